@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the web build need. Does nothing when all are there.
+set -euo pipefail
+packages=(
+    build-essential cmake ninja-build clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libglfw3-dev libopenal-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev libstb-dev
+    fonts-dejavu-core xvfb xauth imagemagick chromium
+    emscripten node-acorn nodejs npm python3
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Browser tests drive Debian's chromium through playwright-core (never a downloaded browser).
+if [ -f tests/web/package.json ] && [ ! -d tests/web/node_modules/playwright-core ]; then
+    (cd tests/web && npm install --no-audit --no-fund --silent)
+fi
