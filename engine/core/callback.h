@@ -1,0 +1,77 @@
+#pragma once
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+const std::shared_ptr<bool>& Liveness_Of(const Component& component);
+
+// A small callable value. Bound to a receiver and an operation, it equals any other callback bound
+// to the same receiver and operation, so listener lists can find and remove it. Made from any other
+// callable, it equals only its own copies. A callback whose receiver component has been destroyed
+// does nothing when called.
+template <class... Args>
+class Callback {
+public:
+    Callback() = default;
+
+    template <class R>
+    Callback(R* receiver, void (R::*operation)(Args...)) : receiver_(receiver), type_(typeid(R)) {
+        static_assert(sizeof(operation) <= sizeof(operation_bytes_));
+        std::memcpy(operation_bytes_, &operation, sizeof(operation));
+        if constexpr (std::is_base_of_v<Component, R>) alive_ = Liveness_Of(*receiver);
+        call_ = std::make_shared<std::function<void(Args...)>>(
+            [receiver, operation](Args... args) { (receiver->*operation)(std::forward<Args>(args)...); });
+    }
+
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...> &&
+                                                !std::is_same_v<std::decay_t<F>, Callback>>>
+    Callback(F f) : call_(std::make_shared<std::function<void(Args...)>>(std::move(f))) {}
+
+    explicit operator bool() const { return call_ != nullptr; }
+
+    void operator()(Args... args) const {
+        if (!call_) return;
+        if (receiver_ && alive_.expired()) return;
+        (*call_)(std::forward<Args>(args)...);
+    }
+
+    bool operator==(const Callback& other) const {
+        if (receiver_ || other.receiver_) {
+            return receiver_ == other.receiver_ && type_ == other.type_ &&
+                   std::memcmp(operation_bytes_, other.operation_bytes_, sizeof(operation_bytes_)) == 0;
+        }
+        return call_ == other.call_;
+    }
+    bool operator!=(const Callback& other) const { return !(*this == other); }
+
+    const void* Receiver() const { return receiver_; }
+
+private:
+    std::shared_ptr<std::function<void(Args...)>> call_;
+    const void* receiver_ = nullptr;
+    std::type_index type_ = typeid(void);
+    unsigned char operation_bytes_[2 * sizeof(void*)] = {};
+    std::weak_ptr<bool> alive_;
+};
+
+// Authored events: a list of callbacks chosen in the scene file, invoked in order.
+class Event {
+public:
+    void Add(Callback<> callback) { calls_.push_back(std::move(callback)); }
+    void Remove(const Callback<>& callback);
+    void Invoke() const;
+    void Clear() { calls_.clear(); }
+    bool Empty() const { return calls_.empty(); }
+    const std::vector<Callback<>>& Calls() const { return calls_; }
+
+private:
+    std::vector<Callback<>> calls_;
+};
+
+}  // namespace engine

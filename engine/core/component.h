@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/callback.h"
+
+namespace engine {
+
+class Object;
+class Sequence;
+struct Type_Info;
+
+// Behaviour attached to an object. Life: Awake (when the object is first active in the hierarchy)
+// -> On_Enable -> Start (before its first Update) -> Update / Late_Update / Fixed_Update ->
+// On_Disable -> On_Destroy. Everything runs on the game thread.
+class Component {
+public:
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Object& Owner() const { return *owner_; }
+    Object* Game_Object() const { return owner_; }
+    const std::string& Type_Name() const;
+
+    bool Enabled() const { return enabled_; }
+    void Set_Enabled(bool enabled);
+    bool Is_Active_And_Enabled() const { return live_enabled_; }
+    bool Is_Destroyed() const { return destroyed_; }
+
+    // A timed sequence owned by this component: it stops when the component is destroyed.
+    Sequence& Start_Sequence(const std::string& name = "");
+    void Stop_All_Sequences();
+
+protected:
+    Component();
+
+    virtual void Awake() {}
+    virtual void On_Enable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void Late_Update() {}
+    virtual void Fixed_Update() {}
+    virtual void On_Disable() {}
+    virtual void On_Destroy() {}
+
+private:
+    friend class Object;
+    friend class Engine;
+    friend class Scene_Loader;
+    friend const std::shared_ptr<bool>& Liveness_Of(const Component& component);
+
+    Object* owner_ = nullptr;
+    mutable const Type_Info* type_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool live_enabled_ = false;  // On_Enable has run and On_Disable has not
+    bool started_ = false;
+    bool start_queued_ = false;
+    bool destroyed_ = false;
+    int execution_order_ = 0;
+    int live_slot_ = -1;  // index in the engine's update list while enabled
+};
+
+}  // namespace engine

@@ -1,0 +1,703 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/clock.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_loader.h"
+#include "engine/core/sequence.h"
+#include "engine/core/types.h"
+
+namespace engine {
+namespace {
+Engine* current_engine = nullptr;
+constexpr double Physics_Step_Seconds = 0.02;
+constexpr double Time_Epsilon = 1e-9;
+}  // namespace
+
+Engine::Engine() {
+    current_engine = this;
+    content_ = std::make_shared<Directory_Content>(Default_Content_Dir());
+}
+
+Engine::~Engine() {
+    // Scenes go in reverse order of loading, so the persistent game scene goes last.
+    while (!scenes_.empty()) {
+        Destroy_Scene_Objects(*scenes_.back());
+        Flush_Destroyed();
+        scenes_.pop_back();
+    }
+    sequences_.clear();
+    if (current_engine == this) current_engine = nullptr;
+}
+
+Engine& Engine::Current() { return *current_engine; }
+bool Engine::Exists() { return current_engine != nullptr; }
+
+// ---- content ----
+
+void Engine::Set_Content(std::shared_ptr<Content_Source> content) {
+    content_ = std::move(content);
+    prefab_cache_.clear();
+}
+
+bool Engine::Load_Manifest(std::string* error) {
+    auto fail = [&](const std::string& what) {
+        const std::string line = "manifest.json: " + what;
+        if (error) *error = line;
+        Log_Warning(line);
+        return false;
+    };
+    auto text = content_->Read("manifest.json");
+    if (!text) return fail("cannot be read from " + content_->Describe());
+    nlohmann::json manifest = nlohmann::json::parse(*text, nullptr, false);
+    if (manifest.is_discarded() || !manifest.is_object()) return fail("not a JSON object");
+    scene_files_.clear();
+    prefab_files_.clear();
+    prefab_cache_.clear();
+    layers_ = {"Default"};
+    for (const char* section : {"scenes", "prefabs"}) {
+        if (!manifest.contains(section)) continue;
+        const auto& entries = manifest[section];
+        if (!entries.is_object()) return fail(std::string(section) + ": expected an object of name: file");
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (!it.value().is_string()) return fail(std::string(section) + "." + it.key() + ": expected a file name");
+            (section[0] == 's' ? scene_files_ : prefab_files_)[it.key()] = it.value().get<std::string>();
+        }
+    }
+    if (manifest.contains("layers")) {
+        if (!manifest["layers"].is_array()) return fail("layers: expected an array of names");
+        layers_.clear();
+        for (const auto& l : manifest["layers"]) {
+            if (!l.is_string()) return fail("layers: expected an array of names");
+            layers_.push_back(l.get<std::string>());
+        }
+    }
+    return true;
+}
+
+bool Engine::Has_Scene(const std::string& name) const { return scene_files_.count(name) > 0; }
+bool Engine::Has_Prefab(const std::string& name) const { return prefab_files_.count(name) > 0; }
+
+int Engine::Layer_From_Name(const std::string& name) const {
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string Engine::Layer_Name(int layer) const {
+    return layer >= 0 && layer < static_cast<int>(layers_.size()) ? layers_[layer] : std::to_string(layer);
+}
+
+const nlohmann::json* Engine::Prefab_Json(const std::string& name, std::string* error) {
+    auto cached = prefab_cache_.find(name);
+    if (cached != prefab_cache_.end()) return cached->second.get();
+    auto file = prefab_files_.find(name);
+    if (file == prefab_files_.end()) {
+        if (error) *error = "no prefab \"" + name + "\" in the manifest";
+        return nullptr;
+    }
+    auto text = content_->Read(file->second);
+    if (!text) {
+        if (error) *error = file->second + ": cannot be read";
+        return nullptr;
+    }
+    std::string parse_error;
+    auto parsed = Parse_Json_With_Position(*text, &parse_error);
+    if (!parsed) {
+        if (error) *error = file->second + ": " + parse_error;
+        return nullptr;
+    }
+    auto& slot = prefab_cache_[name];
+    slot = std::make_unique<nlohmann::json>(std::move(*parsed));
+    return slot.get();
+}
+
+// ---- scenes ----
+
+Scene* Engine::New_Runtime_Scene(const std::string& name) {
+    auto scene = std::make_unique<Scene>();
+    scene->name_ = name;
+    scene->handle_ = next_scene_handle_++;
+    scene->loaded_ = true;
+    scenes_.push_back(std::move(scene));
+    return scenes_.back().get();
+}
+
+bool Engine::Build_Scene(Scene& scene, std::string* error) {
+    auto file = scene_files_.find(scene.name_);
+    std::string what;
+    if (file == scene_files_.end()) {
+        what = "no scene \"" + scene.name_ + "\" in the manifest";
+    } else {
+        Scene_Loader loader(*this, file->second);
+        if (loader.Load_Scene(scene)) {
+            scene.loaded_ = true;
+            for (auto& root : scene.roots_) Make_Live_Flag(*root);
+            Make_Live_Roots(scene);
+            return true;
+        }
+        what = loader.Error();
+        scene.roots_.clear();  // never awoken: nothing of it ran or is left
+    }
+    if (error) *error = what;
+    Log_Warning(what);
+    return false;
+}
+
+Scene* Engine::Load_Scene(const std::string& name, std::string* error) {
+    Scene_Event("load", name);
+    auto scene = std::make_unique<Scene>();
+    scene->name_ = name;
+    scene->handle_ = next_scene_handle_++;
+    Scene* s = scene.get();
+    scenes_.push_back(std::move(scene));
+    if (!Build_Scene(*s, error)) {
+        scenes_.pop_back();
+        return nullptr;
+    }
+    Scene_Event("loaded", name);
+    for (size_t i = 0; i < loaded_listeners_.size(); ++i) {
+        auto listener = loaded_listeners_[i].second;
+        listener(s);
+    }
+    return s;
+}
+
+Scene* Engine::Load_Scene_Async(const std::string& name) {
+    Scene_Event("load", name);
+    auto scene = std::make_unique<Scene>();
+    scene->name_ = name;
+    scene->handle_ = next_scene_handle_++;
+    Scene* s = scene.get();
+    scenes_.push_back(std::move(scene));
+    pending_loads_.push_back({s, clock_.frame});
+    return s;
+}
+
+std::shared_ptr<Async_Operation> Engine::Unload_Scene_Async(Scene* scene) {
+    auto op = std::make_shared<Async_Operation>();
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == scene; });
+    if (!scene || it == scenes_.end() || scene->unloading_) {
+        op->done = true;
+        op->failed = true;
+        return op;
+    }
+    scene->unloading_ = true;
+    Scene_Event("unload", scene->name_);
+    pending_unloads_.push_back({scene, op, clock_.frame});
+    return op;
+}
+
+void Engine::Complete_Loads_And_Unloads() {
+    // Unloads requested before a load complete first: the old copy goes before the new one arrives.
+    std::vector<Pending_Unload> unloads;
+    for (auto it = pending_unloads_.begin(); it != pending_unloads_.end();) {
+        if (it->requested_frame < clock_.frame) {
+            unloads.push_back(*it);
+            it = pending_unloads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& u : unloads) {
+        // A scene still waiting to load is dropped from the queue.
+        pending_loads_.erase(std::remove_if(pending_loads_.begin(), pending_loads_.end(),
+                                            [&](auto& l) { return l.scene == u.scene; }),
+                             pending_loads_.end());
+        const std::string name = u.scene->name_;
+        Destroy_Scene_Objects(*u.scene);
+        Flush_Destroyed();
+        scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == u.scene; }),
+                      scenes_.end());
+        u.operation->done = true;
+        Scene_Event("unloaded", name);
+        for (size_t i = 0; i < unloaded_listeners_.size(); ++i) {
+            auto listener = unloaded_listeners_[i].second;
+            listener(name);
+        }
+    }
+
+    std::vector<Pending_Load> loads;
+    for (auto it = pending_loads_.begin(); it != pending_loads_.end();) {
+        if (it->requested_frame < clock_.frame) {
+            loads.push_back(*it);
+            it = pending_loads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& l : loads) {
+        Scene* s = l.scene;
+        if (!Build_Scene(*s, nullptr)) {
+            scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; }),
+                          scenes_.end());
+            continue;
+        }
+        Scene_Event("loaded", s->name_);
+        for (size_t i = 0; i < loaded_listeners_.size(); ++i) {
+            auto listener = loaded_listeners_[i].second;
+            listener(s);
+        }
+    }
+}
+
+std::vector<Scene*> Engine::Scenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_)
+        if (s->loaded_) out.push_back(s.get());
+    return out;
+}
+
+Scene* Engine::Active_Scene() const {
+    for (auto& s : scenes_)
+        if (s->loaded_ && !s->unloading_) return s.get();
+    return nullptr;
+}
+
+int Engine::Add_Scene_Loaded_Listener(Callback<Scene*> listener) {
+    loaded_listeners_.push_back({next_listener_id_, std::move(listener)});
+    return next_listener_id_++;
+}
+
+int Engine::Add_Scene_Unloaded_Listener(Callback<const std::string&> listener) {
+    unloaded_listeners_.push_back({next_listener_id_, std::move(listener)});
+    return next_listener_id_++;
+}
+
+int Engine::Add_Scene_Event_Listener(Callback<const std::string&, const std::string&> listener) {
+    scene_event_listeners_.push_back({next_listener_id_, std::move(listener)});
+    return next_listener_id_++;
+}
+
+void Engine::Remove_Listener(int id) {
+    auto drop = [id](auto& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [id](auto& e) { return e.first == id; }), list.end());
+    };
+    drop(loaded_listeners_);
+    drop(unloaded_listeners_);
+    drop(scene_event_listeners_);
+}
+
+void Engine::Scene_Event(const std::string& op, const std::string& name) {
+    for (size_t i = 0; i < scene_event_listeners_.size(); ++i) {
+        auto listener = scene_event_listeners_[i].second;
+        listener(op, name);
+    }
+}
+
+// ---- objects ----
+
+Object* Engine::Create_Object(const std::string& name, Object* parent) {
+    auto object = std::unique_ptr<Object>(new Object(name));
+    Object* o = object.get();
+    if (parent) {
+        o->parent_ = parent;
+        o->scene_ = parent->scene_;
+        o->live_ = parent->live_;
+        parent->children_.push_back(std::move(object));
+    } else {
+        Scene* scene = Active_Scene();
+        if (!scene) scene = New_Runtime_Scene("Untitled");
+        o->scene_ = scene;
+        o->live_ = true;
+        scene->roots_.push_back(std::move(object));
+    }
+    return o;
+}
+
+Object* Engine::Instantiate(const std::string& prefab_name, Object* parent, std::string* error) {
+    std::string what;
+    const nlohmann::json* prefab = Prefab_Json(prefab_name, &what);
+    if (prefab) {
+        Scene* scene = parent ? parent->scene_ : Active_Scene();
+        if (!scene) scene = New_Runtime_Scene("Untitled");
+        Scene_Loader loader(*this, prefab_files_[prefab_name]);
+        std::unique_ptr<Object> root = loader.Load_Prefab(*prefab, prefab_name, scene, parent);
+        if (root) {
+            Object* o = root.get();
+            o->parent_ = parent;
+            if (parent)
+                parent->children_.push_back(std::move(root));
+            else
+                scene->roots_.push_back(std::move(root));
+            if (!parent || parent->live_) {
+                Make_Live_Flag(*o);
+                Make_Live(*o);
+            }
+            return o;
+        }
+        what = loader.Error();
+    }
+    if (error) *error = what;
+    Log_Warning(what);
+    return nullptr;
+}
+
+void Engine::Make_Live_Flag(Object& object) {
+    object.live_ = true;
+    for (auto& c : object.children_) Make_Live_Flag(*c);
+}
+
+void Engine::Make_Live(Object& root) {
+    std::vector<Component*> found;
+    root.Collect(found, false, [](Component*) { return true; });
+    if (!root.Active_In_Hierarchy()) found.clear();
+    std::stable_sort(found.begin(), found.end(),
+                     [](Component* a, Component* b) { return a->execution_order_ < b->execution_order_; });
+    for (Component* c : found)
+        if (c->owner_->Active_In_Hierarchy() && !c->destroyed_) Component_Activated(*c);
+}
+
+void Engine::Make_Live_Roots(Scene& scene) {
+    // Creation order across the whole scene: execution order first, then hierarchy order.
+    std::vector<Component*> found;
+    for (auto& root : scene.roots_) root->Collect(found, false, [](Component*) { return true; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](Component* a, Component* b) { return a->execution_order_ < b->execution_order_; });
+    for (Component* c : found)
+        if (c->owner_->Active_In_Hierarchy() && !c->destroyed_) Component_Activated(*c);
+}
+
+void Engine::Component_Activated(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.live_enabled_ && !c.destroyed_ && c.owner_->Active_In_Hierarchy())
+        Component_Enabled(c);
+}
+
+void Engine::Component_Enabled(Component& c) {
+    c.live_enabled_ = true;
+    auto& bucket = live_[c.execution_order_];
+    c.live_slot_ = static_cast<int>(bucket.size());
+    bucket.push_back(&c);
+    if (!c.started_ && !c.start_queued_) {
+        c.start_queued_ = true;
+        start_queue_.push_back(&c);
+    }
+    c.On_Enable();
+}
+
+void Engine::Component_Disabled(Component& c) {
+    if (!c.live_enabled_) return;
+    c.live_enabled_ = false;
+    auto& bucket = live_[c.execution_order_];
+    if (c.live_slot_ >= 0 && c.live_slot_ < static_cast<int>(bucket.size()) && bucket[c.live_slot_] == &c)
+        bucket[c.live_slot_] = nullptr;
+    c.live_slot_ = -1;
+    live_dirty_ = true;
+    c.On_Disable();
+}
+
+void Engine::Compact_Live() {
+    if (!live_dirty_) return;
+    live_dirty_ = false;
+    for (auto& [order, bucket] : live_) {
+        size_t w = 0;
+        for (size_t r = 0; r < bucket.size(); ++r) {
+            if (!bucket[r]) continue;
+            bucket[r]->live_slot_ = static_cast<int>(w);
+            bucket[w++] = bucket[r];
+        }
+        bucket.resize(w);
+    }
+}
+
+template <class F>
+void Engine::Walk_Live(F&& call) {
+    for (auto& [order, bucket] : live_) {
+        for (size_t i = 0; i < bucket.size(); ++i) {
+            Component* c = bucket[i];
+            if (c && c->started_ && c->live_enabled_) call(c);
+        }
+    }
+    Compact_Live();
+}
+
+void Engine::Run_Starts() {
+    while (!start_queue_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(start_queue_);
+        for (Component* c : batch) {
+            if (!c) continue;
+            c->start_queued_ = false;
+            if (c->destroyed_ || c->started_ || !c->live_enabled_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::Queue_Destroy(Object* object) { destroy_objects_.push_back(object); }
+void Engine::Queue_Destroy(Component* component) { destroy_components_.push_back(component); }
+
+void Engine::Flush_Destroyed() {
+    while (!destroy_objects_.empty() || !destroy_components_.empty()) {
+        std::vector<Component*> components;
+        components.swap(destroy_components_);
+        for (Component* c : components) Destroy_Component_Now(c);
+        std::vector<Object*> objects;
+        objects.swap(destroy_objects_);
+        // Drop duplicates and objects whose ancestor is also going.
+        for (Object* o : objects) {
+            bool covered = false;
+            for (Object* other : objects)
+                if (other != o && o->Is_Descendant_Of(other)) covered = true;
+            if (!covered && std::count(objects.begin(), objects.end(), o) > 0) {
+                Destroy_Now(o);
+                std::replace(objects.begin(), objects.end(), o, static_cast<Object*>(nullptr));
+            }
+        }
+    }
+}
+
+namespace {
+void For_Each_Component(Object& o, const std::function<void(Component&)>& f) {
+    for (int i = 0; i < o.Component_Count(); ++i) f(*o.Component_At(i));
+    for (int i = 0; i < o.Child_Count(); ++i) For_Each_Component(*o.Child(i), f);
+}
+}  // namespace
+
+void Engine::Destroy_Now(Object* object) {
+    if (!object || object->destroyed_) return;
+    // Disable, then destroy, the whole subtree, before anything is freed.
+    For_Each_Component(*object, [this](Component& c) {
+        if (c.live_enabled_) Component_Disabled(c);
+    });
+    For_Each_Component(*object, [](Component& c) {
+        if (c.awoken_ && !c.destroyed_) {
+            c.destroyed_ = true;
+            c.On_Destroy();
+        }
+        c.destroyed_ = true;
+        *c.alive_ = false;
+    });
+    std::function<void(Object&)> mark = [&](Object& o) {
+        o.destroyed_ = true;
+        for (auto& child : o.children_) mark(*child);
+    };
+    mark(*object);
+    for (auto& c : start_queue_)
+        if (c && c->destroyed_) c = nullptr;
+    Compact_Live();
+    auto& siblings = object->parent_ ? object->parent_->children_ : object->scene_->roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [object](auto& p) { return p.get() == object; });
+    if (it != siblings.end()) siblings.erase(it);  // frees the subtree
+}
+
+void Engine::Destroy_Component_Now(Component* c) {
+    if (!c || c->destroyed_) return;
+    if (c->live_enabled_) Component_Disabled(*c);
+    if (c->awoken_) {
+        c->destroyed_ = true;
+        c->On_Destroy();
+    }
+    c->destroyed_ = true;
+    *c->alive_ = false;
+    for (auto& q : start_queue_)
+        if (q == c) q = nullptr;
+    Compact_Live();
+    auto& list = c->owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Engine::Destroy_Scene_Objects(Scene& scene) {
+    scene.loaded_ = false;
+    std::vector<Object*> roots;
+    for (auto& r : scene.roots_) roots.push_back(r.get());
+    for (Object* r : roots) Destroy_Now(r);
+}
+
+// ---- sequences ----
+
+void Component::Stop_All_Sequences() { Engine::Current().Stop_Sequences_Of(*this); }
+
+void Engine::Stop_Sequences_Of(Component& owner) {
+    for (auto& s : sequences_)
+        if (s->owner_ == &owner) s->finished_ = true;
+}
+
+Object* Instantiate(const Prefab& prefab, Object* parent) { return Engine::Current().Instantiate(prefab.Name, parent); }
+
+Sequence& Engine::New_Sequence(Component& owner, const std::string& name) {
+    auto s = std::make_unique<Sequence>();
+    s->name_ = name;
+    s->owner_ = &owner;
+    s->owner_alive_ = owner.alive_;
+    s->wait_time_ = clock_.in_physics_step ? clock_.physics_time : clock_.time;
+    s->wait_real_time_ = clock_.unscaled_time;
+    s->wait_frame_ = clock_.frame;
+    s->wait_physics_step_ = clock_.physics_steps;
+    sequences_.push_back(std::move(s));
+    return *sequences_.back();
+}
+
+bool Engine::Advance_Sequence(Sequence& s, bool physics_point) {
+    while (!s.finished_) {
+        if (s.owner_alive_.expired()) {
+            s.finished_ = true;
+            break;
+        }
+        if (s.next_ >= s.steps_.size()) {
+            s.finished_ = true;
+            break;
+        }
+        Sequence::Step& step = s.steps_[s.next_];
+        bool ready = false;
+        switch (step.kind) {
+            case Sequence::Kind::Action: ready = true; break;
+            case Sequence::Kind::Game_Time:
+                ready = !physics_point && clock_.frame > s.wait_frame_ &&
+                        clock_.time + Time_Epsilon >= s.wait_time_ + step.seconds;
+                break;
+            case Sequence::Kind::Real_Time:
+                ready = !physics_point && clock_.frame > s.wait_frame_ &&
+                        clock_.unscaled_time + Time_Epsilon >= s.wait_real_time_ + step.seconds;
+                break;
+            case Sequence::Kind::Frame: ready = !physics_point && clock_.frame > s.wait_frame_; break;
+            case Sequence::Kind::Physics: ready = physics_point && clock_.physics_steps > s.wait_physics_step_; break;
+            case Sequence::Kind::Until:
+                ready = !physics_point && clock_.frame > s.wait_frame_ && step.condition && step.condition();
+                break;
+        }
+        if (!ready) return false;
+        ++s.next_;
+        if (step.kind == Sequence::Kind::Action && step.action) {
+            auto action = step.action;  // the step list may grow during the call
+            action();
+        }
+        s.wait_time_ = clock_.in_physics_step ? clock_.physics_time : clock_.time;
+        s.wait_real_time_ = clock_.unscaled_time;
+        s.wait_frame_ = clock_.frame;
+        s.wait_physics_step_ = clock_.physics_steps;
+    }
+    return true;
+}
+
+void Engine::Run_Sequences(bool physics_point) {
+    for (size_t i = 0; i < sequences_.size(); ++i) Advance_Sequence(*sequences_[i], physics_point);
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](auto& s) { return s->finished_; }),
+                     sequences_.end());
+}
+
+// ---- frame ----
+
+int Engine::Add_Hook(Phase phase, std::function<void()> hook, int priority) {
+    const int id = next_hook_id_++;
+    hooks_.push_back({phase, Hook{id, priority, std::move(hook)}});
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](auto& a, auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.priority < b.second.priority;
+    });
+    return id;
+}
+
+void Engine::Remove_Hook(int id) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [id](auto& h) { return h.second.id == id; }),
+                 hooks_.end());
+}
+
+void Engine::Run_Hooks(Phase phase) {
+    for (size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].first != phase) continue;
+        auto run = hooks_[i].second.run;
+        run();
+    }
+    Flush_Destroyed();
+}
+
+std::vector<Pointer_Event> Engine::Take_Pointer_Events() {
+    std::vector<Pointer_Event> out;
+    out.swap(pointer_queue_);
+    return out;
+}
+
+void Engine::Set_Key(const std::string& name, bool down) {
+    if (down) {
+        if (!keys_held_.count(name)) keys_pending_down_.insert(name);
+        keys_held_.insert(name);
+    } else {
+        keys_held_.erase(name);
+    }
+}
+
+void Engine::Set_Screen_Size(int width, int height) {
+    screen_width_ = width;
+    screen_height_ = height;
+}
+
+void Engine::Physics_Step() {
+    clock_.in_physics_step = true;
+    ++clock_.physics_steps;
+    Run_Starts();
+    Walk_Live([](Component* c) { c->Fixed_Update(); });
+    Flush_Destroyed();
+    Run_Hooks(Phase::Physics_Step);
+    Run_Sequences(true);
+    Flush_Destroyed();
+    clock_.in_physics_step = false;
+}
+
+void Engine::Run_Frame(double delta_seconds) {
+    ++clock_.frame;
+    clock_.unscaled_delta = static_cast<float>(delta_seconds);
+    clock_.unscaled_time += delta_seconds;
+    clock_.delta = static_cast<float>(delta_seconds * clock_.scale);
+    clock_.time += delta_seconds * clock_.scale;
+    keys_down_.swap(keys_pending_down_);
+    keys_pending_down_.clear();
+
+    Run_Hooks(Phase::Input);
+
+    while (clock_.physics_time + Physics_Step_Seconds <= clock_.time + Time_Epsilon) {
+        clock_.physics_time += Physics_Step_Seconds;
+        Physics_Step();
+    }
+
+    Run_Starts();
+    Walk_Live([](Component* c) { c->Update(); });
+    Flush_Destroyed();
+    Run_Hooks(Phase::After_Update);
+    Run_Sequences(false);
+    Flush_Destroyed();
+    Complete_Loads_And_Unloads();
+    Flush_Destroyed();
+
+    Run_Hooks(Phase::Tween);
+    Walk_Live([](Component* c) { c->Late_Update(); });
+    Flush_Destroyed();
+    Run_Hooks(Phase::After_Late_Update);
+    Run_Hooks(Phase::Render);
+    Run_Hooks(Phase::End_Frame);
+}
+
+// ---- clock and keys ----
+
+double Time() {
+    auto& c = Engine::Current().Clock();
+    return c.in_physics_step ? c.physics_time : c.time;
+}
+float Delta_Time() {
+    auto& c = Engine::Current().Clock();
+    return c.in_physics_step ? static_cast<float>(Physics_Step_Seconds) : c.delta;
+}
+double Unscaled_Time() { return Engine::Current().Clock().unscaled_time; }
+float Unscaled_Delta_Time() { return Engine::Current().Clock().unscaled_delta; }
+float Fixed_Delta_Time() { return static_cast<float>(Physics_Step_Seconds); }
+float Time_Scale() { return Engine::Current().Clock().scale; }
+void Set_Time_Scale(float scale) { Engine::Current().Clock().scale = scale < 0 ? 0 : scale; }
+long long Frame_Count() { return Engine::Current().Clock().frame; }
+long long Physics_Step_Count() { return Engine::Current().Clock().physics_steps; }
+
+bool Get_Key(const std::string& name) { return Engine::Current().Key_Held(name); }
+bool Get_Key_Down(const std::string& name) { return Engine::Current().Key_Went_Down(name); }
+int Screen_Width() { return Engine::Current().Screen_Width(); }
+int Screen_Height() { return Engine::Current().Screen_Height(); }
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/callback.h"
+#include "engine/core/content.h"
+#include "engine/core/input.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+class Component;
+class Object;
+class Sequence;
+
+// Points of the frame where modules (physics, UI, tweens, rendering, services) plug in.
+enum class Phase {
+    Input,           // 1. pointer and key events are routed (the UI takes Take_Pointer_Events())
+    Physics_Step,    // 2. once per physics step, after the Fixed_Update calls: simulate, report triggers
+    After_Update,    // 3. after the per-frame updates (limb solvers, animators)
+    Tween,           // 4. before the late-frame updates
+    After_Late_Update,
+    Render,          // 5.
+    End_Frame,       //    the preferences store commits here
+};
+
+// The runtime: scenes, objects' life cycles, the clock, sequences and the frame loop. One exists
+// at a time; hosts and tests create it.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    static Engine& Current();
+    static bool Exists();
+
+    // Content and the manifest of scenes, prefabs and layers.
+    void Set_Content(std::shared_ptr<Content_Source> content);
+    const Content_Source& Content() const { return *content_; }
+    bool Load_Manifest(std::string* error = nullptr);  // reads "manifest.json" from the content
+    bool Has_Scene(const std::string& name) const;
+    bool Has_Prefab(const std::string& name) const;
+    int Layer_From_Name(const std::string& name) const;  // -1 when unknown
+    std::string Layer_Name(int layer) const;
+
+    // Scenes. A name that is not in the manifest is an error, never a file path.
+    Scene* Load_Scene(const std::string& name, std::string* error = nullptr);  // now (start-up, tests)
+    Scene* Load_Scene_Async(const std::string& name);  // completes at a later frame boundary
+    std::shared_ptr<Async_Operation> Unload_Scene_Async(Scene* scene);
+    std::vector<Scene*> Scenes() const;  // loaded ones, in load order
+    Scene* Active_Scene() const;         // where new root objects go: the first loaded scene
+    int Add_Scene_Loaded_Listener(Callback<Scene*> listener);
+    int Add_Scene_Unloaded_Listener(Callback<const std::string&> listener);
+    // Every scene request and completion, for traces: op is "load", "loaded", "unload" or "unloaded".
+    int Add_Scene_Event_Listener(Callback<const std::string&, const std::string&> listener);
+    void Remove_Listener(int id);
+
+    Object* Create_Object(const std::string& name, Object* parent);
+    Object* Instantiate(const std::string& prefab_name, Object* parent = nullptr, std::string* error = nullptr);
+
+    // One frame of `delta_seconds` of real time (game time advances by it times the time scale).
+    void Run_Frame(double delta_seconds);
+
+    // Input from the host, consumed at the start of the next frame.
+    void Queue_Pointer_Event(const Pointer_Event& event) { pointer_queue_.push_back(event); }
+    std::vector<Pointer_Event> Take_Pointer_Events();
+    void Set_Key(const std::string& name, bool down);
+    void Set_Screen_Size(int width, int height);
+
+    int Add_Hook(Phase phase, std::function<void()> hook, int priority = 0);  // lower priority first
+    void Remove_Hook(int id);
+
+    // Runs pending destructions now (also done after every step of a frame).
+    void Flush_Destroyed();
+
+    // -- used by the runtime's own types --
+    Sequence& New_Sequence(Component& owner, const std::string& name);
+    void Stop_Sequences_Of(Component& owner);
+    void Component_Activated(Component& component);  // its object became active: awake, then enable
+    void Component_Enabled(Component& component);
+    void Component_Disabled(Component& component);
+    void Queue_Destroy(Object* object);
+    void Queue_Destroy(Component* component);
+    void Make_Live(Object& root);  // awake and enable a built subtree, in creation order
+    Scene* New_Runtime_Scene(const std::string& name);
+    const nlohmann::json* Prefab_Json(const std::string& name, std::string* error);
+
+    // Clock and keys (read through clock.h and input.h).
+    struct Clock_State {
+        double time = 0, unscaled_time = 0, physics_time = 0;
+        float delta = 0, unscaled_delta = 0, scale = 1;
+        long long frame = 0, physics_steps = 0;
+        bool in_physics_step = false;
+    };
+    Clock_State& Clock() { return clock_; }
+    bool Key_Held(const std::string& name) const { return keys_held_.count(name) > 0; }
+    bool Key_Went_Down(const std::string& name) const { return keys_down_.count(name) > 0; }
+    int Screen_Width() const { return screen_width_; }
+    int Screen_Height() const { return screen_height_; }
+
+private:
+    struct Hook {
+        int id;
+        int priority;
+        std::function<void()> run;
+    };
+    struct Pending_Load {
+        Scene* scene;
+        long long requested_frame;
+    };
+    struct Pending_Unload {
+        Scene* scene;
+        std::shared_ptr<Async_Operation> operation;
+        long long requested_frame;
+    };
+
+    void Run_Hooks(Phase phase);
+    void Run_Starts();
+    template <class F>
+    void Walk_Live(F&& call);
+    void Compact_Live();
+    void Run_Sequences(bool physics_point);
+    bool Advance_Sequence(Sequence& sequence, bool physics_point);
+    void Complete_Loads_And_Unloads();
+    bool Build_Scene(Scene& scene, std::string* error);
+    void Destroy_Now(Object* object);
+    void Destroy_Component_Now(Component* component);
+    void Destroy_Scene_Objects(Scene& scene);
+    void Make_Live_Flag(Object& object);
+    void Make_Live_Roots(Scene& scene);
+    void Physics_Step();
+
+    std::shared_ptr<Content_Source> content_;
+    std::map<std::string, std::string> scene_files_, prefab_files_;
+    mutable std::map<std::string, std::unique_ptr<nlohmann::json>> prefab_cache_;
+    std::vector<std::string> layers_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    int next_scene_handle_ = 1;
+    std::vector<Pending_Load> pending_loads_;
+    std::vector<Pending_Unload> pending_unloads_;
+    std::vector<std::pair<int, Callback<Scene*>>> loaded_listeners_;
+    std::vector<std::pair<int, Callback<const std::string&>>> unloaded_listeners_;
+    std::vector<std::pair<int, Callback<const std::string&, const std::string&>>> scene_event_listeners_;
+    int next_listener_id_ = 1;
+    void Scene_Event(const std::string& op, const std::string& name);
+
+    std::map<int, std::vector<Component*>> live_;  // by execution order
+    bool live_dirty_ = false;
+    std::vector<Component*> start_queue_;
+    std::vector<std::unique_ptr<Sequence>> sequences_;
+    std::vector<Object*> destroy_objects_;
+    std::vector<Component*> destroy_components_;
+
+    std::vector<Pointer_Event> pointer_queue_;
+    std::set<std::string> keys_held_, keys_down_, keys_pending_down_;
+    int screen_width_ = 1080, screen_height_ = 1920;
+    std::vector<std::pair<Phase, Hook>> hooks_;
+    int next_hook_id_ = 1;
+    Clock_State clock_;
+};
+
+}  // namespace engine

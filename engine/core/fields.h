@@ -1,0 +1,277 @@
+#pragma once
+// Describing component and record types for the scene loader. In the type's .cpp:
+//
+//   ZORV_COMPONENT(Level_List, 0) { Field("Levels", &Level_List::Levels); }
+//   ZORV_RECORD(Unlock_Info) { Field("Level", &Unlock_Info::Level); Field("Item", &Unlock_Info::Item); }
+//   ZORV_ENUM(Level_Control::e_Level_Camera, "Cam_00", "Cam_01", "Cam_02");
+//
+// Field types: bool, integers, float, double, text, glm vectors ([x, y, z]), quaternions (Euler
+// degrees), colours ([r, g, b, a] or "#rrggbb"), enumerations (number or name), references to
+// objects and components (a path, or null), prefabs (a name), authored events, vectors of any of
+// these, and described records.
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/object.h"
+#include "engine/core/types.h"
+
+namespace engine {
+
+// A prefab by its manifest name, instantiated with Instantiate().
+struct Prefab {
+    std::string Name;
+    explicit operator bool() const { return !Name.empty(); }
+};
+Object* Instantiate(const Prefab& prefab, Object* parent = nullptr);
+
+// What the loader offers a field while it reads one object.
+struct Load_Context {
+    virtual ~Load_Context() = default;
+    // Resolved once the whole scene is built; `assign` returns an error text or "".
+    virtual void Defer_Reference(const std::string& path, std::function<std::string(Object*)> assign) = 0;
+    virtual bool Prefab_Exists(const std::string& name) const = 0;
+};
+
+std::string Reference_Path(const Object* object);  // what a snapshot writes for a reference
+bool Parse_Color(const nlohmann::json& value, Color& out);
+
+template <class T, class = void>
+struct Field_Codec;
+
+namespace detail {
+template <class T>
+struct Is_Vector : std::false_type {};
+template <class T, class A>
+struct Is_Vector<std::vector<T, A>> : std::true_type {};
+
+std::string Read_Record(std::type_index type, void* self, const nlohmann::json& value, Load_Context& context);
+nlohmann::json Write_Record(std::type_index type, const void* self);
+std::string Read_Event(Event& event, const nlohmann::json& value, Load_Context& context);
+nlohmann::json Write_Event(const Event& event);
+}  // namespace detail
+
+template <class T>
+std::string Read_Field_Value(T& out, const nlohmann::json& value, Load_Context& context) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean()) return "expected true or false";
+        out = value.get<bool>();
+    } else if constexpr (std::is_enum_v<T>) {
+        if (value.is_number_integer()) {
+            out = static_cast<T>(value.get<int>());
+        } else if (value.is_string()) {
+            const auto* names = Enum_Names(typeid(T));
+            if (!names) return "expected a number";
+            for (size_t i = 0; i < names->size(); ++i)
+                if ((*names)[i] == value.get<std::string>()) {
+                    out = static_cast<T>(i);
+                    return "";
+                }
+            return "unknown value \"" + value.get<std::string>() + "\"";
+        } else {
+            return "expected a number or a name";
+        }
+    } else if constexpr (std::is_integral_v<T>) {
+        if (!value.is_number_integer()) return "expected an integer";
+        const auto v = value.get<int64_t>();
+        if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+            (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+            return "integer out of range";
+        out = static_cast<T>(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if (!value.is_number()) return "expected a number";
+        out = value.get<T>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!value.is_string()) return "expected a text";
+        out = value.get<std::string>();
+    } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>) {
+        constexpr int n = T::length();
+        if constexpr (n == 4) {
+            if (value.is_string()) return Parse_Color(value, out) ? "" : "expected a colour \"#rrggbb\"";
+        }
+        if (!value.is_array() || static_cast<int>(value.size()) != n)
+            return "expected an array of " + std::to_string(n) + " numbers";
+        for (int i = 0; i < n; ++i) {
+            if (!value[i].is_number()) return "expected an array of " + std::to_string(n) + " numbers";
+            out[i] = value[i].get<float>();
+        }
+    } else if constexpr (std::is_same_v<T, Quat>) {
+        Vec3 euler;
+        if (auto e = Read_Field_Value(euler, value, context); !e.empty()) return e;
+        out = Euler_Degrees(euler);
+    } else if constexpr (std::is_same_v<T, Prefab>) {
+        if (value.is_null()) {
+            out = Prefab{};
+            return "";
+        }
+        if (!value.is_string()) return "expected a prefab name";
+        if (!context.Prefab_Exists(value.get<std::string>()))
+            return "no prefab \"" + value.get<std::string>() + "\" in the manifest";
+        out = Prefab{value.get<std::string>()};
+    } else if constexpr (std::is_same_v<T, Event>) {
+        return detail::Read_Event(out, value, context);
+    } else if constexpr (std::is_pointer_v<T>) {
+        using Target = std::remove_pointer_t<T>;
+        out = nullptr;
+        if (value.is_null()) return "";
+        if (!value.is_string()) return "expected a reference (an object path) or null";
+        const std::string path = value.get<std::string>();
+        T* slot = &out;
+        context.Defer_Reference(path, [slot, path](Object* object) -> std::string {
+            if constexpr (std::is_same_v<Target, Object>) {
+                *slot = object;
+            } else {
+                auto* found = object->Get_Component<Target>();
+                if (!found) return "\"" + path + "\" has no component of the field's type";
+                *slot = found;
+            }
+            return "";
+        });
+    } else if constexpr (detail::Is_Vector<T>::value) {
+        if (!value.is_array()) return "expected an array";
+        out.clear();
+        out.resize(value.size());
+        for (size_t i = 0; i < value.size(); ++i) {
+            if constexpr (std::is_same_v<typename T::value_type, bool>) {
+                bool b = false;
+                if (auto e = Read_Field_Value(b, value[i], context); !e.empty())
+                    return "[" + std::to_string(i) + "]: " + e;
+                out[i] = b;
+            } else {
+                if (auto e = Read_Field_Value(out[i], value[i], context); !e.empty())
+                    return "[" + std::to_string(i) + "]: " + e;
+            }
+        }
+        // References into vector elements must not move once deferred.
+    } else if constexpr (std::is_class_v<T>) {
+        return detail::Read_Record(typeid(T), &out, value, context);
+    } else {
+        static_assert(sizeof(T) == 0, "field type cannot be authored");
+    }
+    return "";
+}
+
+template <class T>
+nlohmann::json Write_Field_Value(const T& v) {
+    if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_floating_point_v<T> ||
+                  std::is_same_v<T, std::string>) {
+        return v;
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<int>(v);
+    } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>) {
+        nlohmann::json a = nlohmann::json::array();
+        for (int i = 0; i < T::length(); ++i) a.push_back(v[i]);
+        return a;
+    } else if constexpr (std::is_same_v<T, Quat>) {
+        return Write_Field_Value(To_Euler_Degrees(v));
+    } else if constexpr (std::is_same_v<T, Prefab>) {
+        return v.Name.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.Name);
+    } else if constexpr (std::is_same_v<T, Event>) {
+        return detail::Write_Event(v);
+    } else if constexpr (std::is_pointer_v<T>) {
+        using Target = std::remove_pointer_t<T>;
+        if (!v) return nullptr;
+        if constexpr (std::is_same_v<Target, Object>) {
+            return Reference_Path(v);
+        } else {
+            return v->Is_Destroyed() ? nlohmann::json(nullptr) : nlohmann::json(Reference_Path(v->Game_Object()));
+        }
+    } else if constexpr (detail::Is_Vector<T>::value) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const auto& e : v) {
+            if constexpr (std::is_same_v<typename T::value_type, bool>)
+                a.push_back(static_cast<bool>(e));
+            else
+                a.push_back(Write_Field_Value(e));
+        }
+        return a;
+    } else if constexpr (std::is_class_v<T>) {
+        return detail::Write_Record(typeid(T), &v);
+    }
+}
+
+template <class T>
+class Type_Builder {
+public:
+    explicit Type_Builder(Type_Info& info) : info_(info) {}
+
+    template <class Owner, class M>
+    Type_Builder& operator()(const char* name, M Owner::*member) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        info_.fields.push_back(Field_Info{
+            name,
+            [member](void* self, const nlohmann::json& value, Load_Context& context) {
+                return Read_Field_Value(Self(self)->*member, value, context);
+            },
+            [member](const void* self) { return Write_Field_Value(Self(const_cast<void*>(self))->*member); }});
+        return *this;
+    }
+
+    // An operation that authored events can call.
+    template <class Owner>
+    Type_Builder& Method(const char* name, void (Owner::*operation)()) {
+        info_.methods.push_back(Method_Info{name, [operation](Component* self) {
+                                                return Callback<>(static_cast<Owner*>(static_cast<T*>(self)),
+                                                                  operation);
+                                            }});
+        return *this;
+    }
+
+    // Fields and operations of a described base component type.
+    template <class Base>
+    Type_Builder& Inherit() {
+        static_assert(std::is_base_of_v<Component, Base> && std::is_base_of_v<Base, T>);
+        info_.bases.push_back(typeid(Base));
+        return *this;
+    }
+
+private:
+    // Components are handed to fields as Component*, records as themselves.
+    static T* Self(void* self) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(static_cast<Component*>(self));
+        else
+            return static_cast<T*>(self);
+    }
+
+private:
+    Type_Info& info_;
+};
+
+template <class T>
+bool Register_Type(const char* name, int execution_order, void (*describe)(Type_Builder<T>&)) {
+    Type_Info info;
+    info.name = name;
+    info.execution_order = execution_order;
+    info.type = typeid(T);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    Type_Info& stored = Register_Type_Info(std::move(info));
+    Type_Builder<T> builder(stored);
+    describe(builder);
+    return true;
+}
+
+}  // namespace engine
+
+#define ZORV_CONCAT_INNER(a, b) a##b
+#define ZORV_CONCAT(a, b) ZORV_CONCAT_INNER(a, b)
+
+// ZORV_COMPONENT(Type, execution_order) { Field("Name", &Type::Name); ... }
+#define ZORV_COMPONENT(TYPE, ORDER)                                                                     \
+    static void ZORV_CONCAT(zorv_describe_, __LINE__)(::engine::Type_Builder<TYPE> & Field);            \
+    [[maybe_unused]] static const bool ZORV_CONCAT(zorv_registered_, __LINE__) =                        \
+        ::engine::Register_Type<TYPE>(#TYPE, ORDER, &ZORV_CONCAT(zorv_describe_, __LINE__));            \
+    static void ZORV_CONCAT(zorv_describe_, __LINE__)([[maybe_unused]] ::engine::Type_Builder<TYPE> & Field)
+
+#define ZORV_RECORD(TYPE) ZORV_COMPONENT(TYPE, 0)
+
+#define ZORV_ENUM(TYPE, ...)                                                  \
+    [[maybe_unused]] static const bool ZORV_CONCAT(zorv_enum_, __LINE__) = \
+        (::engine::Register_Enum_Names(typeid(TYPE), {__VA_ARGS__}), true)

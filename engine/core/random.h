@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/math/math.h"
+
+namespace engine {
+
+// One seeded generator for the whole game, the same sequence on every platform.
+void Random_Seed(uint64_t seed);
+float Random_Value();                       // [0, 1]
+int Random_Range(int min, int max_exclusive);  // [min, max); min when max <= min
+float Random_Range(float min, float max);   // [min, max]
+Vec2 Random_Inside_Unit_Circle();
+Vec3 Random_Inside_Unit_Sphere();
+Quat Random_Rotation();
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Object;
+
+// A named set of root objects loaded from the content.
+class Scene {
+public:
+    const std::string& Name() const { return name_; }
+    int Handle() const { return handle_; }
+    bool Is_Loaded() const { return loaded_; }
+    std::vector<Object*> Root_Objects() const;
+    Object* Find(const std::string& path) const;  // "Root/Child/..."
+
+private:
+    friend class Engine;
+    friend class Object;
+    friend class Scene_Loader;
+    std::string name_;
+    int handle_ = 0;
+    bool loaded_ = false;
+    bool unloading_ = false;
+    std::vector<std::unique_ptr<Object>> roots_;
+};
+
+// Completion of an asynchronous load or unload.
+struct Async_Operation {
+    bool done = false;
+    bool failed = false;
+};
+
+}  // namespace engine

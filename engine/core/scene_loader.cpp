@@ -1,0 +1,271 @@
+#include "engine/core/scene_loader.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+namespace {
+constexpr int Max_Depth = 64;
+
+// Records where the parser stopped, without exceptions.
+struct Error_Sax : nlohmann::json_sax<nlohmann::json> {
+    std::string message;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& last_token,
+                     const nlohmann::detail::exception&) override {
+        message = "not valid JSON near byte " + std::to_string(position) + " (at \"" + last_token + "\")";
+        return false;
+    }
+};
+
+bool Known_Object_Key(const std::string& key) {
+    for (const char* k : {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children",
+                          "prefab", "overrides"})
+        if (key == k) return true;
+    return false;
+}
+}  // namespace
+
+std::optional<nlohmann::json> Parse_Json_With_Position(const std::string& text, std::string* error) {
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (!parsed.is_discarded()) return parsed;
+    Error_Sax sax;
+    nlohmann::json::sax_parse(text, &sax);
+    if (error) *error = sax.message.empty() ? "not valid JSON" : sax.message;
+    return std::nullopt;
+}
+
+Scene_Loader::Scene_Loader(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
+
+bool Scene_Loader::Fail(const std::string& where, const std::string& what) {
+    if (error_.empty()) error_ = file_ + ": " + (where.empty() ? "" : where + ": ") + what;
+    return false;
+}
+
+bool Scene_Loader::Prefab_Exists(const std::string& name) const { return engine_.Has_Prefab(name); }
+
+void Scene_Loader::Defer_Reference(const std::string& path, std::function<std::string(Object*)> assign) {
+    deferred_.push_back({path, std::move(assign), base_stack_.empty() ? nullptr : base_stack_.back(), where_});
+}
+
+bool Scene_Loader::Load_Scene(Scene& scene) {
+    scene_ = &scene;
+    auto text = engine_.Content().Read(file_);
+    if (!text) return Fail("", "cannot be read from " + engine_.Content().Describe());
+    std::string parse_error;
+    auto json = Parse_Json_With_Position(*text, &parse_error);
+    if (!json) return Fail("", parse_error);
+    if (!json->is_object() || !json->contains("objects") || !(*json)["objects"].is_array())
+        return Fail("", "expected {\"objects\": [...]}");
+    for (const auto& entry : (*json)["objects"]) {
+        auto root = Build(entry, "", &scene, 0);
+        if (!root) {
+            scene.roots_.clear();
+            return false;
+        }
+        scene.roots_.push_back(std::move(root));
+    }
+    if (!Resolve()) {
+        scene.roots_.clear();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Object> Scene_Loader::Load_Prefab(const nlohmann::json& prefab, const std::string& name,
+                                                  Scene* scene, Object* parent) {
+    scene_ = scene;
+    nlohmann::json instance = {{"prefab", name}};
+    auto root = Build(instance, parent ? parent->Path() : "", scene, 0);
+    if (!root) return nullptr;
+    root->parent_ = parent;  // so that paths in errors and references read right while resolving
+    if (!Resolve()) return nullptr;
+    return root;
+}
+
+std::unique_ptr<Object> Scene_Loader::Build(const nlohmann::json& json, const std::string& parent_path, Scene* scene,
+                                            int depth) {
+    if (depth > Max_Depth) {
+        Fail(parent_path, "objects nested more than " + std::to_string(Max_Depth) + " deep (a prefab that contains itself?)");
+        return nullptr;
+    }
+    if (!json.is_object()) {
+        Fail(parent_path, "expected an object");
+        return nullptr;
+    }
+    std::unique_ptr<Object> object;
+    const bool is_instance = json.contains("prefab");
+    if (is_instance) {
+        if (!json["prefab"].is_string()) {
+            Fail(parent_path, "prefab: expected a prefab name");
+            return nullptr;
+        }
+        const std::string prefab_name = json["prefab"].get<std::string>();
+        std::string error;
+        const nlohmann::json* prefab = engine_.Prefab_Json(prefab_name, &error);
+        if (!prefab) {
+            Fail(parent_path, error);
+            return nullptr;
+        }
+        const std::string outer_file = file_;
+        object = std::unique_ptr<Object>(new Object(prefab_name));
+        object->scene_ = scene;
+        base_stack_.push_back(object.get());
+        const bool ok = Apply(*object, *prefab, parent_path, false, depth + 1);
+        base_stack_.pop_back();
+        if (!ok) return nullptr;
+        file_ = outer_file;
+    } else {
+        object = std::unique_ptr<Object>(new Object("Object"));
+        object->scene_ = scene;
+    }
+    if (!Apply(*object, json, parent_path, is_instance, depth)) return nullptr;
+    return object;
+}
+
+bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::string& parent_path,
+                         bool is_instance, int depth) {
+    if (!json.is_object()) return Fail(parent_path, "expected an object");
+    if (json.contains("name")) {
+        if (!json["name"].is_string()) return Fail(parent_path, "name: expected a text");
+        object.Name = json["name"].get<std::string>();
+    }
+    const std::string path = parent_path.empty() ? object.Name : parent_path + "/" + object.Name;
+    for (auto it = json.begin(); it != json.end(); ++it)
+        if (!Known_Object_Key(it.key())) return Fail(path, "unknown key \"" + it.key() + "\"");
+
+    if (json.contains("tag")) {
+        if (!json["tag"].is_string()) return Fail(path, "tag: expected a text");
+        object.Tag = json["tag"].get<std::string>();
+    }
+    if (json.contains("layer")) {
+        const auto& l = json["layer"];
+        if (l.is_number_integer()) {
+            object.Layer = l.get<int>();
+        } else if (l.is_string()) {
+            const int layer = engine_.Layer_From_Name(l.get<std::string>());
+            if (layer < 0) return Fail(path, "layer: unknown layer \"" + l.get<std::string>() + "\"");
+            object.Layer = layer;
+        } else {
+            return Fail(path, "layer: expected a layer name");
+        }
+    }
+    if (json.contains("active")) {
+        if (!json["active"].is_boolean()) return Fail(path, "active: expected true or false");
+        object.active_self_ = json["active"].get<bool>();
+    }
+    if (json.contains("position")) {
+        if (auto e = Read_Field_Value(object.Local_Position, json["position"], *this); !e.empty())
+            return Fail(path, "position: " + e);
+    }
+    if (json.contains("rotation")) {
+        if (auto e = Read_Field_Value(object.Local_Rotation, json["rotation"], *this); !e.empty())
+            return Fail(path, "rotation: " + e);
+    }
+    if (json.contains("scale")) {
+        if (json["scale"].is_number()) {
+            object.Local_Scale = Vec3(json["scale"].get<float>());
+        } else if (auto e = Read_Field_Value(object.Local_Scale, json["scale"], *this); !e.empty()) {
+            return Fail(path, "scale: " + e);
+        }
+    }
+    if (json.contains("components") && !Apply_Components(object, json["components"], path, is_instance)) return false;
+    if (json.contains("children")) {
+        if (!json["children"].is_array()) return Fail(path, "children: expected an array");
+        for (const auto& entry : json["children"]) {
+            auto child = Build(entry, path, object.scene_, depth + 1);
+            if (!child) return false;
+            child->parent_ = &object;
+            object.children_.push_back(std::move(child));
+        }
+    }
+    if (json.contains("overrides")) {
+        if (!json["overrides"].is_object()) return Fail(path, "overrides: expected an object of path: patch");
+        for (auto it = json["overrides"].begin(); it != json["overrides"].end(); ++it) {
+            Object* target = object.Find(it.key());
+            if (!target) return Fail(path, "overrides: no object \"" + it.key() + "\" below " + object.Name);
+            const auto slash = it.key().rfind('/');
+            const std::string target_parent = slash == std::string::npos ? path : path + "/" + it.key().substr(0, slash);
+            if (!Apply(*target, it.value(), target_parent, true, depth + 1)) return false;
+        }
+    }
+    return true;
+}
+
+bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, const std::string& path, bool merge) {
+    if (!list.is_array()) return Fail(path, "components: expected an array");
+    for (const auto& entry : list) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+            return Fail(path, "components: each entry needs a \"type\"");
+        const std::string type_name = entry["type"].get<std::string>();
+        const Type_Info* type = Find_Type(type_name);
+        if (!type || !type->create) return Fail(path, "unknown component type \"" + type_name + "\"");
+        Component* component = nullptr;
+        if (merge) {
+            for (auto& existing : object.components_)
+                if (existing->type_ == type) {
+                    component = existing.get();
+                    break;
+                }
+        }
+        if (!component) {
+            auto created = type->create();
+            component = created.get();
+            component->owner_ = &object;
+            component->type_ = type;
+            component->execution_order_ = type->execution_order;
+            object.components_.push_back(std::move(created));
+        }
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type") continue;
+            where_ = path + ": " + type_name + "." + key;
+            if (key == "enabled") {
+                if (!it.value().is_boolean()) return Fail(path, type_name + ".enabled: expected true or false");
+                component->enabled_ = it.value().get<bool>();
+                continue;
+            }
+            const Field_Info* field = type->Find_Field(key);
+            if (!field) return Fail(path, type_name + "." + key + ": unknown field");
+            if (auto e = field->read(static_cast<void*>(component), it.value(), *this); !e.empty())
+                return Fail(path, type_name + "." + key + ": " + e);
+        }
+    }
+    return true;
+}
+
+bool Scene_Loader::Resolve() {
+    for (auto& d : deferred_) {
+        Object* target = nullptr;
+        if (d.base) {
+            target = d.base->Find(d.path);
+        } else if (scene_) {
+            target = scene_->Find(d.path);
+        }
+        if (!target) {
+            error_.clear();
+            error_ = file_ + ": " + d.where + ": no object \"" + d.path + "\"";
+            return false;
+        }
+        if (auto e = d.assign(target); !e.empty()) {
+            error_ = file_ + ": " + d.where + ": " + e;
+            return false;
+        }
+    }
+    deferred_.clear();
+    return true;
+}
+
+}  // namespace engine

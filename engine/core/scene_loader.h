@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/fields.h"
+
+namespace engine {
+
+class Engine;
+class Object;
+class Scene;
+
+// Parses JSON without exceptions; on failure `error` says where ("line 3, column 7: ...").
+std::optional<nlohmann::json> Parse_Json_With_Position(const std::string& text, std::string* error);
+
+// Builds objects from a scene or prefab file. Every error is one line:
+//   file: object path: Component.Field: what is wrong
+// and on any error nothing built is kept.
+//
+// An object:  {"name", "tag", "layer", "active", "position", "rotation" (Euler degrees), "scale",
+//              "components": [{"type": "Name", "enabled": bool, <fields>}], "children": [...]}
+// A prefab instance adds "prefab": "Name"; its "components" override the fields of the prefab's
+// components of the same type (or add new ones), its "children" are appended, and "overrides"
+// maps a path below the instance to an object patch of the same form.
+// References are object paths: from the scene's roots in a scene file ("Root/Child"), from the
+// prefab's root in a prefab file ("" or "." for the root itself, "Child/Grandchild").
+class Scene_Loader : public Load_Context {
+public:
+    Scene_Loader(Engine& engine, std::string file);
+
+    bool Load_Scene(Scene& scene);  // fills the scene's roots
+    std::unique_ptr<Object> Load_Prefab(const nlohmann::json& prefab, const std::string& name, Scene* scene,
+                                        Object* parent);
+    const std::string& Error() const { return error_; }
+
+    void Defer_Reference(const std::string& path, std::function<std::string(Object*)> assign) override;
+    bool Prefab_Exists(const std::string& name) const override;
+
+private:
+    struct Deferred {
+        std::string path;
+        std::function<std::string(Object*)> assign;
+        Object* base;  // null: from the scene's roots
+        std::string where;
+    };
+
+    std::unique_ptr<Object> Build(const nlohmann::json& json, const std::string& path, Scene* scene, int depth);
+    bool Apply(Object& object, const nlohmann::json& json, const std::string& path, bool is_instance, int depth);
+    bool Apply_Components(Object& object, const nlohmann::json& list, const std::string& path, bool merge);
+    bool Resolve();
+    bool Fail(const std::string& where, const std::string& what);
+
+    Engine& engine_;
+    std::string file_;
+    std::string error_;
+    Scene* scene_ = nullptr;
+    std::vector<Object*> base_stack_;  // prefab roots being built; references resolve from the top one
+    std::string where_;
+    std::vector<Deferred> deferred_;
+};
+
+}  // namespace engine

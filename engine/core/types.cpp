@@ -1,0 +1,188 @@
+#include <map>
+
+#include "engine/core/fields.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+namespace {
+struct Registry {
+    std::map<std::string, Type_Info*> by_name;
+    std::map<std::type_index, Type_Info*> by_type;
+    std::vector<std::unique_ptr<Type_Info>> storage;
+    std::map<std::type_index, std::vector<std::string>> enums;
+};
+Registry& The_Registry() {
+    static Registry registry;
+    return registry;
+}
+}  // namespace
+
+Type_Info& Register_Type_Info(Type_Info info) {
+    auto& r = The_Registry();
+    r.storage.push_back(std::make_unique<Type_Info>(std::move(info)));
+    Type_Info* stored = r.storage.back().get();
+    r.by_name[stored->name] = stored;
+    r.by_type[stored->type] = stored;
+    return *stored;
+}
+
+const Type_Info* Find_Type(const std::string& name) {
+    auto& r = The_Registry();
+    auto it = r.by_name.find(name);
+    return it == r.by_name.end() ? nullptr : it->second;
+}
+
+const Type_Info* Find_Type(std::type_index type) {
+    auto& r = The_Registry();
+    auto it = r.by_type.find(type);
+    return it == r.by_type.end() ? nullptr : it->second;
+}
+
+std::vector<const Type_Info*> All_Types() {
+    std::vector<const Type_Info*> out;
+    for (auto& t : The_Registry().storage) out.push_back(t.get());
+    return out;
+}
+
+const Field_Info* Type_Info::Find_Field(const std::string& field_name) const {
+    for (const auto& f : fields)
+        if (f.name == field_name) return &f;
+    for (auto base : bases)
+        if (const Type_Info* b = engine::Find_Type(base))
+            if (const Field_Info* f = b->Find_Field(field_name)) return f;
+    return nullptr;
+}
+
+const Method_Info* Type_Info::Find_Method(const std::string& method_name) const {
+    for (const auto& m : methods)
+        if (m.name == method_name) return &m;
+    for (auto base : bases)
+        if (const Type_Info* b = engine::Find_Type(base))
+            if (const Method_Info* m = b->Find_Method(method_name)) return m;
+    return nullptr;
+}
+
+std::vector<const Field_Info*> Type_Info::All_Fields() const {
+    std::vector<const Field_Info*> out;
+    for (const auto& f : fields) out.push_back(&f);
+    for (auto base : bases)
+        if (const Type_Info* b = engine::Find_Type(base))
+            for (const Field_Info* f : b->All_Fields()) out.push_back(f);
+    return out;
+}
+
+void Register_Enum_Names(std::type_index type, std::vector<std::string> names) {
+    The_Registry().enums[type] = std::move(names);
+}
+
+const std::vector<std::string>* Enum_Names(std::type_index type) {
+    auto& e = The_Registry().enums;
+    auto it = e.find(type);
+    return it == e.end() ? nullptr : &it->second;
+}
+
+std::string Reference_Path(const Object* object) { return object ? object->Path() : std::string(); }
+
+bool Parse_Color(const nlohmann::json& value, Color& out) {
+    if (!value.is_string()) return false;
+    const std::string text = value.get<std::string>();
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    auto hex = [&](size_t at, float& channel) {
+        int v = 0;
+        for (size_t i = at; i < at + 2; ++i) {
+            const char c = text[i];
+            v *= 16;
+            if (c >= '0' && c <= '9') v += c - '0';
+            else if (c >= 'a' && c <= 'f') v += c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') v += c - 'A' + 10;
+            else return false;
+        }
+        channel = static_cast<float>(v) / 255.0f;
+        return true;
+    };
+    Color c(1);
+    if (!hex(1, c.r) || !hex(3, c.g) || !hex(5, c.b)) return false;
+    if (text.size() == 9 && !hex(7, c.a)) return false;
+    out = c;
+    return true;
+}
+
+bool Is_Of_Type(const Component& component, const Type_Info& type) {
+    std::vector<const Type_Info*> pending{Find_Type(typeid(component))};
+    while (!pending.empty()) {
+        const Type_Info* t = pending.back();
+        pending.pop_back();
+        if (!t) continue;
+        if (t == &type) return true;
+        for (auto base : t->bases) pending.push_back(Find_Type(base));
+    }
+    return false;
+}
+
+namespace detail {
+
+std::string Read_Record(std::type_index type, void* self, const nlohmann::json& value, Load_Context& context) {
+    const Type_Info* info = Find_Type(type);
+    if (!info) return "this field's type cannot be authored";
+    if (!value.is_object()) return "expected an object with the fields of " + info->name;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        const Field_Info* field = info->Find_Field(it.key());
+        if (!field) return info->name + "." + it.key() + ": unknown field";
+        if (auto error = field->read(self, it.value(), context); !error.empty())
+            return info->name + "." + it.key() + ": " + error;
+    }
+    return "";
+}
+
+nlohmann::json Write_Record(std::type_index type, const void* self) {
+    const Type_Info* info = Find_Type(type);
+    if (!info) return nullptr;
+    nlohmann::json out = nlohmann::json::object();
+    for (const Field_Info* f : info->All_Fields()) out[f->name] = f->write(self);
+    return out;
+}
+
+// An authored call: {"target": "Object/Path", "call": "Type.Operation"}.
+std::string Read_Event(Event& event, const nlohmann::json& value, Load_Context& context) {
+    event.Clear();
+    if (!value.is_array()) return "expected an array of {\"target\", \"call\"}";
+    for (size_t i = 0; i < value.size(); ++i) {
+        const auto& entry = value[i];
+        const std::string where = "[" + std::to_string(i) + "]: ";
+        if (!entry.is_object() || !entry.contains("target") || !entry.contains("call") ||
+            !entry["target"].is_string() || !entry["call"].is_string())
+            return where + "expected {\"target\": path, \"call\": \"Type.Operation\"}";
+        const std::string call = entry["call"].get<std::string>();
+        const auto dot = call.find('.');
+        if (dot == std::string::npos) return where + "expected \"Type.Operation\", got \"" + call + "\"";
+        const std::string type_name = call.substr(0, dot), method_name = call.substr(dot + 1);
+        const Type_Info* type = Find_Type(type_name);
+        if (!type) return where + "unknown component type \"" + type_name + "\"";
+        const Method_Info* method = type->Find_Method(method_name);
+        if (!method) return where + type_name + " has no operation \"" + method_name + "\"";
+        // Reserve the slot now so the calls keep their authored order.
+        event.Add(Callback<>());
+        const size_t slot = event.Calls().size() - 1;
+        Event* target_event = &event;
+        context.Defer_Reference(entry["target"].get<std::string>(),
+                                [target_event, slot, type, method, type_name](Object* object) -> std::string {
+                                    for (int c = 0; c < object->Component_Count(); ++c) {
+                                        Component* component = object->Component_At(c);
+                                        if (Is_Of_Type(*component, *type)) {
+                                            auto calls = target_event->Calls();
+                                            calls[slot] = method->bind(component);
+                                            target_event->Clear();
+                                            for (auto& each : calls) target_event->Add(each);
+                                            return "";
+                                        }
+                                    }
+                                    return "\"" + object->Name + "\" has no " + type_name;
+                                });
+    }
+    return "";
+}
+
+nlohmann::json Write_Event(const Event& event) { return static_cast<int>(event.Calls().size()); }
+
+}  // namespace detail
+}  // namespace engine
