@@ -1,0 +1,172 @@
+#include "engine/services/native/file_prefs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "engine/core/log.h"
+#include "engine/services/native/data_folder.h"
+
+namespace engine {
+namespace {
+
+std::string Folder_Of(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool Read_All(int fd, std::string& out) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        out.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+bool Write_All(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t put = write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            if (put == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+std::string Utc_Stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+File_Prefs_Store::File_Prefs_Store(std::string path) : path(std::move(path)) { Load(); }
+
+std::string File_Prefs_Store::Default_Path() { return User_Data_Folder() + "/prefs.json"; }
+
+void File_Prefs_Store::Load() {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return;  // first start
+        can_write = false;
+        Log_Warning("prefs: cannot look at " + path + ": " + std::strerror(errno) +
+                    "; playing from memory, the file is left untouched");
+        return;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        // Never rename over a device or a folder.
+        can_write = false;
+        Log_Warning("prefs: " + path + " is not a regular file; playing from memory, it is left untouched");
+        return;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string text;
+    bool read_ok = fd >= 0 && Read_All(fd, text);
+    int read_errno = errno;
+    if (fd >= 0) close(fd);
+    if (!read_ok) {
+        can_write = false;
+        Log_Warning("prefs: cannot read " + path + ": " + std::strerror(read_errno) +
+                    "; playing from memory, the file is left untouched");
+        return;
+    }
+    if (text.empty()) {
+        Set_Aside("it is empty");
+        return;
+    }
+    Prefs_Entries loaded;
+    switch (Prefs_From_Json(text, "prefs: " + path, loaded)) {
+        case Prefs_Parse_Result::Ok:
+            Load_Entries(std::move(loaded));
+            return;
+        case Prefs_Parse_Result::Not_Json:
+            Set_Aside("it is not valid JSON");
+            return;
+        case Prefs_Parse_Result::Not_An_Object:
+            Set_Aside("it is JSON but not an object");
+            return;
+    }
+}
+
+void File_Prefs_Store::Set_Aside(const std::string& reason) {
+    std::string base = path + ".corrupt-" + Utc_Stamp();
+    std::string target = base;
+    for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
+    if (rename(path.c_str(), target.c_str()) != 0) {
+        can_write = false;
+        Log_Warning("prefs: " + path + " cannot be used (" + reason + ") and could not be moved aside: " +
+                    std::strerror(errno) + "; playing from an empty store, the file is left untouched");
+        return;
+    }
+    set_aside_path = target;
+    Log_Warning("prefs: " + path + " cannot be used (" + reason + "); moved to " + target +
+                "; starting from an empty store");
+}
+
+bool File_Prefs_Store::Fail(const std::string& what) {
+    if (!failing)
+        Log_Warning("prefs: cannot save " + path + ": " + what +
+                    "; the old file is kept, values stay in memory and are saved with the next change");
+    failing = true;
+    return false;
+}
+
+bool File_Prefs_Store::Write(const Prefs_Entries& all, const std::set<std::string>&) {
+    if (!can_write) return Fail("the existing file could not be read or moved aside");
+    std::string folder = Folder_Of(path);
+    std::string error;
+    if (!Make_Folders(folder, error)) return Fail("cannot create " + folder + ": " + error);
+
+    std::string temporary = path + ".tmp";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail("cannot create " + temporary + ": " + std::strerror(errno));
+    bool ok = Write_All(fd, Prefs_To_Json(all)) && fsync(fd) == 0;
+    int write_errno = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        write_errno = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        return Fail("writing " + temporary + ": " + std::strerror(write_errno));
+    }
+    if (before_rename && !before_rename()) return false;
+    if (rename(temporary.c_str(), path.c_str()) != 0) {
+        int rename_errno = errno;
+        unlink(temporary.c_str());
+        return Fail("renaming " + temporary + ": " + std::strerror(rename_errno));
+    }
+    // Makes the rename itself durable; the new file is already whole, so a failure here is not an error.
+    int folder_fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) {
+        fsync(folder_fd);
+        close(folder_fd);
+    }
+    if (failing) Log_Info("prefs: saved " + path + " again");
+    failing = false;
+    return true;
+}
+
+}  // namespace engine

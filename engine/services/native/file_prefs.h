@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/services/prefs.h"
+
+namespace engine {
+
+// Preferences in one readable JSON file (desktop, headless). A commit writes a temporary file in the
+// same folder, flushes it, renames it over the old one and flushes the folder, so a crash at any moment
+// leaves the old file or the new one, whole.
+class File_Prefs_Store : public Prefs_Store {
+public:
+    // Loads `path` at once. A file that is not a JSON object is moved aside to
+    // `<path>.corrupt-<UTC timestamp>` with a warning, and the store starts empty.
+    explicit File_Prefs_Store(std::string path);
+
+    static std::string Default_Path();  // <user data folder>/prefs.json
+
+    const std::string& Path() const { return path; }
+    const std::string& Set_Aside_Path() const { return set_aside_path; }  // "" unless a file was moved aside
+    // False when the file exists but could neither be read nor moved aside: it is left untouched and
+    // the game runs from memory.
+    bool Can_Write() const { return can_write; }
+
+    // Called after the temporary file is written and flushed, before the rename. Returning false stops
+    // the commit there, as a crash would, leaving the temporary file behind.
+    void Set_Before_Rename_Hook(std::function<bool()> hook) { before_rename = std::move(hook); }
+
+protected:
+    bool Write(const Prefs_Entries& all, const std::set<std::string>& changed) override;
+
+private:
+    void Load();
+    void Set_Aside(const std::string& reason);
+    bool Fail(const std::string& what);
+
+    std::string path;
+    std::string set_aside_path;
+    bool can_write = true;
+    bool failing = false;
+    std::function<bool()> before_rename;
+};
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include "engine/services/remote_config.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+const std::string& Remote_Value::Text() const {
+    static const std::string empty;
+    return Is_Integer() ? empty : std::get<std::string>(value);
+}
+
+std::string Remote_Value::Describe() const {
+    if (Is_Integer()) return std::to_string(Integer());
+    return nlohmann::json(Text()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+namespace {
+using json = nlohmann::json;
+
+bool Parse_Decimal(const std::string& text, std::int64_t& out) {
+    if (text.empty() || text.size() > 20) return false;
+    size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (at == text.size()) return false;
+    std::int64_t value = 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        int digit = text[i] - '0';
+        if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    out = text[0] == '-' ? -value : value;
+    return true;
+}
+
+std::string Percent_Decode(const std::string& text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+}  // namespace
+
+bool Remote_Values_From_Json(const std::string& text, const std::string& where, Remote_Values& out) {
+    json parsed = json::parse(text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        Log_Warning(where + ": " + (parsed.is_discarded() ? "not valid JSON" : "not a JSON object") +
+                    "; using the default values");
+        return false;
+    }
+    out.clear();
+    for (auto item = parsed.begin(); item != parsed.end(); ++item) {
+        const json& value = item.value();
+        if (value.is_number_unsigned()) {
+            auto number = value.get<std::uint64_t>();
+            if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                out[item.key()] = static_cast<std::int64_t>(number);
+                continue;
+            }
+            out[item.key()] = value.dump();
+        } else if (value.is_number_integer()) {
+            out[item.key()] = value.get<std::int64_t>();
+        } else if (value.is_number_float()) {
+            // A whole number written as 2.0 is the integer 2; a fraction is handed on as its text for the
+            // game to judge.
+            double number = value.get<double>();
+            if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 9.0e15)
+                out[item.key()] = static_cast<std::int64_t>(number);
+            else
+                out[item.key()] = value.dump();
+        } else if (value.is_string()) {
+            out[item.key()] = value.get<std::string>();
+        } else {
+            Log_Warning(where + ": key \"" + item.key() + "\" skipped: holds " + value.type_name() +
+                        ", expected an integer or a text");
+        }
+    }
+    return true;
+}
+
+bool Parse_Remote_Override(const std::string& assignment, std::string& key, Remote_Value& value) {
+    auto equals = assignment.find('=');
+    if (equals == std::string::npos || equals == 0) return false;
+    key = assignment.substr(0, equals);
+    std::string text = assignment.substr(equals + 1);
+    std::int64_t number = 0;
+    if (Parse_Decimal(text, number))
+        value = number;
+    else
+        value = text;
+    return true;
+}
+
+Remote_Values Remote_Overrides_From_Query(const std::string& query) {
+    static const std::string prefix = "remote.";
+    Remote_Values overrides;
+    size_t start = !query.empty() && query[0] == '?' ? 1 : 0;
+    while (start <= query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        std::string part = Percent_Decode(query.substr(start, end - start));
+        std::string key;
+        Remote_Value value;
+        if (part.compare(0, prefix.size(), prefix) == 0 && Parse_Remote_Override(part.substr(prefix.size()), key, value))
+            overrides[key] = value;
+        start = end + 1;
+    }
+    return overrides;
+}
+
+void Remote_Config_Service::Fetch(std::function<void()> on_complete) {
+    waiting.push_back(std::move(on_complete));
+    if (in_flight) return;
+    in_flight = true;
+    Start_Fetch(last_now);
+}
+
+Remote_Values Remote_Config_Service::Get_Values() const {
+    Remote_Values values = defaults;
+    for (const auto& [key, value] : fetched) values[key] = value;
+    for (const auto& [key, value] : overrides) values[key] = value;
+    return values;
+}
+
+void Remote_Config_Service::Complete(const Remote_Values& fetched_values) {
+    result = fetched_values;
+    result_ready = true;
+}
+
+void Remote_Config_Service::Update(const Service_Time& now) {
+    last_now = now;
+    if (!in_flight) return;
+    if (!result_ready) Poll(now);
+    if (!result_ready) return;
+    fetched = std::move(result);
+    result = {};
+    result_ready = false;
+    in_flight = false;
+    auto callbacks = std::move(waiting);
+    waiting.clear();
+    if (observer) observer(Get_Values());
+    for (auto& callback : callbacks)
+        if (callback) callback();
+}
+
+void Scripted_Remote_Config::Start_Fetch(const Service_Time& now) {
+    due = now.Game_Time + delay;
+    told = false;
+}
+
+void Scripted_Remote_Config::Poll(const Service_Time& now) {
+    if (told || (!wait_for_script && now.Game_Time >= due)) Complete(remote);
+}
+
+}  // namespace engine

@@ -1,0 +1,263 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "engine/services/native/file_prefs.h"
+#include "engine/services/prefs.h"
+#include "test_support.h"
+
+using namespace engine;
+using services_test::Read_File;
+using services_test::Temp_Folder;
+using services_test::Warnings;
+using services_test::Write_File;
+using ::testing::HasSubstr;
+
+TEST(Prefs_Store, Reads_Give_Defaults_For_Missing_Keys_And_For_The_Other_Type) {
+    Memory_Prefs_Store store;
+    store.Set_Int("Coins", 120);
+    store.Set_String("Shop_Data", "{\"a\":1}");
+
+    EXPECT_EQ(store.Get_Int("Coins", 7), 120);
+    EXPECT_EQ(store.Get_String("Shop_Data", "x"), "{\"a\":1}");
+    EXPECT_EQ(store.Get_Int("Missing", 7), 7);
+    EXPECT_EQ(store.Get_String("Missing", "x"), "x");
+    EXPECT_EQ(store.Get_Int("Shop_Data", 7), 7) << "a string read as an integer";
+    EXPECT_EQ(store.Get_String("Coins", "x"), "x") << "an integer read as a string";
+    EXPECT_TRUE(store.Has_Key("Coins"));
+    EXPECT_FALSE(store.Has_Key("Missing"));
+
+    store.Set_String("Coins", "many");  // a set may change the type
+    EXPECT_EQ(store.Get_Int("Coins", -1), -1);
+    EXPECT_EQ(store.Get_String("Coins"), "many");
+}
+
+TEST(Prefs_Store, Deleting_Removes_Keys_And_Counts_As_A_Change) {
+    Memory_Prefs_Store store;
+    store.Set_Int("A", 1);
+    store.Set_Int("B", 2);
+    store.Commit_If_Dirty();
+    ASSERT_FALSE(store.Is_Dirty());
+
+    store.Delete_Key("Missing");
+    EXPECT_FALSE(store.Is_Dirty()) << "deleting an absent key changes nothing";
+    store.Delete_Key("A");
+    EXPECT_FALSE(store.Has_Key("A"));
+    EXPECT_EQ(store.Get_Int("A", 5), 5);
+    EXPECT_TRUE(store.Is_Dirty());
+    store.Delete_All();
+    EXPECT_TRUE(store.Entries().empty());
+}
+
+TEST(Prefs_Store, Five_Sets_In_One_Frame_Are_One_Commit_And_Are_Observed) {
+    Memory_Prefs_Store store;
+    std::vector<std::string> seen;
+    store.Set_Observer({[&](const std::string& key, const Prefs_Value&) { seen.push_back("set " + key); },
+                        [&](const std::string& key) { seen.push_back("delete " + key); },
+                        [&](bool written) { seen.push_back(written ? "commit" : "commit failed"); }});
+
+    store.Set_Int("Coins", 10);
+    store.Set_Int("Current_Level_Index", 4);
+    store.Set_String("Shop_Data", "[]");
+    store.Set_String("Shop_Screen_v02_Data", "{}");
+    store.Set_Int("Save_Data_Version", 3);
+    store.Commit_If_Dirty();  // end of frame
+    store.Commit_If_Dirty();  // a frame with no change
+
+    EXPECT_EQ(store.Commit_Count(), 1);
+    EXPECT_THAT(seen, ::testing::ElementsAre("set Coins", "set Current_Level_Index", "set Shop_Data",
+                                             "set Shop_Screen_v02_Data", "set Save_Data_Version", "commit"));
+}
+
+TEST(Prefs_Store, A_Failed_Commit_Keeps_Values_And_Is_Retried_With_The_Next_Change_Not_Every_Frame) {
+    Memory_Prefs_Store store;
+    store.Set_Fail_Writes(true);
+    store.Set_Int("Coins", 10);
+    store.Commit_If_Dirty();
+    EXPECT_EQ(store.Get_Int("Coins"), 10);
+    EXPECT_TRUE(store.Has_Unsaved_Changes());
+    EXPECT_FALSE(store.Is_Dirty()) << "a failing backend is not hammered every frame";
+
+    store.Set_Fail_Writes(false);
+    store.Commit_If_Dirty();
+    EXPECT_EQ(store.Commit_Count(), 0);
+    store.Commit_Unsaved();  // what the host does at exit
+    EXPECT_EQ(store.Commit_Count(), 1);
+    EXPECT_FALSE(store.Has_Unsaved_Changes());
+}
+
+class File_Prefs : public ::testing::Test {
+protected:
+    Temp_Folder folder;
+    std::string path = folder.File("prefs.json");
+
+    void Save_Old_File() {
+        File_Prefs_Store store(path);
+        store.Set_Int("Coins", 5);
+        store.Set_String("Shop_Data", "old");
+        store.Commit_If_Dirty();
+        old_text = Read_File(path);
+        ASSERT_FALSE(old_text.empty());
+    }
+    std::string old_text;
+};
+
+TEST_F(File_Prefs, Commits_A_Readable_Json_Object_That_Loads_Back) {
+    {
+        File_Prefs_Store store(folder.File("new/sub/prefs.json"));  // folders are created as needed
+        store.Set_Int("Coins", -42);
+        store.Set_String("Shop_Data", "{\"Cap\":4} and \"quotes\"");
+        store.Commit_If_Dirty();
+    }
+    std::string text = Read_File(folder.File("new/sub/prefs.json"));
+    EXPECT_THAT(text, HasSubstr("\"Coins\": -42"));
+    EXPECT_THAT(text, HasSubstr("\"Shop_Data\": \"{\\\"Cap\\\":4} and \\\"quotes\\\"\""));
+
+    File_Prefs_Store loaded(folder.File("new/sub/prefs.json"));
+    EXPECT_EQ(loaded.Get_Int("Coins"), -42);
+    EXPECT_EQ(loaded.Get_String("Shop_Data"), "{\"Cap\":4} and \"quotes\"");
+    EXPECT_FALSE(loaded.Is_Dirty());
+    EXPECT_THAT(folder.Names(), ::testing::ElementsAre("new"));
+}
+
+TEST_F(File_Prefs, A_Commit_Stopped_Before_The_Rename_Leaves_The_Old_File_Whole) {
+    Save_Old_File();
+    {
+        File_Prefs_Store store(path);
+        store.Set_Int("Coins", 999);
+        store.Set_Before_Rename_Hook([] { return false; });  // the crash
+        store.Commit_If_Dirty();
+    }
+    EXPECT_EQ(Read_File(path), old_text);
+    File_Prefs_Store after_restart(path);
+    EXPECT_EQ(after_restart.Get_Int("Coins"), 5);
+    after_restart.Set_Int("Coins", 6);  // the stale temporary file does not get in the way
+    after_restart.Commit_If_Dirty();
+    EXPECT_EQ(File_Prefs_Store(path).Get_Int("Coins"), 6);
+    EXPECT_THAT(folder.Names(), ::testing::ElementsAre("prefs.json"));
+}
+
+TEST_F(File_Prefs, A_File_That_Cannot_Be_Parsed_Is_Set_Aside_Named_In_One_Warning) {
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    for (auto [what, text] : {Case{"zero bytes", ""}, Case{"cut short", "{\"Coins\": 1"}, Case{"binary", "\x01\xff\x00"},
+                              Case{"an array", "[1,2]"}, Case{"a number", "12"}, Case{"a string", "\"Coins\""}}) {
+        Temp_Folder case_folder;
+        std::string case_path = case_folder.File("prefs.json");
+        Write_File(case_path, text);
+        Warnings warnings;
+
+        File_Prefs_Store store(case_path);
+
+        EXPECT_TRUE(store.Entries().empty()) << what;
+        ASSERT_EQ(warnings.lines.size(), 1u) << what;
+        ASSERT_THAT(store.Set_Aside_Path(), HasSubstr(case_path + ".corrupt-")) << what;
+        EXPECT_THAT(warnings.lines[0], HasSubstr(store.Set_Aside_Path())) << what;
+        EXPECT_EQ(Read_File(store.Set_Aside_Path()), text) << what << ": the bad file is kept as it was";
+        EXPECT_FALSE(std::filesystem::exists(case_path)) << what;
+
+        store.Set_Int("Coins", 1);
+        store.Commit_If_Dirty();
+        EXPECT_EQ(File_Prefs_Store(case_path).Get_Int("Coins"), 1) << what;
+        EXPECT_EQ(Read_File(store.Set_Aside_Path()), text) << what;
+    }
+}
+
+TEST_F(File_Prefs, Entries_Of_Other_Types_Are_Skipped_With_A_Warning_Naming_The_Key) {
+    Write_File(path, R"({"Coins": 12, "Name": "Zo", "Ratio": 1.5, "Flag": true, "List": [1], "Huge": 3000000000,
+                        "Nothing": null})");
+    Warnings warnings;
+    File_Prefs_Store store(path);
+
+    EXPECT_EQ(store.Get_Int("Coins"), 12);
+    EXPECT_EQ(store.Get_String("Name"), "Zo");
+    EXPECT_EQ(store.Entries().size(), 2u);
+    EXPECT_TRUE(store.Set_Aside_Path().empty());
+    ASSERT_EQ(warnings.lines.size(), 5u);
+    for (const char* key : {"\"Ratio\"", "\"Flag\"", "\"List\"", "\"Huge\"", "\"Nothing\""})
+        EXPECT_THAT(warnings.lines, ::testing::Contains(HasSubstr(key)));
+}
+
+TEST_F(File_Prefs, A_Write_Failure_Keeps_The_Old_File_Warns_Once_And_Retries) {
+    struct Case {
+        const char* what;
+        std::function<void()> break_disk, mend_disk;
+    };
+    std::string temporary = path + ".tmp";
+    rlimit saved_limit{};
+    getrlimit(RLIMIT_FSIZE, &saved_limit);
+    auto* saved_signal = signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    std::vector<Case> cases = {
+        {"the temporary file cannot be created", [&] { std::filesystem::create_directory(temporary); },
+         [&] { std::filesystem::remove(temporary); }},
+        {"the disk fills up while writing",
+         [&] {
+             rlimit tiny = saved_limit;
+             tiny.rlim_cur = 16;
+             setrlimit(RLIMIT_FSIZE, &tiny);
+         },
+         [&] { setrlimit(RLIMIT_FSIZE, &saved_limit); }},
+    };
+    for (auto& [what, break_disk, mend_disk] : cases) {
+        Save_Old_File();
+        File_Prefs_Store store(path);
+        Warnings warnings;
+
+        break_disk();
+        store.Set_String("Shop_Data", std::string(200, 'n'));
+        store.Commit_If_Dirty();
+        store.Set_Int("Coins", 77);
+        store.Commit_If_Dirty();
+        mend_disk();
+
+        EXPECT_EQ(Read_File(path), old_text) << what;
+        EXPECT_EQ(warnings.lines.size(), 1u) << what;
+        if (!warnings.lines.empty()) {
+            EXPECT_THAT(warnings.lines[0], HasSubstr(path)) << what;
+        }
+        EXPECT_EQ(store.Get_Int("Coins"), 77) << what;
+
+        store.Commit_Unsaved();
+        File_Prefs_Store reloaded(path);
+        EXPECT_EQ(reloaded.Get_Int("Coins"), 77) << what;
+        EXPECT_EQ(reloaded.Get_String("Shop_Data"), std::string(200, 'n')) << what;
+        EXPECT_FALSE(std::filesystem::exists(temporary)) << what;
+    }
+    signal(SIGXFSZ, saved_signal);
+}
+
+TEST_F(File_Prefs, A_Path_That_Is_Not_A_Regular_File_Is_Never_Written) {
+    std::filesystem::create_directory(path);
+    Warnings warnings;
+    File_Prefs_Store store(path);
+    store.Set_Int("Coins", 3);
+    store.Commit_If_Dirty();
+    EXPECT_FALSE(store.Can_Write());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(store.Get_Int("Coins"), 3);
+    EXPECT_EQ(warnings.lines.size(), 2u) << "one for the load, one for the failed save";
+}
+
+TEST(File_Prefs_Path, Follows_Xdg_Data_Home_Else_Home) {
+    std::string saved_xdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
+    struct Case {
+        const char* xdg;
+        const char* expected;
+    };
+    setenv("HOME", "/home/zo", 1);
+    for (auto [xdg, expected] : {Case{"/data", "/data/zorv/prefs.json"},
+                                 Case{"", "/home/zo/.local/share/zorv/prefs.json"},
+                                 Case{"relative", "/home/zo/.local/share/zorv/prefs.json"}}) {
+        setenv("XDG_DATA_HOME", xdg, 1);
+        EXPECT_EQ(File_Prefs_Store::Default_Path(), expected) << xdg;
+    }
+    setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+    if (saved_xdg.empty()) unsetenv("XDG_DATA_HOME");
+    setenv("HOME", saved_home.c_str(), 1);
+}

@@ -1,0 +1,50 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/services/services.h"
+
+using namespace engine;
+
+class Services_Registry : public ::testing::Test {
+protected:
+    void TearDown() override { Services::Reset_All(); }
+};
+
+TEST_F(Services_Registry, Stand_Ins_Keep_A_Game_Running_When_Nothing_Is_Installed) {
+    Services::Reset_All();
+    Services::Prefs().Set_Int("Coins", 3);
+    Services::Commit_If_Dirty();
+    EXPECT_EQ(Services::Prefs().Get_Int("Coins"), 3);
+
+    std::string rewarded_status;
+    Services::Ads().Show_Banner();
+    Services::Ads().Show_Rewarded_Video([&](const std::string& status, const std::string&, int) {
+        rewarded_status = status;
+    });
+    int fetches = 0;
+    Services::Remote_Config().Set_Defaults({{"level_list", 1}});
+    Services::Remote_Config().Fetch([&] { ++fetches; });
+    Services::Analytics().Initialize();
+    Services::Haptics().Play(Haptic_Type::Success);
+    EXPECT_EQ(fetches, 0);
+
+    Services::Update({0.016, 0.016});
+    EXPECT_EQ(rewarded_status, "fail") << "no ads: the video is not available";
+    EXPECT_EQ(fetches, 1);
+    EXPECT_EQ(Services::Remote_Config().Get_Values(), (Remote_Values{{"level_list", 1}}));
+}
+
+TEST_F(Services_Registry, Installed_Backends_Are_What_The_Game_Gets) {
+    auto& ads = Services::Install(std::make_unique<Scripted_Ads>());
+    auto& haptics = Services::Install(std::make_unique<Recorded_Haptics>());
+    auto& prefs = Services::Install(std::make_unique<Memory_Prefs_Store>());
+
+    Services::Ads().Show_Interstitial(nullptr);
+    Services::Haptics().Play(Haptic_Type::Medium_Impact);
+    Services::Prefs().Set_Int("Coins", 1);
+    Services::Commit_If_Dirty();
+
+    EXPECT_EQ(ads.Pending_Count(), 1);
+    EXPECT_THAT(haptics.Played(), ::testing::ElementsAre(Haptic_Type::Medium_Impact));
+    EXPECT_EQ(prefs.Commit_Count(), 1);
+}
