@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/clock.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/sequence.h"
+#include "tests/engine/core/core_fixture.h"
+
+using engine::Object;
+
+std::vector<std::string>& Life_Log() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+namespace {
+class Recorder : public engine::Component {
+public:
+    std::string Label = "R";
+    Object* Spawn_On_Update = nullptr;
+    bool Destroy_Self_On_Update = false;
+
+protected:
+    void Awake() override { Life_Log().push_back(Label + ".Awake"); }
+    void On_Enable() override { Life_Log().push_back(Label + ".On_Enable"); }
+    void Start() override { Life_Log().push_back(Label + ".Start"); }
+    void Update() override {
+        Life_Log().push_back(Label + ".Update");
+        if (Destroy_Self_On_Update) engine::Destroy(Game_Object());
+    }
+    void On_Disable() override { Life_Log().push_back(Label + ".On_Disable"); }
+    void On_Destroy() override { Life_Log().push_back(Label + ".On_Destroy"); }
+};
+class Early_Recorder : public Recorder {};
+ZORV_COMPONENT(Recorder, 0) { Field("Label", &Recorder::Label); }
+ZORV_COMPONENT(Early_Recorder, -10) { Field.Inherit<Recorder>(); }
+
+struct Lifecycle : ::testing::Test, Core_Fixture {
+    void SetUp() override { Life_Log().clear(); }
+};
+
+TEST_F(Lifecycle, Scene_Creation_Runs_By_Execution_Order_Then_Hierarchy) {
+    Manifest(R"({"scenes": {"S": "s.json"}})");
+    content->Put("s.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "Label": "A"}],
+         "children": [{"name": "B", "components": [{"type": "Early_Recorder", "Label": "B"}]}]},
+        {"name": "C", "active": false, "components": [{"type": "Recorder", "Label": "C"}]}]})");
+    std::vector<std::string> loaded_at;
+    engine.Add_Scene_Loaded_Listener([&](engine::Scene* s) { loaded_at = Life_Log(); });
+    ASSERT_NE(engine.Load_Scene("S"), nullptr);
+    EXPECT_EQ(loaded_at, (std::vector<std::string>{"B.Awake", "B.On_Enable", "A.Awake", "A.On_Enable"}));
+    host.Run_Frames(1);
+    EXPECT_EQ(std::vector<std::string>(Life_Log().begin() + 4, Life_Log().end()),
+              (std::vector<std::string>{"B.Start", "A.Start", "B.Update", "A.Update"}));
+}
+
+TEST_F(Lifecycle, Activation_Cascades_And_Destruction_Disables_First) {
+    Object* parent = engine::Create_Object("P");
+    Object* child = engine::Create_Object("C", parent);
+    child->Add_Component<Recorder>()->Label = "C";
+    // Awake ran at Add_Component with the label still default; relabel the log.
+    Life_Log().clear();
+    parent->Set_Active(false);
+    parent->Set_Active(true);
+    host.Run_Frames(1);
+    engine::Destroy(parent);
+    host.Run_Frames(1);
+    EXPECT_EQ(Life_Log(), (std::vector<std::string>{"C.On_Disable", "C.On_Enable", "C.Start", "C.Update",
+                                                    "C.On_Disable", "C.On_Destroy"}));
+}
+
+TEST_F(Lifecycle, Destroyed_During_Update_Finishes_The_Frame_Then_Goes) {
+    Object* a = engine::Create_Object("A");
+    auto* ra = a->Add_Component<Recorder>();
+    ra->Label = "A";
+    ra->Destroy_Self_On_Update = true;
+    Object* b = engine::Create_Object("B");
+    b->Add_Component<Recorder>()->Label = "B";
+    Life_Log().clear();
+    host.Run_Frames(2);
+    EXPECT_EQ(Life_Log(), (std::vector<std::string>{"A.Start", "B.Start", "A.Update", "B.Update", "A.On_Disable",
+                                                    "A.On_Destroy", "B.Update"}));
+    EXPECT_EQ(engine.Active_Scene()->Root_Objects().size(), 1u);
+}
+
+TEST_F(Lifecycle, Collecting_Walks_Depth_First_And_Skips_Inactive_Unless_Asked) {
+    Object* root = engine::Create_Object("Root");
+    Object* a = engine::Create_Object("A", root);
+    Object* a1 = engine::Create_Object("A1", a);
+    Object* b = engine::Create_Object("B", root);
+    for (Object* o : {root, a, a1, b}) o->Add_Component<Recorder>()->Label = o->Name;
+    a->Set_Active(false);
+    auto names = [](std::vector<Recorder*> found) {
+        std::string out;
+        for (auto* r : found) out += r->Label;
+        return out;
+    };
+    EXPECT_EQ(names(root->Get_Components_In_Children<Recorder>()), "RootB");
+    EXPECT_EQ(names(root->Get_Components_In_Children<Recorder>(true)), "RootAA1B");
+    EXPECT_EQ(names(a1->Get_Components_In_Parent<Recorder>()), "A1ARoot");
+}
+
+TEST_F(Lifecycle, Reparenting_Keeps_The_World_Pose) {
+    Object* p = engine::Create_Object("P");
+    p->Local_Position = {1, 2, 3};
+    p->Set_Local_Euler_Angles({0, 90, 0});
+    p->Local_Scale = engine::Vec3(2);
+    Object* o = engine::Create_Object("O");
+    o->Local_Position = {5, 0, 0};
+    o->Set_Parent(p);
+    EXPECT_NEAR(glm::distance(o->Position(), engine::Vec3(5, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(o->Lossy_Scale(), engine::Vec3(1)), 0, 1e-5);
+    o->Set_Parent(nullptr);
+    EXPECT_NEAR(glm::distance(o->Local_Position, engine::Vec3(5, 0, 0)), 0, 1e-5);
+}
+
+// ---- sequences ----
+
+struct Sequences : ::testing::Test, Core_Fixture {};
+
+TEST_F(Sequences, Never_Run_Inside_The_Starting_Call_And_Stop_With_Their_Owner) {
+    Object* o = engine::Create_Object("O");
+    auto* r = o->Add_Component<Recorder>();
+    int ran = 0;
+    r->Start_Sequence().Wait(0).Then([&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    host.Run_Frames(1);
+    EXPECT_EQ(ran, 1);
+    int late = 0;
+    r->Start_Sequence().Wait(0.5f).Then([&] { ++late; });
+    engine::Destroy(o);
+    host.Run_Seconds(1);
+    EXPECT_EQ(late, 0);
+}
+
+TEST_F(Sequences, Timed_Waits_Resume_On_The_First_Frame_At_Or_Past_Their_Time) {
+    Object* o = engine::Create_Object("O");
+    auto* r = o->Add_Component<Recorder>();
+    double at = -1;
+    r->Start_Sequence().Wait(2.0f).Then([&] { at = engine::Time(); });
+    host.Run_Seconds(3);
+    EXPECT_NEAR(at, 2.0, 1e-6);
+}
+
+TEST_F(Sequences, Physics_Wait_Needs_A_Physics_Step_Even_After_Several_Frames) {
+    Object* o = engine::Create_Object("O");
+    auto* r = o->Add_Component<Recorder>();
+    engine::Headless_Host fast(engine, 200);  // 5 ms frames: a physics step every fourth frame
+    long long step_at_request = engine.Clock().physics_steps;
+    long long step_seen = -1;
+    r->Start_Sequence().Wait_Physics_Step().Then([&] { step_seen = engine.Clock().physics_steps; });
+    fast.Run_Frames(3);
+    EXPECT_EQ(step_seen, -1);
+    fast.Run_Frames(1);
+    EXPECT_EQ(step_seen, step_at_request + 1);
+}
+
+// ---- scene files ----
+
+struct Scene_Files : ::testing::Test, Core_Fixture {
+    std::vector<std::string> warnings;
+    int sink = engine::Add_Log_Sink([this](engine::Log_Level level, const std::string& text) {
+        if (level == engine::Log_Level::Warning) warnings.push_back(text);
+    });
+    ~Scene_Files() override { engine::Remove_Log_Sink(sink); }
+};
+
+class Linker : public engine::Component {
+public:
+    Recorder* Target = nullptr;
+    Object* Thing = nullptr;
+    std::vector<int> Numbers;
+    engine::Vec3 Offset = engine::Vec3(0);
+};
+ZORV_COMPONENT(Linker, 0) {
+    Field("Target", &Linker::Target);
+    Field("Thing", &Linker::Thing);
+    Field("Numbers", &Linker::Numbers);
+    Field("Offset", &Linker::Offset);
+}
+
+TEST_F(Scene_Files, References_Resolve_After_The_Whole_Scene_Is_Built) {
+    Manifest(R"({"scenes": {"S": "s.json"}, "prefabs": {"P": "p.json"}})");
+    content->Put("p.json", R"({"name": "P", "components": [{"type": "Linker", "Thing": "Inner"}],
+                              "children": [{"name": "Inner"}]})");
+    content->Put("s.json", R"({"objects": [
+        {"name": "L", "components": [{"type": "Linker", "Target": "Later/Deep", "Numbers": [1, 2], "Offset": [1, 2, 3]}]},
+        {"name": "Later", "children": [{"name": "Deep", "components": [{"type": "Recorder"}]}]},
+        {"prefab": "P", "name": "P1", "position": [0, 0, 5]}]})");
+    engine::Scene* scene = engine.Load_Scene("S");
+    ASSERT_NE(scene, nullptr);
+    auto* linker = scene->Find("L")->Get_Component<Linker>();
+    EXPECT_EQ(linker->Target, scene->Find("Later/Deep")->Get_Component<Recorder>());
+    EXPECT_EQ(linker->Numbers, (std::vector<int>{1, 2}));
+    auto* instance = scene->Find("P1")->Get_Component<Linker>();
+    EXPECT_EQ(instance->Thing, scene->Find("P1/Inner"));
+    EXPECT_EQ(scene->Find("P1")->Position().z, 5);
+}
+
+TEST_F(Scene_Files, Every_Error_Is_One_Line_And_Nothing_Is_Left) {
+    struct Case {
+        const char* scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{not json", "s.json: not valid JSON"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "s.json: A: unknown component type \"Nope\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "Bogus": 1}]}]})",
+         "s.json: A: Linker.Bogus: unknown field"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "Numbers": "x"}]}]})",
+         "s.json: A: Linker.Numbers: expected an array"},
+        {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Linker", "Target": "Missing"}]}]}]})",
+         "s.json: A/B: Linker.Target: no object \"Missing\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "Target": "A"}]}]})",
+         "s.json: A: Linker.Target: \"A\" has no component of the field's type"},
+    };
+    for (const auto& c : cases) {
+        Manifest(R"({"scenes": {"S": "s.json"}})");
+        content->Put("s.json", c.scene);
+        warnings.clear();
+        std::string error;
+        EXPECT_EQ(engine.Load_Scene("S", &error), nullptr) << c.scene;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+        EXPECT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(engine.Scenes().empty());
+    }
+}
+
+TEST_F(Scene_Files, A_Name_Outside_The_Manifest_Is_Never_A_Path) {
+    Manifest(R"({"scenes": {}})");
+    content->Put("../etc/passwd", "{}");
+    std::string error;
+    EXPECT_EQ(engine.Load_Scene("../etc/passwd", &error), nullptr);
+    EXPECT_EQ(error, "no scene \"../etc/passwd\" in the manifest");
+}
+
+TEST_F(Scene_Files, Async_Load_Completes_At_A_Later_Frame_And_Notifies) {
+    Manifest(R"({"scenes": {"S": "s.json"}})");
+    content->Put("s.json", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "Label": "A"}]}]})");
+    std::vector<std::string> events;
+    engine.Add_Scene_Event_Listener(
+        [&](const std::string& op, const std::string& name) { events.push_back(op + " " + name); });
+    engine::Scene* s = engine.Load_Scene_Async("S");
+    EXPECT_FALSE(s->Is_Loaded());
+    host.Run_Frames(1);
+    EXPECT_TRUE(s->Is_Loaded());
+    auto op = engine.Unload_Scene_Async(s);
+    EXPECT_FALSE(op->done);
+    host.Run_Frames(1);
+    EXPECT_TRUE(op->done);
+    EXPECT_EQ(events, (std::vector<std::string>{"load S", "loaded S", "unload S", "unloaded S"}));
+}
+
+// ---- callbacks ----
+
+TEST(Callbacks, Equal_When_Receiver_And_Operation_Match) {
+    struct Receiver {
+        void A() {}
+        void B() {}
+    } r1, r2;
+    using C = engine::Callback<>;
+    EXPECT_EQ(C(&r1, &Receiver::A), C(&r1, &Receiver::A));
+    EXPECT_NE(C(&r1, &Receiver::A), C(&r1, &Receiver::B));
+    EXPECT_NE(C(&r1, &Receiver::A), C(&r2, &Receiver::A));
+    C lambda([] {});
+    C copy = lambda;
+    EXPECT_EQ(lambda, copy);
+    EXPECT_NE(lambda, C([] {}));
+}
+
+}  // namespace
