@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/services/frame_hooks.h"
 #include "engine/services/services.h"
 
 using namespace engine;
@@ -47,4 +50,24 @@ TEST_F(Services_Registry, Installed_Backends_Are_What_The_Game_Gets) {
     EXPECT_EQ(ads.Pending_Count(), 1);
     EXPECT_THAT(haptics.Played(), ::testing::ElementsAre(Haptic_Type::Medium_Impact));
     EXPECT_EQ(prefs.Commit_Count(), 1);
+}
+
+TEST_F(Services_Registry, In_The_Frame_Completions_Come_At_The_Start_And_One_Commit_At_The_End) {
+    Engine engine;
+    Attach_Services(engine);
+    auto& prefs = Services::Install(std::make_unique<Memory_Prefs_Store>());
+    std::vector<std::string> order;
+    engine.Add_Hook(Phase::After_Update, [&] {
+        if (Frame_Count() != 1) return;
+        Services::Remote_Config().Fetch([&] { order.push_back("fetched in frame " + std::to_string(Frame_Count())); });
+        for (const char* key : {"Coins", "Current_Level_Index", "Shop_Data", "Shop_Screen_v02_Data", "Save_Data_Version"})
+            Services::Prefs().Set_Int(key, 1);
+        order.push_back("saved, commits so far " + std::to_string(prefs.Commit_Count()));
+    });
+
+    engine.Run_Frame(0.02);
+    EXPECT_EQ(prefs.Commit_Count(), 1);
+    engine.Run_Frame(0.02);
+    EXPECT_EQ(prefs.Commit_Count(), 1);
+    EXPECT_THAT(order, ::testing::ElementsAre("saved, commits so far 0", "fetched in frame 2"));
 }
