@@ -45,27 +45,36 @@ void Engine::Set_Content(std::shared_ptr<Content_Source> content) {
 }
 
 bool Engine::Load_Manifest(std::string* error) {
-    auto fail = [&](const std::string& what) {
-        const std::string line = "manifest.json: " + what;
-        if (error) *error = line;
-        Log_Warning(line);
-        return false;
-    };
-    auto text = content_->Read("manifest.json");
-    if (!text) return fail("cannot be read from " + content_->Describe());
-    nlohmann::json manifest = nlohmann::json::parse(*text, nullptr, false);
-    if (manifest.is_discarded() || !manifest.is_object()) return fail("not a JSON object");
     scene_files_.clear();
     prefab_files_.clear();
     prefab_cache_.clear();
     layers_ = {"Default"};
+    return Read_Manifest("manifest.json", 0, error);
+}
+
+// A manifest names scenes and prefabs by file, and may include other manifests (one per content
+// area: levels, user interface, ...), whose file names are relative to the content folder.
+bool Engine::Read_Manifest(const std::string& file, int depth, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        const std::string line = file + ": " + what;
+        if (error) *error = line;
+        Log_Warning(line);
+        return false;
+    };
+    if (depth > 8) return fail("manifests include each other too deeply");
+    auto text = content_->Read(file);
+    if (!text) return fail("cannot be read from " + content_->Describe());
+    nlohmann::json manifest = nlohmann::json::parse(*text, nullptr, false);
+    if (manifest.is_discarded() || !manifest.is_object()) return fail("not a JSON object");
     for (const char* section : {"scenes", "prefabs"}) {
         if (!manifest.contains(section)) continue;
         const auto& entries = manifest[section];
         if (!entries.is_object()) return fail(std::string(section) + ": expected an object of name: file");
         for (auto it = entries.begin(); it != entries.end(); ++it) {
             if (!it.value().is_string()) return fail(std::string(section) + "." + it.key() + ": expected a file name");
-            (section[0] == 's' ? scene_files_ : prefab_files_)[it.key()] = it.value().get<std::string>();
+            auto& table = section[0] == 's' ? scene_files_ : prefab_files_;
+            if (table.count(it.key())) return fail(std::string(section) + "." + it.key() + ": named twice");
+            table[it.key()] = it.value().get<std::string>();
         }
     }
     if (manifest.contains("layers")) {
@@ -74,6 +83,13 @@ bool Engine::Load_Manifest(std::string* error) {
         for (const auto& l : manifest["layers"]) {
             if (!l.is_string()) return fail("layers: expected an array of names");
             layers_.push_back(l.get<std::string>());
+        }
+    }
+    if (manifest.contains("include")) {
+        if (!manifest["include"].is_array()) return fail("include: expected an array of manifest files");
+        for (const auto& included : manifest["include"]) {
+            if (!included.is_string()) return fail("include: expected an array of manifest files");
+            if (!Read_Manifest(included.get<std::string>(), depth + 1, error)) return false;
         }
     }
     return true;

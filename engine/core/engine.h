@@ -119,6 +119,7 @@ private:
         long long requested_frame;
     };
 
+    bool Read_Manifest(const std::string& file, int depth, std::string* error);
     void Run_Hooks(Phase phase);
     void Run_Starts();
     template <class F>

@@ -53,6 +53,8 @@ struct Is_Vector<std::vector<T, A>> : std::true_type {};
 std::string Read_Record(std::type_index type, void* self, const nlohmann::json& value, Load_Context& context);
 nlohmann::json Write_Record(std::type_index type, const void* self);
 std::string Read_Event(Event& event, const nlohmann::json& value, Load_Context& context);
+void* Find_Component_By_Pointer_Type(Object& object, std::type_index pointer_type);
+nlohmann::json Write_Component_Reference(const void* target, std::type_index pointer_type);
 nlohmann::json Write_Event(const Event& event);
 }  // namespace detail
 
@@ -126,9 +128,10 @@ std::string Read_Field_Value(T& out, const nlohmann::json& value, Load_Context& 
             if constexpr (std::is_same_v<Target, Object>) {
                 *slot = object;
             } else {
-                auto* found = object->Get_Component<Target>();
+                // The target type may be only declared here; its own registration knows how to find it.
+                void* found = detail::Find_Component_By_Pointer_Type(*object, typeid(T));
                 if (!found) return "\"" + path + "\" has no component of the field's type";
-                *slot = found;
+                *slot = static_cast<T>(found);
             }
             return "";
         });
@@ -179,7 +182,7 @@ nlohmann::json Write_Field_Value(const T& v) {
         if constexpr (std::is_same_v<Target, Object>) {
             return Reference_Path(v);
         } else {
-            return v->Is_Destroyed() ? nlohmann::json(nullptr) : nlohmann::json(Reference_Path(v->Game_Object()));
+            return detail::Write_Component_Reference(static_cast<const void*>(v), typeid(T));
         }
     } else if constexpr (detail::Is_Vector<T>::value) {
         nlohmann::json a = nlohmann::json::array();
@@ -249,8 +252,11 @@ bool Register_Type(const char* name, int execution_order, void (*describe)(Type_
     info.name = name;
     info.execution_order = execution_order;
     info.type = typeid(T);
+    info.pointer_type = typeid(T*);
     if constexpr (std::is_base_of_v<Component, T>) {
         if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+        info.from_component = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        info.to_component = [](void* p) -> Component* { return static_cast<T*>(p); };
     }
     Type_Info& stored = Register_Type_Info(std::move(info));
     Type_Builder<T> builder(stored);

@@ -8,6 +8,7 @@ namespace {
 struct Registry {
     std::map<std::string, Type_Info*> by_name;
     std::map<std::type_index, Type_Info*> by_type;
+    std::map<std::type_index, Type_Info*> by_pointer;
     std::vector<std::unique_ptr<Type_Info>> storage;
     std::map<std::type_index, std::vector<std::string>> enums;
 };
@@ -23,6 +24,7 @@ Type_Info& Register_Type_Info(Type_Info info) {
     Type_Info* stored = r.storage.back().get();
     r.by_name[stored->name] = stored;
     r.by_type[stored->type] = stored;
+    r.by_pointer[stored->pointer_type] = stored;
     return *stored;
 }
 
@@ -36,6 +38,12 @@ const Type_Info* Find_Type(std::type_index type) {
     auto& r = The_Registry();
     auto it = r.by_type.find(type);
     return it == r.by_type.end() ? nullptr : it->second;
+}
+
+const Type_Info* Find_Type_By_Pointer(std::type_index pointer_type) {
+    auto& r = The_Registry();
+    auto it = r.by_pointer.find(pointer_type);
+    return it == r.by_pointer.end() ? nullptr : it->second;
 }
 
 std::vector<const Type_Info*> All_Types() {
@@ -120,6 +128,25 @@ bool Is_Of_Type(const Component& component, const Type_Info& type) {
 }
 
 namespace detail {
+
+void* Find_Component_By_Pointer_Type(Object& object, std::type_index pointer_type) {
+    const Type_Info* info = Find_Type_By_Pointer(pointer_type);
+    if (!info || !info->from_component) return nullptr;
+    for (int i = 0; i < object.Component_Count(); ++i) {
+        Component* c = object.Component_At(i);
+        if (c->Is_Destroyed()) continue;
+        if (void* found = info->from_component(c)) return found;
+    }
+    return nullptr;
+}
+
+nlohmann::json Write_Component_Reference(const void* target, std::type_index pointer_type) {
+    const Type_Info* info = Find_Type_By_Pointer(pointer_type);
+    if (!target || !info || !info->to_component) return nullptr;
+    Component* c = info->to_component(const_cast<void*>(target));
+    if (c->Is_Destroyed()) return nullptr;
+    return Reference_Path(c->Game_Object());
+}
 
 std::string Read_Record(std::type_index type, void* self, const nlohmann::json& value, Load_Context& context) {
     const Type_Info* info = Find_Type(type);

@@ -36,6 +36,10 @@ struct Type_Info {
     std::vector<Field_Info> fields;
     std::vector<Method_Info> methods;
     std::vector<std::type_index> bases;  // described base types whose fields and operations this one has
+    // Conversions by type-erased pointers, so a reference field works where its type is only declared.
+    std::type_index pointer_type = typeid(void*);
+    void* (*from_component)(Component*) = nullptr;  // the T* inside a component, or null
+    Component* (*to_component)(void*) = nullptr;
 
     // Own first, then the bases'. Components' fields take the Component* as `self`.
     const Field_Info* Find_Field(const std::string& field_name) const;
@@ -46,6 +50,7 @@ struct Type_Info {
 const Type_Info* Find_Type(const std::string& name);
 bool Is_Of_Type(const Component& component, const Type_Info& type);  // the type itself or a described base
 const Type_Info* Find_Type(std::type_index type);
+const Type_Info* Find_Type_By_Pointer(std::type_index pointer_type);
 std::vector<const Type_Info*> All_Types();
 Type_Info& Register_Type_Info(Type_Info info);
 
