@@ -36,9 +36,10 @@ void Prefs_Store::Set_String(const std::string& key, const std::string& value) {
 }
 
 void Prefs_Store::Delete_Key(const std::string& key) {
-    if (entries.erase(key) == 0) return;
-    Touch(key);
-    if (observer.On_Delete) observer.On_Delete(key);
+    std::string name = key;  // `key` may live in the entry being erased
+    if (entries.erase(name) == 0) return;
+    Touch(name);
+    if (observer.On_Delete) observer.On_Delete(name);
 }
 
 void Prefs_Store::Delete_All() {
