@@ -72,3 +72,11 @@ private:
 };
 
 }  // namespace engine
+
+namespace engine {
+
+// Installs localStorage preferences, console analytics, the page's remote configuration (with the
+// query string's overrides) and vibration into Services. Ads are the host's choice.
+void Install_Web_Services();
+
+}  // namespace engine
