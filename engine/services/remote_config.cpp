@@ -134,9 +134,26 @@ void Remote_Config_Service::Fetch(std::function<void()> on_complete) {
 
 Remote_Values Remote_Config_Service::Get_Values() const {
     Remote_Values values = defaults;
-    for (const auto& [key, value] : fetched) values[key] = value;
-    for (const auto& [key, value] : overrides) values[key] = value;
+    // Without defaults every key is taken; with them, only theirs (a typo must not pass for a new key).
+    auto add = [&](const Remote_Values& layer) {
+        for (const auto& [key, value] : layer)
+            if (defaults.empty() || defaults.count(key)) values[key] = value;
+    };
+    add(fetched);
+    add(overrides);
     return values;
+}
+
+void Remote_Config_Service::Warn_Unknown_Keys() const {
+    if (defaults.empty()) return;
+    auto warn = [&](const Remote_Values& layer, const char* source) {
+        for (const auto& [key, value] : layer)
+            if (!defaults.count(key))
+                Log_Warning(std::string("remote config: ") + source + " key \"" + key +
+                            "\" is not one of the game's keys; ignored");
+    };
+    warn(fetched, "fetched");
+    warn(overrides, "override");
 }
 
 void Remote_Config_Service::Complete(const Remote_Values& fetched_values) {
@@ -155,6 +172,7 @@ void Remote_Config_Service::Update(const Service_Time& now) {
     in_flight = false;
     auto callbacks = std::move(waiting);
     waiting.clear();
+    Warn_Unknown_Keys();
     if (observer) observer(Get_Values());
     for (auto& callback : callbacks)
         if (callback) callback();

@@ -53,8 +53,8 @@ public:
     void Set_Defaults(const Remote_Values& defaults) { this->defaults = defaults; }
     void Set_Overrides(const Remote_Values& overrides) { this->overrides = overrides; }
     void Fetch(std::function<void()> on_complete);
-    // For each default key the fetched value where there is one, else the default; plus fetched keys
-    // that have no default; then the overrides.
+    // For each default key: its override, else the fetched value, else the default. Keys that have no
+    // default are left out (with a warning at completion) unless no defaults were set.
     Remote_Values Get_Values() const;
     bool Fetch_Pending() const { return !waiting.empty(); }
 
@@ -75,6 +75,8 @@ protected:
     void Complete_With_Defaults() { Complete({}); }
 
 private:
+    void Warn_Unknown_Keys() const;
+
     Remote_Values defaults, overrides, fetched;
     // Fetches asked for while one is in flight join it.
     std::deque<std::function<void()>> waiting;

@@ -74,12 +74,16 @@ TEST(Remote_Config, Overrides_Win_Over_Fetched_Values) {
     std::string key;
     Remote_Value value;
     ASSERT_TRUE(Parse_Remote_Override("shop_screen=1", key, value));
-    remote.Set_Overrides({{key, value}});
+    remote.Set_Overrides({{key, value}, {"shop_scren", 1}});
     Fetch_Counter fetch;
+    Warnings warnings;
     fetch.Start(remote);
     remote.Update(Game_Time(1));
     EXPECT_EQ(remote.Get_Values()["shop_screen"], Remote_Value(1));
     EXPECT_EQ(remote.Get_Values()["level_finish"], Remote_Value(2));
+    EXPECT_EQ(remote.Get_Values().count("shop_scren"), 0u);
+    ASSERT_EQ(warnings.lines.size(), 1u) << "a mistyped key is named";
+    EXPECT_THAT(warnings.lines[0], HasSubstr("\"shop_scren\""));
 }
 
 TEST(Remote_Config, Overrides_Are_Read_From_Assignments_And_Query_Strings) {
@@ -131,9 +135,10 @@ TEST(File_Remote_Config, Reads_Integers_And_Texts_On_The_Frame_After_The_Fetch) 
     EXPECT_EQ(values["level_finish"], Remote_Value(1)) << "a whole number is an integer";
     EXPECT_EQ(values["shop_list"], Remote_Value("0.5")) << "a fraction is handed on for the game to judge";
     EXPECT_EQ(values["achievement_list"], Remote_Value(1)) << "a skipped key keeps its default";
-    EXPECT_EQ(values["extra"], Remote_Value("x"));
-    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_EQ(values.count("extra"), 0u) << "only the game's keys";
+    ASSERT_EQ(warnings.lines.size(), 2u);
     EXPECT_THAT(warnings.lines[0], HasSubstr("\"achievement_list\""));
+    EXPECT_THAT(warnings.lines[1], HasSubstr("\"extra\""));
 }
 
 TEST(File_Remote_Config, A_Source_That_Cannot_Be_Read_Completes_With_The_Defaults_After_One_Warning) {
