@@ -1,6 +1,8 @@
 #include "engine/services/native/file_prefs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,26 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
+std::string Temporary_Path(const std::string& path) { return path + ".tmp-" + std::to_string(getpid()); }
+
+// Temporary files left by a game that crashed mid-commit; those of a running game are its own business.
+void Remove_Stale_Temporaries(const std::string& path) {
+    std::string folder = Folder_Of(path);
+    std::string prefix = path.substr(path.find_last_of('/') + 1) + ".tmp-";
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) return;
+    while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        pid_t owner = static_cast<pid_t>(std::stol(digits));
+        if (kill(owner, 0) != 0 && errno == ESRCH) unlink((folder + "/" + name).c_str());
+    }
+    closedir(listing);
+}
+
 }  // namespace
 
 File_Prefs_Store::File_Prefs_Store(std::string path) : path(std::move(path)) { Load(); }
@@ -67,6 +89,7 @@ File_Prefs_Store::File_Prefs_Store(std::string path) : path(std::move(path)) { L
 std::string File_Prefs_Store::Default_Path() { return User_Data_Folder() + "/prefs.json"; }
 
 void File_Prefs_Store::Load() {
+    Remove_Stale_Temporaries(path);
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) return;  // first start
@@ -139,7 +162,8 @@ bool File_Prefs_Store::Write(const Prefs_Entries& all, const std::set<std::strin
     std::string error;
     if (!Make_Folders(folder, error)) return Fail("cannot create " + folder + ": " + error);
 
-    std::string temporary = path + ".tmp";
+    // Named after this process, so two games sharing a file never write into each other's temporary.
+    std::string temporary = Temporary_Path(path);
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Fail("cannot create " + temporary + ": " + std::strerror(errno));
     bool ok = Write_All(fd, Prefs_To_Json(all)) && fsync(fd) == 0;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -132,6 +134,8 @@ TEST_F(File_Prefs, A_Commit_Stopped_Before_The_Rename_Leaves_The_Old_File_Whole)
         store.Commit_If_Dirty();
     }
     EXPECT_EQ(Read_File(path), old_text);
+    // What a crashed game leaves behind: this test's process is alive, so pretend it was another one.
+    std::filesystem::rename(path + ".tmp-" + std::to_string(getpid()), path + ".tmp-999999999");
     File_Prefs_Store after_restart(path);
     EXPECT_EQ(after_restart.Get_Int("Coins"), 5);
     after_restart.Set_Int("Coins", 6);  // the stale temporary file does not get in the way
@@ -188,7 +192,7 @@ TEST_F(File_Prefs, A_Write_Failure_Keeps_The_Old_File_Warns_Once_And_Retries) {
         const char* what;
         std::function<void()> break_disk, mend_disk;
     };
-    std::string temporary = path + ".tmp";
+    std::string temporary = path + ".tmp-" + std::to_string(getpid());
     rlimit saved_limit{};
     getrlimit(RLIMIT_FSIZE, &saved_limit);
     auto* saved_signal = signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
@@ -260,4 +264,35 @@ TEST(File_Prefs_Path, Follows_Xdg_Data_Home_Else_Home) {
     setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
     if (saved_xdg.empty()) unsetenv("XDG_DATA_HOME");
     setenv("HOME", saved_home.c_str(), 1);
+}
+
+TEST_F(File_Prefs, A_Game_Killed_While_Saving_Leaves_One_Whole_Save) {
+    std::set<int> saves_seen;
+    for (int round = 0; round < 20; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            File_Prefs_Store store(path);
+            for (int save = store.Get_Int("Coins") + 1;; ++save) {
+                for (const char* key : {"Coins", "Current_Level_Index", "Save_Data_Version"}) store.Set_Int(key, save);
+                store.Set_String("Shop_Data", std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
+                store.Commit_If_Dirty();
+            }
+        }
+        usleep(2000 + 1500 * (round % 5));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        Warnings warnings;
+        File_Prefs_Store after(path);
+        EXPECT_TRUE(warnings.lines.empty()) << "round " << round;
+        saves_seen.insert(after.Get_Int("Coins"));
+        int save = after.Get_Int("Coins");
+        EXPECT_EQ(after.Get_Int("Current_Level_Index"), save) << "round " << round;
+        EXPECT_EQ(after.Get_Int("Save_Data_Version"), save) << "round " << round;
+        if (save > 0) {
+            EXPECT_EQ(after.Get_String("Shop_Data"), std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
+        }
+    }
+    EXPECT_GT(saves_seen.size(), 1u) << "the game should have got some saves done between kills";
 }
