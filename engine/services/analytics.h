@@ -9,7 +9,8 @@ namespace engine {
 struct Analytics_Event {
     enum class Kind { Initialize, Progression, Design };
     Kind Event_Kind = Kind::Initialize;
-    // Progression: type ("Start", "Complete", "Fail"), level text, sub-level ("" for none), score (-1 for none).
+    // Progression: type ("Start", "Complete", "Fail"), level text, sub-level ("" for none), score (-1 for
+    // none).
     std::string Type, Level, Sub_Level;
     int Score = -1;
     // Design: event id and value ("" for none).
@@ -31,7 +32,9 @@ public:
                            int score);
     void Design_Event(const std::string& id, const std::string& value);
 
-    void Set_Observer(std::function<void(const Analytics_Event&)> observer) { this->observer = std::move(observer); }
+    void Set_Observer(std::function<void(const Analytics_Event&)> observer) {
+        this->observer = std::move(observer);
+    }
 
 protected:
     virtual void Send(const Analytics_Event& event) = 0;

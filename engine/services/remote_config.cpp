@@ -118,7 +118,8 @@ Remote_Values Remote_Overrides_From_Query(const std::string& query) {
         std::string part = Percent_Decode(query.substr(start, end - start));
         std::string key;
         Remote_Value value;
-        if (part.compare(0, prefix.size(), prefix) == 0 && Parse_Remote_Override(part.substr(prefix.size()), key, value))
+        if (part.compare(0, prefix.size(), prefix) == 0 &&
+            Parse_Remote_Override(part.substr(prefix.size()), key, value))
             overrides[key] = value;
         start = end + 1;
     }

@@ -43,7 +43,8 @@ bool Parse_Desktop_Service_Options(std::vector<std::string>& args, Desktop_Servi
             }
             options.Remote_Overrides[key] = parsed;
         } else {
-            if (value != "none" && value != "success" && value != "fail" && value != "script" && value != "test") {
+            if (value != "none" && value != "success" && value != "fail" && value != "script" &&
+                value != "test") {
                 error = "--ads " + value + ": expected none, success, fail, script or test";
                 return false;
             }

@@ -24,10 +24,19 @@ void Vibration_Haptics::Play_Pattern(Haptic_Type type) {
     const int* pattern = light;
     int count = 1;
     switch (type) {
-        case Haptic_Type::Light_Impact: break;
-        case Haptic_Type::Medium_Impact: pattern = medium; break;
-        case Haptic_Type::Success: pattern = success; count = 3; break;
-        case Haptic_Type::Failure: pattern = failure; count = 5; break;
+        case Haptic_Type::Light_Impact:
+            break;
+        case Haptic_Type::Medium_Impact:
+            pattern = medium;
+            break;
+        case Haptic_Type::Success:
+            pattern = success;
+            count = 3;
+            break;
+        case Haptic_Type::Failure:
+            pattern = failure;
+            count = 5;
+            break;
     }
     if (zorv_vibrate(pattern, count) == 0 && !told_missing) {
         told_missing = true;

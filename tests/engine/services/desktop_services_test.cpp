@@ -6,9 +6,10 @@
 using namespace engine;
 
 TEST(Desktop_Service_Options, Takes_Its_Own_Options_And_Leaves_The_Rest) {
-    std::vector<std::string> args = {"--seed", "4", "--prefs", "/tmp/p.json", "--remote", "shop_screen=1",
-                                     "--remote", "level_list=two", "--ads", "fail", "--remote-config", "r.json",
-                                     "--prefs-memory", "--scenario", "s.txt"};
+    std::vector<std::string> args = {
+        "--seed",          "4",        "--prefs",        "/tmp/p.json", "--remote",
+        "shop_screen=1",   "--remote", "level_list=two", "--ads",       "fail",
+        "--remote-config", "r.json",   "--prefs-memory", "--scenario",  "s.txt"};
     Desktop_Service_Options options;
     std::string error;
     ASSERT_TRUE(Parse_Desktop_Service_Options(args, options, error)) << error;

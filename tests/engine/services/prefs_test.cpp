@@ -149,8 +149,9 @@ TEST_F(File_Prefs, A_File_That_Cannot_Be_Parsed_Is_Set_Aside_Named_In_One_Warnin
         const char* what;
         const char* text;
     };
-    for (auto [what, text] : {Case{"zero bytes", ""}, Case{"cut short", "{\"Coins\": 1"}, Case{"binary", "\x01\xff\x00"},
-                              Case{"an array", "[1,2]"}, Case{"a number", "12"}, Case{"a string", "\"Coins\""}}) {
+    for (auto [what, text] :
+         {Case{"zero bytes", ""}, Case{"cut short", "{\"Coins\": 1"}, Case{"binary", "\x01\xff\x00"},
+          Case{"an array", "[1,2]"}, Case{"a number", "12"}, Case{"a string", "\"Coins\""}}) {
         Temp_Folder case_folder;
         std::string case_path = case_folder.File("prefs.json");
         Write_File(case_path, text);
@@ -173,7 +174,8 @@ TEST_F(File_Prefs, A_File_That_Cannot_Be_Parsed_Is_Set_Aside_Named_In_One_Warnin
 }
 
 TEST_F(File_Prefs, Entries_Of_Other_Types_Are_Skipped_With_A_Warning_Naming_The_Key) {
-    Write_File(path, R"({"Coins": 12, "Name": "Zo", "Ratio": 1.5, "Flag": true, "List": [1], "Huge": 3000000000,
+    Write_File(path,
+               R"({"Coins": 12, "Name": "Zo", "Ratio": 1.5, "Flag": true, "List": [1], "Huge": 3000000000,
                         "Nothing": null})");
     Warnings warnings;
     File_Prefs_Store store(path);
@@ -255,9 +257,9 @@ TEST(File_Prefs_Path, Follows_Xdg_Data_Home_Else_Home) {
         const char* expected;
     };
     setenv("HOME", "/home/zo", 1);
-    for (auto [xdg, expected] : {Case{"/data", "/data/zorv/prefs.json"},
-                                 Case{"", "/home/zo/.local/share/zorv/prefs.json"},
-                                 Case{"relative", "/home/zo/.local/share/zorv/prefs.json"}}) {
+    for (auto [xdg, expected] :
+         {Case{"/data", "/data/zorv/prefs.json"}, Case{"", "/home/zo/.local/share/zorv/prefs.json"},
+          Case{"relative", "/home/zo/.local/share/zorv/prefs.json"}}) {
         setenv("XDG_DATA_HOME", xdg, 1);
         EXPECT_EQ(File_Prefs_Store::Default_Path(), expected) << xdg;
     }
@@ -274,8 +276,10 @@ TEST_F(File_Prefs, A_Game_Killed_While_Saving_Leaves_One_Whole_Save) {
         if (child == 0) {
             File_Prefs_Store store(path);
             for (int save = store.Get_Int("Coins") + 1;; ++save) {
-                for (const char* key : {"Coins", "Current_Level_Index", "Save_Data_Version"}) store.Set_Int(key, save);
-                store.Set_String("Shop_Data", std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
+                for (const char* key : {"Coins", "Current_Level_Index", "Save_Data_Version"})
+                    store.Set_Int(key, save);
+                store.Set_String("Shop_Data",
+                                 std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
                 store.Commit_If_Dirty();
             }
         }
@@ -291,7 +295,8 @@ TEST_F(File_Prefs, A_Game_Killed_While_Saving_Leaves_One_Whole_Save) {
         EXPECT_EQ(after.Get_Int("Current_Level_Index"), save) << "round " << round;
         EXPECT_EQ(after.Get_Int("Save_Data_Version"), save) << "round " << round;
         if (save > 0) {
-            EXPECT_EQ(after.Get_String("Shop_Data"), std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
+            EXPECT_EQ(after.Get_String("Shop_Data"),
+                      std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
         }
     }
     EXPECT_GT(saves_seen.size(), 1u) << "the game should have got some saves done between kills";

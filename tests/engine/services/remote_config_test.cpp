@@ -12,10 +12,12 @@ using services_test::Write_File;
 using ::testing::HasSubstr;
 
 namespace {
-const Remote_Values Defaults = {{"level_list", 1}, {"achievement_list", 1}, {"shop_list", 1},
-                                {"shop_screen", 0}, {"level_finish", 0}};
+const Remote_Values Defaults = {
+    {"level_list", 1}, {"achievement_list", 1}, {"shop_list", 1}, {"shop_screen", 0}, {"level_finish", 0}};
 
-Service_Time Game_Time(double seconds) { return {seconds, seconds}; }
+Service_Time Game_Time(double seconds) {
+    return {seconds, seconds};
+}
 
 // Starts a fetch on `service` and counts completions.
 struct Fetch_Counter {
@@ -95,8 +97,9 @@ TEST(Remote_Config, Overrides_Are_Read_From_Assignments_And_Query_Strings) {
     };
     for (const auto& [text, ok, key, expected] :
          {Case{"shop_screen=1", true, "shop_screen", 1}, Case{"level_list=-3", true, "level_list", -3},
-          Case{"level_list=two", true, "level_list", "two"}, Case{"level_list=1.5", true, "level_list", "1.5"},
-          Case{"level_list=", true, "level_list", ""}, Case{"=1", false, "", 0}, Case{"shop_screen", false, "", 0}}) {
+          Case{"level_list=two", true, "level_list", "two"},
+          Case{"level_list=1.5", true, "level_list", "1.5"}, Case{"level_list=", true, "level_list", ""},
+          Case{"=1", false, "", 0}, Case{"shop_screen", false, "", 0}}) {
         std::string parsed_key;
         Remote_Value parsed;
         EXPECT_EQ(Parse_Remote_Override(text, parsed_key, parsed), ok) << text;
@@ -105,9 +108,10 @@ TEST(Remote_Config, Overrides_Are_Read_From_Assignments_And_Query_Strings) {
         EXPECT_EQ(parsed, expected) << text;
     }
 
-    Remote_Values from_query =
-        Remote_Overrides_From_Query("?remote.shop_screen=1&seed=4&remote.shop_list=hello%20world&remote.level_finish=%32");
-    EXPECT_EQ(from_query, (Remote_Values{{"shop_screen", 1}, {"shop_list", "hello world"}, {"level_finish", 2}}));
+    Remote_Values from_query = Remote_Overrides_From_Query(
+        "?remote.shop_screen=1&seed=4&remote.shop_list=hello%20world&remote.level_finish=%32");
+    EXPECT_EQ(from_query,
+              (Remote_Values{{"shop_screen", 1}, {"shop_list", "hello world"}, {"level_finish", 2}}));
 }
 
 TEST(File_Remote_Config, Reads_Integers_And_Texts_On_The_Frame_After_The_Fetch) {
@@ -146,8 +150,8 @@ TEST(File_Remote_Config, A_Source_That_Cannot_Be_Read_Completes_With_The_Default
         const char* what;
         const char* text;  // null: no file
     };
-    for (auto [what, text] : {Case{"missing", nullptr}, Case{"empty", ""}, Case{"broken", "{\"level_list\": "},
-                              Case{"not an object", "[2]"}}) {
+    for (auto [what, text] : {Case{"missing", nullptr}, Case{"empty", ""},
+                              Case{"broken", "{\"level_list\": "}, Case{"not an object", "[2]"}}) {
         Temp_Folder folder;
         std::string path = folder.File("remote_config.json");
         if (text) Write_File(path, text);

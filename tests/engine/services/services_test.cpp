@@ -21,9 +21,8 @@ TEST_F(Services_Registry, Stand_Ins_Keep_A_Game_Running_When_Nothing_Is_Installe
 
     std::string rewarded_status;
     Services::Ads().Show_Banner();
-    Services::Ads().Show_Rewarded_Video([&](const std::string& status, const std::string&, int) {
-        rewarded_status = status;
-    });
+    Services::Ads().Show_Rewarded_Video(
+        [&](const std::string& status, const std::string&, int) { rewarded_status = status; });
     int fetches = 0;
     Services::Remote_Config().Set_Defaults({{"level_list", 1}});
     Services::Remote_Config().Fetch([&] { ++fetches; });
@@ -59,8 +58,10 @@ TEST_F(Services_Registry, In_The_Frame_Completions_Come_At_The_Start_And_One_Com
     std::vector<std::string> order;
     engine.Add_Hook(Phase::After_Update, [&] {
         if (Frame_Count() != 1) return;
-        Services::Remote_Config().Fetch([&] { order.push_back("fetched in frame " + std::to_string(Frame_Count())); });
-        for (const char* key : {"Coins", "Current_Level_Index", "Shop_Data", "Shop_Screen_v02_Data", "Save_Data_Version"})
+        Services::Remote_Config().Fetch(
+            [&] { order.push_back("fetched in frame " + std::to_string(Frame_Count())); });
+        for (const char* key :
+             {"Coins", "Current_Level_Index", "Shop_Data", "Shop_Screen_v02_Data", "Save_Data_Version"})
             Services::Prefs().Set_Int(key, 1);
         order.push_back("saved, commits so far " + std::to_string(prefs.Commit_Count()));
     });
