@@ -131,7 +131,8 @@ void Runner::Attach_Observers() {
         }});
     engine::Services::Analytics().Set_Observer([this](const engine::Analytics_Event& e) {
         if (e.Event_Kind == engine::Analytics_Event::Kind::Progression)
-            trace_.Emit("progression", {{"type", e.Type}, {"level", e.Level}, {"sub", e.Sub_Level}, {"score", e.Score}});
+                trace_.Emit("progression",
+                        {{"type", e.Type}, {"level", e.Level}, {"sub", e.Sub_Level}, {"score", e.Score}});
         else if (e.Event_Kind == engine::Analytics_Event::Kind::Design)
             trace_.Emit("design", {{"id", e.Id}, {"value", e.Value}});
     });
@@ -347,8 +348,9 @@ bool Runner::Run(const Script_Command& command, std::string& error) {
     }
     if (c.contains("autoplay")) return Autoplay_Command(c["autoplay"], error);
     if (c.contains("snapshot")) {
-        nlohmann::json state = Snapshot_State();
+        nlohmann::ordered_json state;
         state["label"] = c["snapshot"].is_string() ? c["snapshot"] : nlohmann::json(c["snapshot"].dump());
+        for (auto& [k, v] : Snapshot_State().items()) state[k] = v;
         trace_.Emit("snapshot", state);
         return true;
     }

@@ -5,7 +5,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 
-void Trace::Emit(const std::string& event, nlohmann::json fields) {
+void Trace::Emit(const std::string& event, nlohmann::ordered_json fields) {
     nlohmann::ordered_json line;
     line["f"] = engine::Engine::Exists() ? engine::Frame_Count() : 0;
     // Game seconds, rounded to the microsecond so that runs print the same on every machine.

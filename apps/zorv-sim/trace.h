@@ -8,7 +8,7 @@
 class Trace {
 public:
     explicit Trace(std::FILE* out) : out_(out) {}
-    void Emit(const std::string& event, nlohmann::json fields = nlohmann::json::object());
+    void Emit(const std::string& event, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
     void Flush() { std::fflush(out_); }
 
 private:
