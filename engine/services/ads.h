@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/services/service_time.h"
@@ -74,7 +75,10 @@ public:
     void Set_Mode(Mode mode) { this->mode = mode; }
 
     int Pending_Count() const { return static_cast<int>(pending.size()); }
-    Ad_Kind Oldest_Pending_Kind() const { return pending.front().Kind; }  // needs Pending_Count() > 0
+    std::optional<Ad_Kind> Oldest_Pending_Kind() const {
+        if (pending.empty()) return std::nullopt;
+        return pending.front().Kind;
+    }
     // Runs the oldest pending request's callback with `status`; false when nothing is pending.
     bool Answer_Oldest(const std::string& status);
     int Banner_Requests() const { return banner_requests; }
