@@ -1,0 +1,1035 @@
+#include "engine/physics/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace engine::physics {
+namespace {
+
+constexpr uint32_t none = UINT32_MAX;
+constexpr float max_depenetration_speed = 4.0f;  // a body found deep inside something leaves it gently
+constexpr float sleep_energy = 0.002f;           // kinetic energy per unit mass; about 0.06 units a second
+constexpr float rolling_resistance = 2.0f;       // spin lost per second while touching something
+constexpr float sleep_after = 0.5f;
+constexpr float linear_damping = 0.0f;
+constexpr float angular_damping = 0.3f;
+constexpr float bounds_margin = 0.05f;
+
+struct Collider {
+    uint32_t generation = 0;
+    bool used = false;
+    Shape shape;
+    void* user = nullptr;
+    int layer = 0;
+    bool trigger = false;
+    bool enabled = true;
+    uint32_t body = none;
+    Pose local;         // on a body: relative to the body's origin
+    Pose world;         // now
+    Pose last_world;    // at the end of the last step
+    bool fresh = true;  // nothing to sweep from: just added, switched on or moved onto a body
+    bool placed_dirty = true;
+    bool mover = false;  // this step: a trigger or on an awake simulated body
+    Placed_Shape placed;
+    Bounds bounds;
+};
+
+struct Body {
+    uint32_t generation = 0;
+    bool used = false;
+    void* user = nullptr;
+    bool kinematic = true;
+    bool gravity = true;
+    bool sleeping = false;
+    float mass = 1.0f;
+    float quiet_time = 0.0f;
+    glm::vec3 com_local{0.0f};    // centre of mass from the origin, body space
+    glm::vec3 inv_inertia{0.0f};  // body space
+    glm::vec3 x{0.0f};            // centre of mass, world
+    glm::quat q{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 v{0.0f}, w{0.0f};
+    glm::vec3 prev_x{0.0f};  // at the start of the substep
+    glm::quat prev_q{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 step_x{0.0f};  // at the end of the last step
+    glm::quat step_q{1.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<uint32_t> colliders;
+    bool active = false;  // simulated and awake during this step
+    uint32_t island = 0;
+
+    glm::vec3 Origin() const { return x - q * com_local; }
+    float Inv_Mass() const { return active ? 1.0f / mass : 0.0f; }
+    glm::vec3 Inv_Inertia(const glm::vec3& world) const {
+        if (!active) return glm::vec3(0.0f);
+        return q * (inv_inertia * (glm::conjugate(q) * world));
+    }
+    float Inv_Mass_At(const glm::vec3& r, const glm::vec3& n) const {
+        if (!active) return 0.0f;
+        const glm::vec3 rn = glm::cross(r, n);
+        return 1.0f / mass + glm::dot(rn, Inv_Inertia(rn));
+    }
+    void Rotate(const glm::vec3& angle) {
+        q += 0.5f * glm::quat(0.0f, angle.x, angle.y, angle.z) * q;
+        q = glm::normalize(q);
+    }
+    void Push(const glm::vec3& impulse, const glm::vec3& r) {
+        if (!active) return;
+        x += impulse / mass;
+        Rotate(Inv_Inertia(glm::cross(r, impulse)));
+    }
+};
+
+struct Joint {
+    uint32_t generation = 0;
+    bool used = false;
+    uint32_t a = none, b = none;
+    glm::vec3 anchor_a{0.0f}, anchor_b{0.0f};  // from each origin, body space
+    glm::quat frame_a{1.0f, 0.0f, 0.0f, 0.0f}, frame_b{1.0f, 0.0f, 0.0f, 0.0f};
+    float low_twist = 0, high_twist = 0, swing_1 = 0, swing_2 = 0;  // radians
+};
+
+struct Contact {
+    uint32_t body;
+    glm::vec3 r_local;  // contact point on the body, from its centre of mass, body space
+    glm::vec3 normal;
+    float lambda;
+};
+
+uint64_t Pair_Key(uint32_t trigger, uint32_t other) {
+    return (uint64_t(trigger) << 32) | other;
+}
+
+glm::vec3 Any_Perpendicular(const glm::vec3& v) {
+    const glm::vec3 other = std::abs(v.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    return glm::normalize(glm::cross(v, other));
+}
+
+bool Same_Pose(const Pose& a, const Pose& b) {
+    return a.Position == b.Position && a.Rotation == b.Rotation && a.Scale == b.Scale;
+}
+
+}  // namespace
+
+struct World::State {
+    World& world;
+    std::vector<Collider> colliders;
+    std::vector<Body> bodies;
+    std::vector<Joint> joints;
+    std::vector<uint32_t> free_colliders, free_bodies, free_joints;
+    uint32_t layer_mask[Layer_Count];
+
+    std::vector<uint32_t> order;  // enabled colliders sorted by the low z of their bounds
+    bool order_dirty = true;
+    std::vector<uint32_t> active_movers, active_others;
+    std::vector<std::pair<uint32_t, uint32_t>> trigger_pairs;  // candidates this step
+    std::vector<std::pair<uint32_t, uint32_t>> contact_pairs;  // simulated collider, static collider
+    std::vector<uint64_t> overlaps, next_overlaps;             // sorted keys
+    std::vector<Trigger_Report> reports;
+    std::vector<Contact> contacts;
+    std::vector<uint32_t> island_parent;
+
+    explicit State(World& w) : world(w) { std::fill(std::begin(layer_mask), std::end(layer_mask), ~0u); }
+
+    Collider* Find(Collider_Id id) {
+        if (id.Index >= colliders.size()) return nullptr;
+        Collider& c = colliders[id.Index];
+        return c.used && c.generation == id.Generation ? &c : nullptr;
+    }
+    Body* Find(Body_Id id) {
+        if (id.Index >= bodies.size()) return nullptr;
+        Body& b = bodies[id.Index];
+        return b.used && b.generation == id.Generation ? &b : nullptr;
+    }
+    Joint* Find(Joint_Id id) {
+        if (id.Index >= joints.size()) return nullptr;
+        Joint& j = joints[id.Index];
+        return j.used && j.generation == id.Generation ? &j : nullptr;
+    }
+
+    void Forget_Overlaps(uint32_t index) {
+        std::erase_if(overlaps, [index](uint64_t key) {
+            return uint32_t(key >> 32) == index || uint32_t(key & 0xffffffffu) == index;
+        });
+    }
+
+    Pose Body_Pose(const Body& b) const { return Pose{b.Origin(), b.q, glm::vec3(1.0f)}; }
+
+    void Refresh_World_Pose(Collider& c) {
+        if (c.body == none) return;
+        c.world = Compose(Body_Pose(bodies[c.body]), c.local);
+        c.placed_dirty = true;
+    }
+
+    // Centre of mass and inertia from the solid colliders, as one box around them.
+    void Update_Mass_Properties(Body& b) {
+        const glm::vec3 origin = b.Origin();
+        Bounds all;
+        glm::vec3 centre_sum(0.0f);
+        float volume_sum = 0.0f;
+        bool any = false;
+        for (uint32_t ci : b.colliders) {
+            const Collider& c = colliders[ci];
+            if (c.trigger) continue;
+            const Bounds bounds = Bounds_Of(Place(c.shape, c.local));
+            const glm::vec3 size = bounds.Max - bounds.Min;
+            const float volume = std::max(size.x * size.y * size.z, 1e-6f);
+            centre_sum += volume * 0.5f * (bounds.Min + bounds.Max);
+            volume_sum += volume;
+            if (any)
+                all.Add(bounds);
+            else
+                all = bounds;
+            any = true;
+        }
+        glm::vec3 size(0.5f);
+        b.com_local = glm::vec3(0.0f);
+        if (any) {
+            b.com_local = centre_sum / volume_sum;
+            size = glm::max(all.Max - all.Min, glm::vec3(0.02f));
+        }
+        const glm::vec3 s2 = size * size;
+        const glm::vec3 inertia = b.mass / 12.0f * glm::vec3(s2.y + s2.z, s2.x + s2.z, s2.x + s2.y);
+        b.inv_inertia = 1.0f / inertia;
+        b.x = origin + b.q * b.com_local;
+    }
+
+    void Wake(Body& b) {
+        b.sleeping = false;
+        b.quiet_time = 0.0f;
+    }
+
+    uint32_t Island_Root(uint32_t i) {
+        while (island_parent[i] != i) i = island_parent[i] = island_parent[island_parent[i]];
+        return i;
+    }
+
+    void Prepare_Bodies(float dt) {
+        island_parent.resize(bodies.size());
+        std::iota(island_parent.begin(), island_parent.end(), 0u);
+        for (auto& j : joints) {
+            if (!j.used) continue;
+            Body& a = bodies[j.a];
+            Body& b = bodies[j.b];
+            if (!a.kinematic && !b.kinematic) {
+                island_parent[Island_Root(j.a)] = Island_Root(j.b);
+            } else {
+                // A sleeping body hanging from a moving kinematic one wakes up.
+                Body& k = a.kinematic ? a : b;
+                Body& s = a.kinematic ? b : a;
+                if (!s.kinematic && (k.x != k.step_x || k.q != k.step_q)) Wake(s);
+            }
+        }
+        std::vector<uint8_t> island_awake(bodies.size(), 0);
+        for (uint32_t i = 0; i < bodies.size(); ++i) {
+            Body& b = bodies[i];
+            if (!b.used || b.kinematic) continue;
+            b.island = Island_Root(i);
+            if (!b.sleeping) island_awake[b.island] = 1;
+        }
+        for (auto& b : bodies) {
+            if (!b.used) continue;
+            if (b.kinematic) {
+                b.active = false;
+                b.v = (b.x - b.step_x) / dt;
+                glm::quat turn = b.q * glm::conjugate(b.step_q);
+                if (turn.w < 0.0f) turn = -turn;
+                b.w = 2.0f * glm::vec3(turn.x, turn.y, turn.z) / dt;
+                continue;
+            }
+            if (island_awake[b.island]) b.sleeping = false;
+            b.active = !b.sleeping;
+        }
+    }
+
+    void Prepare_Colliders(float dt) {
+        const float fall = 0.5f * glm::length(world.Gravity) * dt * dt;
+        for (auto& c : colliders) {
+            if (!c.used || !c.enabled) continue;
+            Refresh_World_Pose(c);
+            if (c.fresh) c.last_world = c.world;
+            if (c.placed_dirty) {
+                c.placed = Place(c.shape, c.world);
+                c.placed_dirty = false;
+            }
+            c.bounds = Bounds_Of(c.placed);
+            const Body* body = c.body == none ? nullptr : &bodies[c.body];
+            const bool simulated = body && body->active;
+            c.mover = c.trigger || simulated;
+            if (c.trigger && !Same_Pose(c.last_world, c.world) &&
+                glm::distance(c.last_world.Position, c.world.Position) <= world.Max_Sweep_Distance)
+                c.bounds.Add(Bounds_Of(Place(c.shape, c.last_world)));
+            if (simulated) {
+                const glm::vec3 reach = c.bounds.Max - c.bounds.Min;
+                const float travel = glm::length(body->v) * dt + fall +
+                                     glm::length(body->w) * dt * glm::length(reach) + bounds_margin;
+                c.bounds.Min -= glm::vec3(travel);
+                c.bounds.Max += glm::vec3(travel);
+            }
+        }
+    }
+
+    bool Pair_Allowed(const Collider& a, const Collider& b) const {
+        if (a.body != none && a.body == b.body) return false;
+        return (world.Layers_Collide(a.layer, b.layer));
+    }
+
+    void Consider(uint32_t ia, uint32_t ib) {
+        const Collider& a = colliders[ia];
+        const Collider& b = colliders[ib];
+        if (a.bounds.Max.x < b.bounds.Min.x || b.bounds.Max.x < a.bounds.Min.x ||
+            a.bounds.Max.y < b.bounds.Min.y || b.bounds.Max.y < a.bounds.Min.y)
+            return;
+        if (!Pair_Allowed(a, b)) return;
+        if (a.trigger || b.trigger) {
+            trigger_pairs.emplace_back(ia, ib);
+            return;
+        }
+        // Simulated bodies meet the static world only.
+        const bool a_sim = a.body != none && bodies[a.body].active;
+        const bool b_sim = b.body != none && bodies[b.body].active;
+        if (a_sim && b.body == none) contact_pairs.emplace_back(ia, ib);
+        if (b_sim && a.body == none) contact_pairs.emplace_back(ib, ia);
+    }
+
+    void Sweep() {
+        if (order_dirty) {
+            order.clear();
+            for (uint32_t i = 0; i < colliders.size(); ++i)
+                if (colliders[i].used && colliders[i].enabled) order.push_back(i);
+            std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+                return colliders[a].bounds.Min.z < colliders[b].bounds.Min.z;
+            });
+            order_dirty = false;
+        } else {
+            // Things move little between steps, so the order is nearly right: insertion sort is linear.
+            for (size_t i = 1; i < order.size(); ++i) {
+                const uint32_t item = order[i];
+                const float key = colliders[item].bounds.Min.z;
+                size_t j = i;
+                for (; j > 0 && colliders[order[j - 1]].bounds.Min.z > key; --j) order[j] = order[j - 1];
+                order[j] = item;
+            }
+        }
+        trigger_pairs.clear();
+        contact_pairs.clear();
+        active_movers.clear();
+        active_others.clear();
+        auto prune = [&](std::vector<uint32_t>& list, float z) {
+            for (size_t k = 0; k < list.size();) {
+                if (colliders[list[k]].bounds.Max.z < z) {
+                    list[k] = list.back();
+                    list.pop_back();
+                } else {
+                    ++k;
+                }
+            }
+        };
+        for (uint32_t index : order) {
+            const Collider& c = colliders[index];
+            const float z = c.bounds.Min.z;
+            prune(active_movers, z);
+            for (uint32_t other : active_movers) Consider(other, index);
+            if (c.mover) {
+                prune(active_others, z);
+                for (uint32_t other : active_others) Consider(other, index);
+                active_movers.push_back(index);
+            } else {
+                active_others.push_back(index);
+            }
+        }
+    }
+
+    // ---- simulation ----
+
+    void Solve_Contact(uint32_t body_index, const glm::vec3& point, const glm::vec3& normal, float depth,
+                       float h) {
+        Body& b = bodies[body_index];
+        const float correction = std::min(depth, max_depenetration_speed * h);
+        glm::vec3 r = point - b.x;
+        const float wn = b.Inv_Mass_At(r, normal);
+        if (wn <= 0.0f) return;
+        const float lambda = correction / wn;
+        const glm::vec3 r_local = glm::conjugate(b.q) * r;
+        b.Push(normal * lambda, r);
+        // Static friction: undo the sliding of the contact point over this substep if the push allows it.
+        r = b.q * r_local;
+        const glm::vec3 moved = (b.x + r) - (b.prev_x + b.prev_q * r_local);
+        const glm::vec3 slide = moved - normal * glm::dot(normal, moved);
+        const float slide_length = glm::length(slide);
+        if (slide_length > 1e-9f) {
+            const glm::vec3 t = slide / slide_length;
+            const float wt = b.Inv_Mass_At(r, t);
+            const float lambda_t = slide_length / wt;
+            if (lambda_t < world.Friction * lambda) b.Push(-t * lambda_t, r);
+        }
+        contacts.push_back({body_index, r_local, normal, lambda});
+    }
+
+    void Solve_Ball(uint32_t body_index, const Placed_Shape* solid, const glm::vec3& centre, float radius,
+                    float h) {
+        if (!solid) {
+            const float depth = world.Ground_Height - (centre.y - radius);
+            if (depth > 0.0f)
+                Solve_Contact(body_index, centre - glm::vec3(0, radius, 0), {0, 1, 0}, depth, h);
+            return;
+        }
+        const Penetration p = Ball_Into(*solid, centre, radius);
+        if (p.Hit) Solve_Contact(body_index, centre - p.Normal * radius, p.Normal, p.Depth, h);
+    }
+
+    // `solid` null: the ground.
+    void Solve_Shape(uint32_t body_index, const Placed_Shape& shape, const Placed_Shape* solid, float h) {
+        if (shape.Is_Box) {
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+                Solve_Ball(body_index, solid, shape.Center + shape.Axes * (sign * shape.Half), 0.0f, h);
+            }
+            if (solid && solid->Is_Box) {
+                // Corners of the solid poking into the body's faces.
+                for (int corner = 0; corner < 8; ++corner) {
+                    const glm::vec3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+                    const glm::vec3 point = solid->Center + solid->Axes * (sign * solid->Half);
+                    const Penetration p = Ball_Into(shape, point, 0.0f);
+                    if (p.Hit) Solve_Contact(body_index, point + p.Normal * p.Depth, -p.Normal, p.Depth, h);
+                }
+            }
+            return;
+        }
+        Solve_Ball(body_index, solid, shape.A, shape.Radius, h);
+        if (shape.A == shape.B) return;
+        Solve_Ball(body_index, solid, shape.B, shape.Radius, h);
+        if (!solid) return;
+        glm::vec3 nearest;
+        if (solid->Is_Box) {
+            nearest = Closest_Segment_Point_To_Box(*solid, shape.A, shape.B);
+        } else {
+            float s, t;
+            Closest_On_Segments(shape.A, shape.B, solid->A, solid->B, s, t);
+            nearest = glm::mix(shape.A, shape.B, s);
+        }
+        const float span = glm::distance(shape.A, shape.B);
+        if (glm::distance(nearest, shape.A) > 0.05f * span && glm::distance(nearest, shape.B) > 0.05f * span)
+            Solve_Ball(body_index, solid, nearest, shape.Radius, h);
+    }
+
+    void Solve_Rotation_Limit(Body& a, Body& b, const glm::vec3& correction) {
+        const float angle = glm::length(correction);
+        if (angle < 1e-7f) return;
+        const glm::vec3 n = correction / angle;
+        const float wa = glm::dot(n, a.Inv_Inertia(n));
+        const float wb = glm::dot(n, b.Inv_Inertia(n));
+        if (wa + wb <= 0.0f) return;
+        const float lambda = angle / (wa + wb);
+        if (a.active) a.Rotate(a.Inv_Inertia(n * lambda));
+        if (b.active) b.Rotate(-b.Inv_Inertia(n * lambda));
+    }
+
+    void Solve_Joint(const Joint& j) {
+        Body& a = bodies[j.a];
+        Body& b = bodies[j.b];
+        // Swing: the connected twist axis stays inside an elliptic cone around this body's.
+        {
+            const glm::quat fa = a.q * j.frame_a, fb = b.q * j.frame_b;
+            const glm::vec3 axis_a = fa * glm::vec3(1, 0, 0), axis_b = fb * glm::vec3(1, 0, 0);
+            const glm::vec3 in_a = glm::conjugate(fa) * axis_b;
+            const float angle = std::acos(std::clamp(in_a.x, -1.0f, 1.0f));
+            if (angle > 1e-4f) {
+                const float around = std::atan2(in_a.z, in_a.y);
+                const float cy = std::cos(around) / j.swing_2, sz = std::sin(around) / j.swing_1;
+                const float limit = 1.0f / std::sqrt(cy * cy + sz * sz);
+                if (angle > limit) {
+                    glm::vec3 n = glm::cross(axis_a, axis_b);
+                    const float len = glm::length(n);
+                    n = len > 1e-6f ? n / len : Any_Perpendicular(axis_a);
+                    Solve_Rotation_Limit(a, b, n * (angle - limit));
+                }
+            }
+        }
+        // Twist about the mean of the two axes.
+        {
+            const glm::quat fa = a.q * j.frame_a, fb = b.q * j.frame_b;
+            const glm::vec3 mean = fa * glm::vec3(1, 0, 0) + fb * glm::vec3(1, 0, 0);
+            const float len = glm::length(mean);
+            if (len > 1e-4f) {
+                const glm::vec3 n = mean / len;
+                glm::vec3 n1 = fa * glm::vec3(0, 1, 0), n2 = fb * glm::vec3(0, 1, 0);
+                n1 -= n * glm::dot(n, n1);
+                n2 -= n * glm::dot(n, n2);
+                // Positive: this body turned forward about the axis relative to the connected one.
+                const float twist = std::atan2(glm::dot(glm::cross(n2, n1), n), glm::dot(n1, n2));
+                if (twist > j.high_twist) Solve_Rotation_Limit(a, b, n * (j.high_twist - twist));
+                if (twist < j.low_twist) Solve_Rotation_Limit(a, b, n * (j.low_twist - twist));
+            }
+        }
+        // The anchors meet, last, since the limits turn the bodies about their centres.
+        const glm::vec3 ra = a.q * (j.anchor_a - a.com_local);
+        const glm::vec3 rb = b.q * (j.anchor_b - b.com_local);
+        const glm::vec3 gap = (b.x + rb) - (a.x + ra);
+        const float distance = glm::length(gap);
+        if (distance > 1e-7f) {
+            const glm::vec3 n = gap / distance;
+            const float w = a.Inv_Mass_At(ra, n) + b.Inv_Mass_At(rb, n);
+            if (w > 0.0f) {
+                const float lambda = distance / w;
+                a.Push(n * lambda, ra);
+                b.Push(-n * lambda, rb);
+            }
+        }
+    }
+
+    void Solve_Contact_Velocities(float h) {
+        const float keep_spin = 1.0f / (1.0f + h * rolling_resistance);
+        uint32_t last_body = none;
+        for (const Contact& c : contacts) {
+            Body& b = bodies[c.body];
+            if (c.body != last_body) b.w *= keep_spin;
+            last_body = c.body;
+            const glm::vec3 r = b.q * c.r_local;
+            const glm::vec3 velocity = b.v + glm::cross(b.w, r);
+            const float vn = glm::dot(c.normal, velocity);
+            const glm::vec3 vt = velocity - c.normal * vn;
+            glm::vec3 change(0.0f);
+            const float vt_length = glm::length(vt);
+            if (vt_length > 1e-7f)
+                change -= vt / vt_length * std::min(world.Friction * c.lambda / h, vt_length);
+            if (vn < 0.0f) change -= c.normal * vn;  // no bounce
+            const float size = glm::length(change);
+            if (size < 1e-9f) continue;
+            const glm::vec3 dir = change / size;
+            const float w = b.Inv_Mass_At(r, dir);
+            if (w <= 0.0f) continue;
+            const glm::vec3 impulse = change / w;
+            b.v += impulse / b.mass;
+            b.w += b.Inv_Inertia(glm::cross(r, impulse));
+        }
+    }
+
+    void Simulate(float dt) {
+        bool any = false;
+        for (auto& b : bodies) any = any || (b.used && b.active);
+        if (!any) return;
+        const int substeps = std::max(1, world.Substeps);
+        const float h = dt / float(substeps);
+        const float keep_linear = 1.0f / (1.0f + h * linear_damping);
+        const float keep_angular = 1.0f / (1.0f + h * angular_damping);
+        std::vector<Placed_Shape> shapes(contact_pairs.size());
+        for (int step = 0; step < substeps; ++step) {
+            for (auto& b : bodies) {
+                if (!b.used || !b.active) continue;
+                b.prev_x = b.x;
+                b.prev_q = b.q;
+                if (b.gravity) b.v += world.Gravity * h;
+                b.x += b.v * h;
+                b.Rotate(b.w * h);
+            }
+            for (const auto& j : joints)
+                if (j.used && (bodies[j.a].active || bodies[j.b].active)) Solve_Joint(j);
+            contacts.clear();
+            for (uint32_t ci = 0; ci < colliders.size(); ++ci) {
+                Collider& c = colliders[ci];
+                if (!c.used || !c.enabled || c.trigger || c.body == none || !bodies[c.body].active) continue;
+                Refresh_World_Pose(c);
+                c.placed = Place(c.shape, c.world);
+                c.placed_dirty = false;
+                if (world.Has_Ground) Solve_Shape(c.body, c.placed, nullptr, h);
+            }
+            for (const auto& [moving, solid] : contact_pairs) {
+                const Collider& c = colliders[moving];
+                Solve_Shape(c.body, Place(c.shape, Compose(Body_Pose(bodies[c.body]), c.local)),
+                            &colliders[solid].placed, h);
+            }
+            // Joints last: a ragdoll hitting the ground stays joined, and the next substep's contacts take up
+            // what the joints pushed back in.
+            for (const auto& j : joints)
+                if (j.used && (bodies[j.a].active || bodies[j.b].active)) Solve_Joint(j);
+            for (auto& b : bodies) {
+                if (!b.used || !b.active) continue;
+                b.v = (b.x - b.prev_x) / h;
+                glm::quat turn = b.q * glm::conjugate(b.prev_q);
+                if (turn.w < 0.0f) turn = -turn;
+                b.w = 2.0f * glm::vec3(turn.x, turn.y, turn.z) / h;
+            }
+            Solve_Contact_Velocities(h);
+            for (auto& b : bodies) {
+                if (!b.used || !b.active) continue;
+                b.v *= keep_linear;
+                b.w *= keep_angular;
+            }
+        }
+        Settle(dt);
+    }
+
+    // Bodies that have barely moved for a while go to sleep, a whole joined group at once, so a resting
+    // ragdoll stays exactly still instead of trembling.
+    void Settle(float dt) {
+        std::vector<float> least_quiet(bodies.size(), 1e9f);
+        for (auto& b : bodies) {
+            if (!b.used || !b.active) continue;
+            const glm::vec3 w_local = glm::conjugate(b.q) * b.w;
+            const float energy =
+                0.5f * glm::dot(b.v, b.v) + 0.5f * glm::dot(w_local, w_local / b.inv_inertia) / b.mass;
+            const bool quiet = energy < sleep_energy;
+            b.quiet_time = quiet ? b.quiet_time + dt : 0.0f;
+            least_quiet[b.island] = std::min(least_quiet[b.island], b.quiet_time);
+        }
+        for (auto& b : bodies) {
+            if (!b.used || !b.active || least_quiet[b.island] < sleep_after) continue;
+            b.sleeping = true;
+            b.v = b.w = glm::vec3(0.0f);
+        }
+    }
+
+    // ---- triggers ----
+
+    bool Overlap_Over_Step(const Collider& a, const Collider& b) const {
+        if (Overlap(a.placed, b.placed)) return true;
+        const glm::vec3 move_a = a.world.Position - a.last_world.Position;
+        const glm::vec3 move_b = b.world.Position - b.last_world.Position;
+        if (glm::length(move_a) > world.Max_Sweep_Distance || glm::length(move_b) > world.Max_Sweep_Distance)
+            return false;
+        const bool a_moved = !Same_Pose(a.world, a.last_world), b_moved = !Same_Pose(b.world, b.last_world);
+        if (!a_moved && !b_moved) return false;
+        // Test in between at spacings smaller than the two shapes together, so neither passes through the
+        // other.
+        const float spacing = std::max(0.5f * (Thickness(a.placed) + Thickness(b.placed)), 1e-3f);
+        const int samples = std::clamp(int(std::ceil(glm::length(move_a - move_b) / spacing)), 1, 64);
+        for (int i = 0; i < samples; ++i) {
+            const float t = float(i) / float(samples);
+            const Placed_Shape pa =
+                a_moved ? Place(a.shape, Interpolate(a.last_world, a.world, t)) : a.placed;
+            const Placed_Shape pb =
+                b_moved ? Place(b.shape, Interpolate(b.last_world, b.world, t)) : b.placed;
+            if (Overlap(pa, pb)) return true;
+        }
+        return false;
+    }
+
+    void Find_Trigger_Enters() {
+        for (auto& c : colliders) {
+            if (!c.used || !c.enabled || c.body == none || !bodies[c.body].active) continue;
+            Refresh_World_Pose(c);
+            c.placed = Place(c.shape, c.world);
+            c.placed_dirty = false;
+        }
+        next_overlaps.clear();
+        for (const auto& [ia, ib] : trigger_pairs) {
+            const Collider& a = colliders[ia];
+            const Collider& b = colliders[ib];
+            if (!Overlap_Over_Step(a, b)) continue;
+            if (a.trigger) next_overlaps.push_back(Pair_Key(ia, ib));
+            if (b.trigger) next_overlaps.push_back(Pair_Key(ib, ia));
+        }
+        std::sort(next_overlaps.begin(), next_overlaps.end());
+        for (uint64_t key : next_overlaps) {
+            if (std::binary_search(overlaps.begin(), overlaps.end(), key)) continue;
+            const uint32_t t = uint32_t(key >> 32), o = uint32_t(key & 0xffffffffu);
+            reports.push_back(
+                {Collider_Id{t, colliders[t].generation}, Collider_Id{o, colliders[o].generation}});
+        }
+        overlaps.swap(next_overlaps);
+    }
+
+    void Finish_Step() {
+        for (auto& c : colliders) {
+            if (!c.used) continue;
+            c.last_world = c.world;
+            c.fresh = !c.enabled;
+        }
+        for (auto& b : bodies) {
+            b.step_x = b.x;
+            b.step_q = b.q;
+        }
+    }
+};
+
+World::World() : state_(std::make_unique<State>(*this)) {}
+World::~World() = default;
+
+void World::Set_Layers_Collide(int layer_a, int layer_b, bool collide) {
+    if (layer_a < 0 || layer_a >= Layer_Count || layer_b < 0 || layer_b >= Layer_Count) return;
+    auto set = [&](int row, int column) {
+        if (collide)
+            state_->layer_mask[row] |= 1u << column;
+        else
+            state_->layer_mask[row] &= ~(1u << column);
+    };
+    set(layer_a, layer_b);
+    set(layer_b, layer_a);
+}
+
+bool World::Layers_Collide(int layer_a, int layer_b) const {
+    if (layer_a < 0 || layer_a >= Layer_Count || layer_b < 0 || layer_b >= Layer_Count) return false;
+    return (state_->layer_mask[layer_a] >> layer_b) & 1u;
+}
+
+// ---- colliders ----
+
+Collider_Id World::Add_Collider(const Shape& shape, void* user) {
+    auto& s = *state_;
+    uint32_t index;
+    if (!s.free_colliders.empty()) {
+        index = s.free_colliders.back();
+        s.free_colliders.pop_back();
+    } else {
+        index = uint32_t(s.colliders.size());
+        s.colliders.emplace_back();
+    }
+    Collider& c = s.colliders[index];
+    const uint32_t generation = c.generation + 1;
+    c = Collider{};
+    c.generation = generation;
+    c.used = true;
+    c.shape = shape;
+    c.user = user;
+    s.order_dirty = true;
+    return {index, generation};
+}
+
+void World::Remove_Collider(Collider_Id id) {
+    auto& s = *state_;
+    Collider* c = s.Find(id);
+    if (!c) return;
+    if (c->body != none) {
+        Body& b = s.bodies[c->body];
+        std::erase(b.colliders, id.Index);
+        c->body = none;
+        s.Update_Mass_Properties(b);
+    }
+    c->used = false;
+    c->user = nullptr;
+    s.Forget_Overlaps(id.Index);
+    s.free_colliders.push_back(id.Index);
+    s.order_dirty = true;
+}
+
+bool World::Is_Valid(Collider_Id id) const {
+    return state_->Find(id) != nullptr;
+}
+
+void* World::User(Collider_Id id) const {
+    const Collider* c = state_->Find(id);
+    return c ? c->user : nullptr;
+}
+
+void World::Set_Shape(Collider_Id id, const Shape& shape) {
+    Collider* c = state_->Find(id);
+    if (!c) return;
+    c->shape = shape;
+    c->placed_dirty = true;
+    if (c->body != none) state_->Update_Mass_Properties(state_->bodies[c->body]);
+}
+
+void World::Set_Pose(Collider_Id id, const Pose& world_pose) {
+    Collider* c = state_->Find(id);
+    if (!c || c->body != none || Same_Pose(c->world, world_pose)) return;
+    c->world = world_pose;
+    c->placed_dirty = true;
+}
+
+Pose World::Get_Pose(Collider_Id id) const {
+    Collider* c = state_->Find(id);
+    if (!c) return {};
+    if (c->body != none) return Compose(state_->Body_Pose(state_->bodies[c->body]), c->local);
+    return c->world;
+}
+
+void World::Set_Trigger(Collider_Id id, bool trigger) {
+    Collider* c = state_->Find(id);
+    if (!c || c->trigger == trigger) return;
+    c->trigger = trigger;
+    state_->Forget_Overlaps(id.Index);
+    if (c->body != none) state_->Update_Mass_Properties(state_->bodies[c->body]);
+}
+
+bool World::Is_Trigger(Collider_Id id) const {
+    const Collider* c = state_->Find(id);
+    return c && c->trigger;
+}
+
+void World::Set_Enabled(Collider_Id id, bool enabled) {
+    Collider* c = state_->Find(id);
+    if (!c || c->enabled == enabled) return;
+    c->enabled = enabled;
+    state_->order_dirty = true;
+    if (enabled) {
+        c->fresh = true;
+        c->placed_dirty = true;
+    } else {
+        state_->Forget_Overlaps(id.Index);
+    }
+}
+
+bool World::Is_Enabled(Collider_Id id) const {
+    const Collider* c = state_->Find(id);
+    return c && c->enabled;
+}
+
+void World::Set_Layer(Collider_Id id, int layer) {
+    if (Collider* c = state_->Find(id)) c->layer = std::clamp(layer, 0, Layer_Count - 1);
+}
+
+int World::Layer(Collider_Id id) const {
+    const Collider* c = state_->Find(id);
+    return c ? c->layer : 0;
+}
+
+void World::Attach(Collider_Id id, Body_Id body_id, const Pose& local_pose) {
+    auto& s = *state_;
+    Collider* c = s.Find(id);
+    if (!c) return;
+    if (c->body != none) {
+        Body& old = s.bodies[c->body];
+        c->world = Get_Pose(id);
+        std::erase(old.colliders, id.Index);
+        c->body = none;
+        s.Update_Mass_Properties(old);
+    }
+    c->fresh = true;
+    c->placed_dirty = true;
+    Body* b = s.Find(body_id);
+    if (!b) return;
+    c->body = body_id.Index;
+    c->local = local_pose;
+    b->colliders.push_back(id.Index);
+    s.Update_Mass_Properties(*b);
+}
+
+Body_Id World::Body_Of(Collider_Id id) const {
+    const Collider* c = state_->Find(id);
+    if (!c || c->body == none) return {};
+    return {c->body, state_->bodies[c->body].generation};
+}
+
+// ---- bodies ----
+
+Body_Id World::Add_Body(const glm::vec3& position, const glm::quat& rotation, void* user) {
+    auto& s = *state_;
+    uint32_t index;
+    if (!s.free_bodies.empty()) {
+        index = s.free_bodies.back();
+        s.free_bodies.pop_back();
+    } else {
+        index = uint32_t(s.bodies.size());
+        s.bodies.emplace_back();
+    }
+    Body& b = s.bodies[index];
+    const uint32_t generation = b.generation + 1;
+    b = Body{};
+    b.generation = generation;
+    b.used = true;
+    b.user = user;
+    b.x = b.step_x = b.prev_x = position;
+    b.q = b.step_q = b.prev_q = glm::normalize(rotation);
+    s.Update_Mass_Properties(b);
+    return {index, generation};
+}
+
+void World::Remove_Body(Body_Id id) {
+    auto& s = *state_;
+    Body* b = s.Find(id);
+    if (!b) return;
+    for (uint32_t ci : std::vector<uint32_t>(b->colliders))
+        Attach(Collider_Id{ci, s.colliders[ci].generation}, Body_Id{}, {});
+    for (uint32_t ji = 0; ji < s.joints.size(); ++ji) {
+        Joint& j = s.joints[ji];
+        if (j.used && (j.a == id.Index || j.b == id.Index)) Remove_Joint(Joint_Id{ji, j.generation});
+    }
+    b->used = false;
+    b->user = nullptr;
+    s.free_bodies.push_back(id.Index);
+}
+
+bool World::Is_Valid(Body_Id id) const {
+    return state_->Find(id) != nullptr;
+}
+
+void* World::User(Body_Id id) const {
+    const Body* b = state_->Find(id);
+    return b ? b->user : nullptr;
+}
+
+void World::Set_Kinematic(Body_Id id, bool kinematic) {
+    Body* b = state_->Find(id);
+    if (!b || b->kinematic == kinematic) return;
+    b->kinematic = kinematic;
+    // Either way it starts still: a kinematic body's speed was only the speed of whatever moved it.
+    b->v = b->w = glm::vec3(0.0f);
+    b->step_x = b->x;
+    b->step_q = b->q;
+    state_->Wake(*b);
+}
+
+bool World::Is_Kinematic(Body_Id id) const {
+    const Body* b = state_->Find(id);
+    return !b || b->kinematic;
+}
+
+void World::Set_Mass(Body_Id id, float mass) {
+    Body* b = state_->Find(id);
+    if (!b) return;
+    b->mass = std::isfinite(mass) && mass > 1e-4f ? mass : 1e-4f;
+    state_->Update_Mass_Properties(*b);
+}
+
+float World::Mass(Body_Id id) const {
+    const Body* b = state_->Find(id);
+    return b ? b->mass : 0.0f;
+}
+
+void World::Set_Use_Gravity(Body_Id id, bool use_gravity) {
+    if (Body* b = state_->Find(id)) {
+        b->gravity = use_gravity;
+        state_->Wake(*b);
+    }
+}
+
+bool World::Use_Gravity(Body_Id id) const {
+    const Body* b = state_->Find(id);
+    return b && b->gravity;
+}
+
+void World::Set_Velocity(Body_Id id, const glm::vec3& velocity) {
+    Body* b = state_->Find(id);
+    if (!b || b->kinematic) return;
+    b->v = velocity;
+    state_->Wake(*b);
+}
+
+glm::vec3 World::Velocity(Body_Id id) const {
+    const Body* b = state_->Find(id);
+    return b ? b->v : glm::vec3(0.0f);
+}
+
+glm::vec3 World::Angular_Velocity(Body_Id id) const {
+    const Body* b = state_->Find(id);
+    return b ? b->w : glm::vec3(0.0f);
+}
+
+void World::Set_Body_Pose(Body_Id id, const glm::vec3& position, const glm::quat& rotation) {
+    Body* b = state_->Find(id);
+    if (!b) return;
+    b->q = glm::normalize(rotation);
+    b->x = position + b->q * b->com_local;
+    if (!b->kinematic) {
+        b->step_x = b->x;
+        b->step_q = b->q;
+        state_->Wake(*b);
+    }
+}
+
+glm::vec3 World::Body_Position(Body_Id id) const {
+    const Body* b = state_->Find(id);
+    return b ? b->Origin() : glm::vec3(0.0f);
+}
+
+glm::quat World::Body_Rotation(Body_Id id) const {
+    const Body* b = state_->Find(id);
+    return b ? b->q : glm::quat(1, 0, 0, 0);
+}
+
+bool World::Is_Sleeping(Body_Id id) const {
+    const Body* b = state_->Find(id);
+    return b && b->sleeping;
+}
+
+void World::Wake(Body_Id id) {
+    if (Body* b = state_->Find(id)) state_->Wake(*b);
+}
+
+// ---- joints ----
+
+Joint_Id World::Add_Joint(Body_Id body, Body_Id connected, const Joint_Limits& limits) {
+    auto& s = *state_;
+    Body* a = s.Find(body);
+    Body* b = s.Find(connected);
+    if (!a || !b || a == b) return {};
+    uint32_t index;
+    if (!s.free_joints.empty()) {
+        index = s.free_joints.back();
+        s.free_joints.pop_back();
+    } else {
+        index = uint32_t(s.joints.size());
+        s.joints.emplace_back();
+    }
+    Joint& j = s.joints[index];
+    const uint32_t generation = j.generation + 1;
+    j = Joint{};
+    j.generation = generation;
+    j.used = true;
+    j.a = body.Index;
+    j.b = connected.Index;
+    j.anchor_a = limits.Anchor;
+    const glm::vec3 world_anchor = a->Origin() + a->q * limits.Anchor;
+    j.anchor_b = glm::conjugate(b->q) * (world_anchor - b->Origin());
+    glm::vec3 x = glm::length(limits.Axis) > 1e-6f ? glm::normalize(limits.Axis) : glm::vec3(1, 0, 0);
+    glm::vec3 y = limits.Swing_Axis - x * glm::dot(x, limits.Swing_Axis);
+    y = glm::length(y) > 1e-6f ? glm::normalize(y) : Any_Perpendicular(x);
+    j.frame_a = glm::quat_cast(glm::mat3(x, y, glm::cross(x, y)));
+    j.frame_b = glm::conjugate(b->q) * a->q * j.frame_a;
+    auto radians = [](float degrees, float least) { return std::max(glm::radians(degrees), least); };
+    j.low_twist = glm::radians(std::min(limits.Low_Twist, limits.High_Twist));
+    j.high_twist = glm::radians(std::max(limits.Low_Twist, limits.High_Twist));
+    j.swing_1 = radians(limits.Swing_1, 1e-3f);
+    j.swing_2 = radians(limits.Swing_2, 1e-3f);
+    s.Wake(*a);
+    s.Wake(*b);
+    return {index, generation};
+}
+
+void World::Remove_Joint(Joint_Id id) {
+    Joint* j = state_->Find(id);
+    if (!j) return;
+    state_->Wake(state_->bodies[j->a]);
+    state_->Wake(state_->bodies[j->b]);
+    j->used = false;
+    state_->free_joints.push_back(id.Index);
+}
+
+bool World::Is_Valid(Joint_Id id) const {
+    return state_->Find(id) != nullptr;
+}
+
+float World::Joint_Error(Joint_Id id) const {
+    const Joint* j = state_->Find(id);
+    if (!j) return 0.0f;
+    const Body& a = state_->bodies[j->a];
+    const Body& b = state_->bodies[j->b];
+    return glm::distance(a.Origin() + a.q * j->anchor_a, b.Origin() + b.q * j->anchor_b);
+}
+
+// ---- the step ----
+
+void World::Step(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    auto& s = *state_;
+    s.Prepare_Bodies(dt);
+    s.Prepare_Colliders(dt);
+    s.Sweep();
+    s.Simulate(dt);
+    s.Find_Trigger_Enters();
+    s.Finish_Step();
+}
+
+const std::vector<Trigger_Report>& World::Pending_Reports() const {
+    return state_->reports;
+}
+
+void World::Deliver_Reports(const std::function<void(const Trigger_Report&)>& deliver) {
+    std::vector<Trigger_Report> batch;
+    batch.swap(state_->reports);
+    for (const auto& report : batch) {
+        const Collider* trigger = state_->Find(report.Trigger);
+        const Collider* other = state_->Find(report.Other);
+        if (!trigger || !other || !trigger->enabled || !other->enabled) continue;
+        deliver(report);
+    }
+}
+
+int World::Collider_Count() const {
+    return int(state_->colliders.size() - state_->free_colliders.size());
+}
+int World::Body_Count() const {
+    return int(state_->bodies.size() - state_->free_bodies.size());
+}
+
+}  // namespace engine::physics
