@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Runs one scenario through zorv-sim and checks its trace.
+
+A scenario is NAME.jsonl (the script; a first line "# args: ..." gives zorv-sim options) with
+NAME.expect.jsonl beside it: each line a JSON object that must match, in this order, some later event
+of the trace (a match: every field given is equal; nested objects match the same way, lists whole).
+A line {"absent": {...}} says no event of the whole trace matches. {"exit": N} sets the expected exit
+status (default 0). With --twice the scenario runs two times and the traces must be identical.
+"""
+import json
+import shlex
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+
+def matches(expected, actual):
+    if isinstance(expected, dict):
+        return isinstance(actual, dict) and all(k in actual and matches(v, actual[k]) for k, v in expected.items())
+    if isinstance(expected, float) or isinstance(actual, float):
+        try:
+            return abs(float(expected) - float(actual)) < 1e-4
+        except (TypeError, ValueError):
+            return False
+    return expected == actual
+
+
+def run(sim, script, args):
+    with tempfile.TemporaryDirectory() as workdir:
+        # {dir} is the script's folder (prefs and remote files beside it), {tmp} a fresh folder per run.
+        args = [a.replace("{dir}", str(script.parent)).replace("{tmp}", workdir) for a in args]
+        trace = Path(workdir) / "trace.jsonl"
+        result = subprocess.run([sim, *args, "--trace", str(trace), str(script)], capture_output=True, text=True,
+                                timeout=600, cwd=workdir)
+        lines = trace.read_text().splitlines() if trace.exists() else []
+        return result.returncode, lines, result.stderr
+
+
+def main():
+    sim, script = sys.argv[1], Path(sys.argv[2])
+    twice = "--twice" in sys.argv[3:]
+    first = script.read_text().splitlines()[0] if script.read_text() else ""
+    args = shlex.split(first[len("# args:"):]) if first.startswith("# args:") else []
+    expect_file = script.with_name(script.name.replace(".jsonl", ".expect.jsonl"))
+    expectations = [json.loads(l) for l in expect_file.read_text().splitlines() if l.strip()] if expect_file.exists() else []
+    want_exit = 0
+    for e in expectations:
+        if "exit" in e:
+            want_exit = e["exit"]
+
+    status, lines, stderr = run(sim, script, args)
+    if twice:
+        status2, lines2, _ = run(sim, script, args)
+        if lines != lines2:
+            for i, (a, b) in enumerate(zip(lines, lines2)):
+                if a != b:
+                    print(f"{script.name}: runs differ at trace line {i + 1}:\n  {a}\n  {b}")
+                    return 1
+            print(f"{script.name}: runs differ in length ({len(lines)} and {len(lines2)} lines)")
+            return 1
+    events = [json.loads(l) for l in lines]
+    failures = []
+    if status != want_exit:
+        failures.append(f"exit status {status}, expected {want_exit}; stderr: {stderr.strip()[-400:]}")
+    at = 0
+    for e in expectations:
+        if "exit" in e:
+            continue
+        if "absent" in e:
+            hit = next((x for x in events if matches(e["absent"], x)), None)
+            if hit is not None:
+                failures.append(f"unexpected event {json.dumps(hit)}")
+            continue
+        found = next((i for i in range(at, len(events)) if matches(e, events[i])), None)
+        if found is None:
+            failures.append(f"no event matching {json.dumps(e)} after trace line {at}")
+            break
+        at = found + 1
+    if failures:
+        print(f"{script.name}: FAILED")
+        for f in failures:
+            print("  " + f)
+        tail = "\n    ".join(lines[max(0, at - 5):at + 15])
+        print(f"  trace near there:\n    {tail}")
+        return 1
+    print(f"{script.name}: {len(expectations)} expectations met")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
