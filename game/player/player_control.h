@@ -1,0 +1,62 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/callback.h"
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+class Object;
+}
+class Character_Control;
+class Wearing_Control;
+class Crush_Object;
+
+// The hub of play in one level: input to the walk, crushes and finish contacts to an outcome, the
+// feedback of play, and foot landings to the step listeners.
+class Player_Control : public engine::Component {
+public:
+    ::Character_Control* Character_Control = nullptr;
+    ::Wearing_Control* Wearing_Control = nullptr;
+    engine::Callback<> Level_Completed_Callback;
+    engine::Callback<> Level_Failed_Callback;
+    engine::Object* Camera_Target = nullptr;  // what the game camera follows during play
+    Crush_Object* Last_Crush_Object = nullptr;
+    bool Failed = false;
+    Crush_Object* Failed_On = nullptr;
+    int Multiply_Amount = 1;
+    std::vector<engine::Callback<int>> Step_Listeners;  // no duplicates
+    bool Finished = false;
+    bool Multiplier_Reached = false;
+
+    void Init_Player(engine::Callback<> level_complete, engine::Callback<> level_failed);
+    void On_Pointer_Down(engine::Vec2 pos);
+    void On_Pointer_Up(engine::Vec2 pos);
+    void On_Drag(engine::Vec2 delta);
+    void Update_Player_Control();
+    void Fixed_Update_Player_Control();
+
+    void Object_Crushed(Crush_Object* crush_obj);
+    void Finish_Reached(int multiply, bool finish_now);
+
+    void Add_Step_Listener(engine::Callback<int> callback);
+    void Remove_Step_Listener(const engine::Callback<int>& callback);
+    void Stepped(int foot_index);
+
+    // One outcome per play: once the completion or the failure has been reported, later contacts
+    // still have their effects and coins but decide nothing, until play resumes after a revive.
+    bool Outcome_Reported() const { return outcome_reported_; }
+    // Play resumes after a revive: the walking rig comes back from a ragdoll and contacts count again.
+    // Called by the revive; input or a frame tick after an outcome also runs it, as only a revive
+    // lets those through again.
+    void Revive_Player();
+
+private:
+    void Level_Completed();
+    void Level_Failed();
+    void Finish_With_Multiplier();
+    void Call_Step_Listeners(int foot_index);
+    void Resume_If_Revived();
+
+    bool outcome_reported_ = false;
+};
