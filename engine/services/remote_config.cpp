@@ -77,19 +77,12 @@ bool Remote_Values_From_Json(const std::string& text, const std::string& where, 
             out[item.key()] = value.dump();
         } else if (value.is_number_integer()) {
             out[item.key()] = value.get<std::int64_t>();
-        } else if (value.is_number_float()) {
-            // A whole number written as 2.0 is the integer 2; a fraction is handed on as its text for the
-            // game to judge.
-            double number = value.get<double>();
-            if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 9.0e15)
-                out[item.key()] = static_cast<std::int64_t>(number);
-            else
-                out[item.key()] = value.dump();
         } else if (value.is_string()) {
             out[item.key()] = value.get<std::string>();
         } else {
-            Log_Warning(where + ": key \"" + item.key() + "\" skipped: holds " + value.type_name() +
-                        ", expected an integer or a text");
+            // Fractions, booleans, null, objects and arrays are handed on as their JSON text: the game
+            // reads only integers and decimal texts, and names the key of anything else in a warning.
+            out[item.key()] = value.dump();
         }
     }
     return true;

@@ -136,13 +136,13 @@ TEST(File_Remote_Config, Reads_Integers_And_Texts_On_The_Frame_After_The_Fetch) 
     Remote_Values values = remote.Get_Values();
     EXPECT_EQ(values["level_list"], Remote_Value(2));
     EXPECT_EQ(values["shop_screen"], Remote_Value("1"));
-    EXPECT_EQ(values["level_finish"], Remote_Value(1)) << "a whole number is an integer";
-    EXPECT_EQ(values["shop_list"], Remote_Value("0.5")) << "a fraction is handed on for the game to judge";
-    EXPECT_EQ(values["achievement_list"], Remote_Value(1)) << "a skipped key keeps its default";
+    // Anything but an integer or a text is handed on as its JSON text, for the game to judge and name.
+    EXPECT_EQ(values["level_finish"], Remote_Value("1.0"));
+    EXPECT_EQ(values["shop_list"], Remote_Value("0.5"));
+    EXPECT_EQ(values["achievement_list"], Remote_Value("[1]"));
     EXPECT_EQ(values.count("extra"), 0u) << "only the game's keys";
-    ASSERT_EQ(warnings.lines.size(), 2u);
-    EXPECT_THAT(warnings.lines[0], HasSubstr("\"achievement_list\""));
-    EXPECT_THAT(warnings.lines[1], HasSubstr("\"extra\""));
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    EXPECT_THAT(warnings.lines[0], HasSubstr("\"extra\""));
 }
 
 TEST(File_Remote_Config, A_Source_That_Cannot_Be_Read_Completes_With_The_Defaults_After_One_Warning) {
