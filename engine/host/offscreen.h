@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+// Draws the current state of the world (the last frame's poses, the user interface) without a window,
+// through EGL with Mesa's surfaceless or pbuffer platform, and writes it as a PNG: zorv-sim screenshots.
+// The context is made on the first call and kept. Needs zorv_engine_gl (zorv_link_gl).
+bool Write_Frame_Png(const std::string& path, int width, int height, std::string* error = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,610 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/log.h"
+#include "engine/render/draw_list_2d.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+namespace {
+
+// The quad index buffer holds this many quads; bigger batches are drawn in pieces.
+constexpr int Max_Batch_Quads = 8192;
+constexpr int Ui_Floats_Per_Vertex = 20;
+
+const char* Mesh_Vertex_Shader = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+uniform mat4 u_view_proj;
+uniform mat4 u_model;
+uniform mat3 u_normal_matrix;
+out vec3 v_normal;
+out vec3 v_world;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* Mesh_Fragment_Shader = R"(#version 300 es
+precision mediump float;
+in vec3 v_normal;
+in vec3 v_world;
+uniform vec4 u_tint;
+uniform float u_unlit;
+uniform vec3 u_to_light;
+uniform vec3 u_light;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
+uniform vec3 u_eye;
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;
+out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    // Wrapped diffuse keeps the shadowed sides readable; the hemisphere ambient tints them by the sky.
+    float wrap = clamp((dot(n, u_to_light) + 0.35) / 1.35, 0.0, 1.0);
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    vec3 lit = u_tint.rgb * (ambient + u_light * wrap * wrap);
+    vec3 color = mix(lit, u_tint.rgb, u_unlit);
+    if (u_fog.y > u_fog.x) {
+        float f = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
+        color = mix(color, u_fog_color, f * f);
+    }
+    o_color = vec4(color, u_tint.a);
+}
+)";
+
+const char* Sky_Vertex_Shader = R"(#version 300 es
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    v_ndc = p;
+    gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* Sky_Fragment_Shader = R"(#version 300 es
+precision highp float;
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+uniform vec3 u_eye;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_bottom;
+uniform float u_power;
+uniform float u_gradient;
+out vec4 o_color;
+void main() {
+    vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far_point.xyz / far_point.w - u_eye);
+    vec3 color = u_horizon;
+    if (dir.y >= 0.0) color = mix(u_horizon, u_top, pow(dir.y, u_power));
+    else color = mix(u_horizon, u_bottom, pow(-dir.y, u_power));
+    color = mix(u_top, color, u_gradient);
+    // A little noise hides the banding of slow gradients.
+    float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);
+    o_color = vec4(color + (noise - 0.5) / 255.0, 1.0);
+}
+)";
+
+const char* Sprite_Vertex_Shader = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_square;
+uniform mat4 u_view_proj;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_square;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_square = a_square;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* Sprite_Fragment_Shader = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_square;
+uniform float u_softness;
+out vec4 o_color;
+void main() {
+    float r = v_square > 0.5 ? max(abs(v_uv.x), abs(v_uv.y)) : length(v_uv);
+    float a = v_color.a * (1.0 - smoothstep(u_softness, 1.0, r));
+    if (a <= 0.003) discard;
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+
+const char* Ui_Vertex_Shader = R"(#version 300 es
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_local;
+layout(location = 2) in vec2 a_half;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_params;
+layout(location = 5) in vec2 a_uv;
+layout(location = 6) in vec4 a_clip;
+uniform vec2 u_screen;
+out vec2 v_pixel;
+out vec2 v_local;
+out vec2 v_half;
+out vec4 v_color;
+out vec4 v_params;
+out vec2 v_uv;
+out vec4 v_clip;
+void main() {
+    v_pixel = a_position;
+    v_local = a_local;
+    v_half = a_half;
+    v_color = a_color;
+    v_params = a_params;
+    v_uv = a_uv;
+    v_clip = a_clip;
+    gl_Position = vec4(a_position.x / u_screen.x * 2.0 - 1.0, 1.0 - a_position.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// params: kind (0 rect, 1 rounded rect, 2 ellipse, 3 ring, 4 glyph), corner radius or ring width,
+// fill amount, softness.
+const char* Ui_Fragment_Shader = R"(#version 300 es
+precision highp float;
+in vec2 v_pixel;
+in vec2 v_local;
+in vec2 v_half;
+in vec4 v_color;
+in vec4 v_params;
+in vec2 v_uv;
+in vec4 v_clip;
+uniform sampler2D u_texture;
+out vec4 o_color;
+float ellipse_distance(vec2 p, vec2 h) {
+    return (length(p / max(h, vec2(0.001))) - 1.0) * min(h.x, h.y);
+}
+void main() {
+    if (v_pixel.x < v_clip.x || v_pixel.y < v_clip.y || v_pixel.x > v_clip.z || v_pixel.y > v_clip.w) discard;
+    int kind = int(v_params.x + 0.5);
+    float soft = max(v_params.w, 0.5);
+    float fill = v_params.z;
+    float alpha = 1.0;
+    vec2 p = v_local;
+    if (kind == 4) {
+        alpha = texture(u_texture, v_uv).r;
+    } else {
+        float d;
+        if (kind == 0) {
+            vec2 q = abs(p) - v_half;
+            d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0);
+        } else if (kind == 1) {
+            float r = min(v_params.y, min(v_half.x, v_half.y));
+            vec2 q = abs(p) - v_half + r;
+            d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        } else {
+            d = ellipse_distance(p, v_half);
+            if (kind == 3) {
+                float w = v_params.y * 0.5;
+                d = abs(d + w) - w;
+            }
+        }
+        // Shapes with a soft edge (shadows) spread the blur inside their outline.
+        alpha = clamp(0.5 - (d + soft * 0.5 - 0.5) / soft, 0.0, 1.0);
+        if (fill < 0.9999) {
+            if (kind >= 2) {
+                float a = atan(p.x, -p.y);
+                if (a < 0.0) a += 6.2831853;
+                if (a > fill * 6.2831853) discard;
+            } else if (p.x > -v_half.x + 2.0 * v_half.x * fill) {
+                discard;
+            }
+        }
+    }
+    float a = v_color.a * alpha;
+    if (a <= 0.002) discard;
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+
+unsigned Compile(unsigned type, const char* source, std::string* error) {
+    const unsigned shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned Link(const char* vertex, const char* fragment, std::string* error) {
+    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    if (!vs) return 0;
+    const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        if (error) *error = std::string("program: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+void Uniform(int location, const Vec3& v) { glUniform3f(location, v.x, v.y, v.z); }
+
+}  // namespace
+
+int Gl_Renderer::Program::U(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    return uniforms[name] = glGetUniformLocation(id, name);
+}
+
+Gl_Renderer::~Gl_Renderer() = default;
+
+bool Gl_Renderer::Init(std::string* error) {
+    ready_ = false;
+    struct Source {
+        Program* program;
+        const char* vertex;
+        const char* fragment;
+    };
+    for (const Source& s : {Source{&mesh_program_, Mesh_Vertex_Shader, Mesh_Fragment_Shader},
+                            Source{&sky_program_, Sky_Vertex_Shader, Sky_Fragment_Shader},
+                            Source{&sprite_program_, Sprite_Vertex_Shader, Sprite_Fragment_Shader},
+                            Source{&ui_program_, Ui_Vertex_Shader, Ui_Fragment_Shader}}) {
+        s.program->uniforms.clear();
+        s.program->id = Link(s.vertex, s.fragment, error);
+        if (!s.program->id) return false;
+    }
+    glGenVertexArrays(1, &empty_vao_);
+
+    std::vector<uint16_t> indices;
+    indices.reserve(Max_Batch_Quads * 6);
+    for (int q = 0; q < Max_Batch_Quads; ++q) {
+        const uint16_t b = static_cast<uint16_t>(q * 4);
+        for (uint16_t i : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(0), uint16_t(2), uint16_t(3)})
+            indices.push_back(static_cast<uint16_t>(b + i));
+    }
+    glGenBuffers(1, &quad_indices_);
+
+    glGenVertexArrays(1, &sprite_vao_);
+    glGenBuffers(1, &sprite_vbo_);
+    glBindVertexArray(sprite_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_indices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei sprite_stride = sizeof(Sprite_Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sprite_stride, reinterpret_cast<void*>(offsetof(Sprite_Vertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sprite_stride, reinterpret_cast<void*>(offsetof(Sprite_Vertex, Uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sprite_stride, reinterpret_cast<void*>(offsetof(Sprite_Vertex, Tint)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sprite_stride, reinterpret_cast<void*>(offsetof(Sprite_Vertex, Square)));
+
+    glGenVertexArrays(1, &ui_vao_);
+    glGenBuffers(1, &ui_vbo_);
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_indices_);
+    const GLsizei ui_stride = Ui_Floats_Per_Vertex * sizeof(float);
+    const int sizes[7] = {2, 2, 2, 4, 4, 2, 4};
+    int offset = 0;
+    for (int i = 0; i < 7; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, ui_stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += sizes[i];
+    }
+    glBindVertexArray(0);
+
+    glGenTextures(1, &white_texture_);
+    glBindTexture(GL_TEXTURE_2D, white_texture_);
+    const uint8_t white = 255;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        if (error) *error = "GL error " + std::to_string(status) + " while creating the renderer's buffers";
+        return false;
+    }
+    ready_ = true;
+    return true;
+}
+
+void Gl_Renderer::Forget_Resources() {
+    ready_ = false;
+    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_}) *p = Program{};
+    empty_vao_ = sprite_vao_ = sprite_vbo_ = ui_vao_ = ui_vbo_ = quad_indices_ = white_texture_ = 0;
+    meshes_.clear();
+    textures_.clear();
+}
+
+void Gl_Renderer::Release() {
+    if (!ready_) return;
+    for (auto& [id, m] : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    for (auto& [t, tex] : textures_) glDeleteTextures(1, &tex.id);
+    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_}) glDeleteProgram(p->id);
+    const unsigned arrays[3] = {empty_vao_, sprite_vao_, ui_vao_};
+    glDeleteVertexArrays(3, arrays);
+    const unsigned buffers[3] = {sprite_vbo_, ui_vbo_, quad_indices_};
+    glDeleteBuffers(3, buffers);
+    glDeleteTextures(1, &white_texture_);
+    Forget_Resources();
+}
+
+Gl_Renderer::Gl_Mesh& Gl_Renderer::Mesh_Buffers(const Mesh& mesh) {
+    Gl_Mesh& m = meshes_[mesh.Id];
+    m.used = frame_;
+    if (m.vao && m.version == mesh.Version) return m;
+    if (!m.vao) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh_Vertex),
+                              reinterpret_cast<void*>(offsetof(Mesh_Vertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh_Vertex),
+                              reinterpret_cast<void*>(offsetof(Mesh_Vertex, Normal)));
+    } else {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices.size() * sizeof(Mesh_Vertex)),
+                 mesh.Vertices.data(), m.version < 0 ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+    m.count = static_cast<int>(mesh.Vertices.size());
+    m.version = mesh.Version;
+    return m;
+}
+
+unsigned Gl_Renderer::Texture_For(const Alpha_Texture* texture) {
+    if (!texture || texture->Width <= 0 || texture->Height <= 0 ||
+        texture->Pixels.size() < static_cast<size_t>(texture->Width) * texture->Height)
+        return white_texture_;
+    Gl_Texture& t = textures_[texture];
+    t.used = frame_;
+    if (t.id && t.version == texture->Version && t.width == texture->Width && t.height == texture->Height) return t.id;
+    if (!t.id) glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->Width, texture->Height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 texture->Pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.version = texture->Version;
+    t.width = texture->Width;
+    t.height = texture->Height;
+    return t.id;
+}
+
+void Gl_Renderer::Evict_Unused() {
+    // Meshes of destroyed objects (blended copies) are dropped a few seconds after their last use.
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.used > 300) {
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteVertexArrays(1, &it->second.vao);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.used > 300) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Gl_Renderer::Draw_Sky(const Render_Frame& frame, const Camera_Pass& pass) {
+    glUseProgram(sky_program_.id);
+    const Mat4 inverse = glm::inverse(pass.Projection * pass.View);
+    glUniformMatrix4fv(sky_program_.U("u_inverse_view_proj"), 1, GL_FALSE, &inverse[0][0]);
+    Uniform(sky_program_.U("u_eye"), pass.Eye);
+    Uniform(sky_program_.U("u_top"), Vec3(frame.Sky.Top));
+    Uniform(sky_program_.U("u_horizon"), Vec3(frame.Sky.Horizon));
+    Uniform(sky_program_.U("u_bottom"), Vec3(frame.Sky.Bottom));
+    glUniform1f(sky_program_.U("u_power"), std::max(0.05f, frame.Sky.Power));
+    glUniform1f(sky_program_.U("u_gradient"), frame.Sky.Gradient ? 1.0f : 0.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view mirrors x (the world is laid out left-handed, as the levels are authored), so faces
+    // that are counter-clockwise from outside turn up clockwise on screen.
+    glFrontFace(GL_CW);
+    glUseProgram(mesh_program_.id);
+    Program& p = mesh_program_;
+    const Mat4 view_proj = pass.Projection * pass.View;
+    glUniformMatrix4fv(p.U("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+    Uniform(p.U("u_to_light"), -glm::normalize(frame.Light.Direction));
+    Uniform(p.U("u_light"), Vec3(frame.Light.Light) * frame.Light.Intensity);
+    Uniform(p.U("u_sky_ambient"), Vec3(frame.Light.Sky_Ambient));
+    Uniform(p.U("u_ground_ambient"), Vec3(frame.Light.Ground_Ambient));
+    Uniform(p.U("u_eye"), pass.Eye);
+    Uniform(p.U("u_fog_color"), Vec3(frame.Sky.Horizon));
+    glUniform2f(p.U("u_fog"), frame.Sky.Fog_Start, frame.Sky.Fog_End);
+    const int u_model = p.U("u_model"), u_normal = p.U("u_normal_matrix"), u_tint = p.U("u_tint"),
+              u_unlit = p.U("u_unlit");
+    // Opaque first, then the see-through ones without writing depth.
+    for (int transparent = 0; transparent < 2; ++transparent) {
+        if (transparent) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        for (const Mesh_Draw& d : pass.Meshes) {
+            if (!d.Mesh || d.Mesh->Vertices.empty() || (d.Tint.a < 0.999f) != (transparent == 1)) continue;
+            if (d.Tint.a <= 0) continue;
+            Gl_Mesh& m = Mesh_Buffers(*d.Mesh);
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
+            glUniformMatrix4fv(u_model, 1, GL_FALSE, &d.Model[0][0]);
+            glUniformMatrix3fv(u_normal, 1, GL_FALSE, &normal[0][0]);
+            glUniform4f(u_tint, d.Tint.r, d.Tint.g, d.Tint.b, d.Tint.a);
+            glUniform1f(u_unlit, d.Unlit ? 1.0f : 0.0f);
+            glBindVertexArray(m.vao);
+            glDrawArrays(GL_TRIANGLES, 0, m.count);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+}
+
+void Gl_Renderer::Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness) {
+    if (sprites.empty()) return;
+    glUseProgram(sprite_program_.id);
+    const Mat4 view_proj = pass.Projection * pass.View;
+    glUniformMatrix4fv(sprite_program_.U("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
+    glUniform1f(sprite_program_.U("u_softness"), softness);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(sprite_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+    const int quads = static_cast<int>(sprites.size() / 4);
+    for (int first = 0; first < quads; first += Max_Batch_Quads) {
+        const int n = std::min(Max_Batch_Quads, quads - first);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 4 * sizeof(Sprite_Vertex)), &sprites[first * 4],
+                     GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void Gl_Renderer::Draw_UI(const Render_Frame& frame) {
+    const auto& quads = frame.UI.Quads;
+    if (quads.empty()) return;
+    glViewport(0, 0, frame.Width, frame.Height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui_program_.id);
+    glUniform2f(ui_program_.U("u_screen"), static_cast<float>(frame.Width), static_cast<float>(frame.Height));
+    glUniform1i(ui_program_.U("u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(ui_vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+
+    size_t start = 0;
+    while (start < quads.size()) {
+        // One batch per run of quads that share a texture (shapes take whatever is bound).
+        const Alpha_Texture* texture = nullptr;
+        size_t end = start;
+        ui_vertices_.clear();
+        for (; end < quads.size() && end - start < static_cast<size_t>(Max_Batch_Quads); ++end) {
+            const Quad_2D& q = quads[end];
+            if (q.Kind == Quad_2D::Shape::Glyph) {
+                if (texture && q.Texture != texture) break;
+                texture = q.Texture;
+            }
+            const Vec2 half(glm::length(q.Corners[1] - q.Corners[0]) * 0.5f,
+                            glm::length(q.Corners[3] - q.Corners[0]) * 0.5f);
+            const Vec2 local[4] = {Vec2(-half.x, -half.y), Vec2(half.x, -half.y), Vec2(half.x, half.y),
+                                   Vec2(-half.x, half.y)};
+            const Vec2 uv[4] = {Vec2(q.Uv.x, q.Uv.y), Vec2(q.Uv.z, q.Uv.y), Vec2(q.Uv.z, q.Uv.w), Vec2(q.Uv.x, q.Uv.w)};
+            const float param = q.Kind == Quad_2D::Shape::Ring ? q.Ring_Width : q.Corner_Radius;
+            for (int i = 0; i < 4; ++i) {
+                const float v[Ui_Floats_Per_Vertex] = {
+                    q.Corners[i].x, q.Corners[i].y, local[i].x, local[i].y, half.x, half.y,
+                    q.Fill.r, q.Fill.g, q.Fill.b, q.Fill.a,
+                    static_cast<float>(q.Kind), param, std::clamp(q.Fill_Amount, 0.0f, 1.0f), q.Softness,
+                    uv[i].x, uv[i].y, q.Clip.x, q.Clip.y, q.Clip.z, q.Clip.w};
+                ui_vertices_.insert(ui_vertices_.end(), v, v + Ui_Floats_Per_Vertex);
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, Texture_For(texture));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices_.size() * sizeof(float)), ui_vertices_.data(),
+                     GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_SHORT, nullptr);
+        start = end;
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void Gl_Renderer::Draw(const Render_Frame& frame) {
+    if (!ready_) return;
+    ++frame_;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, frame.Width, frame.Height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(frame.Sky.Horizon.r, frame.Sky.Horizon.g, frame.Sky.Horizon.b, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int i = 0; i < frame.Pass_Count; ++i) {
+        const Camera_Pass& pass = frame.Passes[i];
+        glViewport(pass.Viewport[0], pass.Viewport[1], pass.Viewport[2], pass.Viewport[3]);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(pass.Viewport[0], pass.Viewport[1], pass.Viewport[2], pass.Viewport[3]);
+        glDepthMask(GL_TRUE);
+        if (pass.Clear == 1) {
+            glClearColor(pass.Background.r, pass.Background.g, pass.Background.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        if (pass.Clear == 0) Draw_Sky(frame, pass);
+        Draw_Meshes(frame, pass);
+        Draw_Sprites(pass, pass.Shadows, 0.0f);
+        Draw_Sprites(pass, pass.Particles, 0.7f);
+    }
+    Draw_UI(frame);
+    glBindVertexArray(0);
+    if (frame_ % 120 == 0) Evict_Unused();
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+struct Alpha_Texture;
+
+// The OpenGL ES 3 / WebGL2 backend. Needs a current context for every call; four shader programs are
+// compiled once by Init.
+class Gl_Renderer : public Render_Backend {
+public:
+    Gl_Renderer() = default;
+    ~Gl_Renderer() override;
+    Gl_Renderer(const Gl_Renderer&) = delete;
+    Gl_Renderer& operator=(const Gl_Renderer&) = delete;
+
+    bool Init(std::string* error);
+    bool Ready() const { return ready_; }
+    void Draw(const Render_Frame& frame) override;
+    void Set_Framebuffer(unsigned framebuffer) { framebuffer_ = framebuffer; }
+    // The context was lost: every handle is dead; Init again once it is back.
+    void Forget_Resources();
+    void Release();  // deletes every GL object (the context is still current)
+
+private:
+    struct Program {
+        unsigned id = 0;
+        std::map<std::string, int> uniforms;
+        int U(const char* name);
+    };
+    struct Gl_Mesh {
+        unsigned vao = 0, vbo = 0;
+        int count = 0, version = -1;
+        long long used = 0;
+    };
+    struct Gl_Texture {
+        unsigned id = 0;
+        int version = -1, width = 0, height = 0;
+        long long used = 0;
+    };
+
+    Gl_Mesh& Mesh_Buffers(const Mesh& mesh);
+    unsigned Texture_For(const Alpha_Texture* texture);
+    void Draw_Sky(const Render_Frame& frame, const Camera_Pass& pass);
+    void Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass);
+    void Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness);
+    void Draw_UI(const Render_Frame& frame);
+    void Evict_Unused();
+
+    bool ready_ = false;
+    unsigned framebuffer_ = 0;
+    long long frame_ = 0;
+    Program mesh_program_, sky_program_, sprite_program_, ui_program_;
+    unsigned empty_vao_ = 0;
+    unsigned sprite_vao_ = 0, sprite_vbo_ = 0;
+    unsigned ui_vao_ = 0, ui_vbo_ = 0;
+    unsigned quad_indices_ = 0;  // shared by the sprite and UI batches
+    unsigned white_texture_ = 0;
+    std::map<uint64_t, Gl_Mesh> meshes_;
+    std::map<const Alpha_Texture*, Gl_Texture> textures_;
+    std::vector<float> ui_vertices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,216 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/render/animator.h"
+#include "engine/render/components.h"
+#include "engine/render/particles.h"
+
+namespace engine {
+
+namespace {
+struct Render_State {
+    std::weak_ptr<int> installed;  // alive while our hooks are in a live engine
+    Render_Backend* backend = nullptr;
+    Null_Backend null_backend;
+    std::vector<Mesh_Renderer*> renderers;
+    std::vector<Camera*> cameras;
+    std::vector<Camera*> sorted_cameras;
+    std::vector<Particle_System*> particles;
+    std::vector<Animator*> animators;
+    std::vector<Directional_Light*> lights;
+    std::function<void(Draw_List_2D&)> ui_provider;
+    Render_Frame frame;
+};
+
+Render_State& State() {
+    static Render_State state;
+    return state;
+}
+
+template <class T>
+void Register(std::vector<T*>& list, T* item, bool add) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (add) {
+        if (it == list.end()) list.push_back(item);
+        if (Engine::Exists()) Install_Render(Engine::Current());
+    } else if (it != list.end()) {
+        list.erase(it);
+    }
+}
+
+void Step_Animation() {
+    auto& s = State();
+    const float dt = Delta_Time();
+    for (size_t i = 0; i < s.animators.size(); ++i) {
+        s.animators[i]->Advance(dt);
+        s.animators[i]->Apply();
+    }
+    for (size_t i = 0; i < s.particles.size(); ++i) s.particles[i]->Simulate(dt);
+}
+
+void Push_Sprite(std::vector<Sprite_Vertex>& out, const Vec3& centre, const Vec3& axis_u, const Vec3& axis_v,
+                 const Color& tint, float square) {
+    out.push_back({centre - axis_u - axis_v, Vec2(-1, -1), tint, square});
+    out.push_back({centre + axis_u - axis_v, Vec2(1, -1), tint, square});
+    out.push_back({centre + axis_u + axis_v, Vec2(1, 1), tint, square});
+    out.push_back({centre - axis_u + axis_v, Vec2(-1, 1), tint, square});
+}
+
+void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, float shadow_strength) {
+    auto& s = State();
+    pass.Meshes.clear();
+    pass.Shadows.clear();
+    pass.Particles.clear();
+    for (Mesh_Renderer* r : s.renderers) {
+        const int layer = r->Owner().Layer;
+        if (camera && !camera->Draws_Layer(layer)) continue;
+        const Mesh& mesh = r->Current_Mesh();
+        const Mat4 model = r->Mesh_Matrix();
+        pass.Meshes.push_back({&mesh, model, r->Color, r->Unlit});
+        if (!r->Cast_Shadow || shadow_strength <= 0) continue;
+        // A blob on the ground under the mesh's footprint, fainter and wider the higher it floats.
+        const Vec3 centre = Vec3(model * Vec4((mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f, 1));
+        const Vec3 extent = (mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f;
+        Vec3 u = Vec3(model[0]) * extent.x, v = Vec3(model[2]) * extent.z;
+        const float bottom = centre.y - std::abs(model[1][1] * extent.y) - std::abs(Vec3(model[0]).y * extent.x) -
+                             std::abs(Vec3(model[2]).y * extent.z);
+        const float height = std::max(0.0f, bottom - shadow_height);
+        const float fade = std::clamp(1 - height / 4, 0.0f, 1.0f);
+        if (fade <= 0) continue;
+        const float grow = r->Shadow_Scale * (1 + height * 0.15f);
+        u.y = v.y = 0;
+        Push_Sprite(pass.Shadows, Vec3(centre.x, shadow_height + 0.015f, centre.z), u * grow, v * grow,
+                    Color(0, 0, 0, shadow_strength * fade), 0);
+    }
+    const Vec3 right(pass.View[0][0], pass.View[1][0], pass.View[2][0]);
+    const Vec3 up(pass.View[0][1], pass.View[1][1], pass.View[2][1]);
+    for (Particle_System* ps : s.particles) {
+        if (camera && !camera->Draws_Layer(ps->Owner().Layer)) continue;
+        const float square = ps->Shape == Particle_System::Sprite_Shape::Square ? 1.0f : 0.0f;
+        for (const auto& p : ps->Particles()) {
+            Color tint;
+            float size;
+            ps->Appearance(p, tint, size);
+            if (size <= 0 || tint.a <= 0) continue;
+            const float a = p.Angle * Deg_To_Rad, c = std::cos(a) * size * 0.5f, sn = std::sin(a) * size * 0.5f;
+            Push_Sprite(pass.Particles, ps->World_Position(p), right * c + up * sn, up * c - right * sn, tint, square);
+        }
+    }
+}
+}  // namespace
+
+void Null_Backend::Draw(const Render_Frame& frame) {
+    ++Stats.Frames;
+    Stats.Passes = frame.Pass_Count;
+    Stats.Mesh_Draws = Stats.Shadow_Sprites = Stats.Particle_Sprites = 0;
+    for (int i = 0; i < frame.Pass_Count; ++i) {
+        const auto& pass = frame.Passes[i];
+        Stats.Mesh_Draws += static_cast<int>(pass.Meshes.size());
+        Stats.Shadow_Sprites += static_cast<int>(pass.Shadows.size() / 4);
+        Stats.Particle_Sprites += static_cast<int>(pass.Particles.size() / 4);
+    }
+    Stats.UI_Quads = static_cast<int>(frame.UI.Quads.size());
+}
+
+void Install_Render(Engine& engine) {
+    auto& s = State();
+    if (!s.installed.expired()) return;
+    auto token = std::make_shared<int>(0);
+    s.installed = token;
+    engine.Add_Hook(Phase::After_Update, [token] { Step_Animation(); });
+    engine.Add_Hook(Phase::Render, [token, &engine] {
+        auto& st = State();
+        Render_Backend* backend = st.backend ? st.backend : &st.null_backend;
+        backend->Draw(Build_Frame(engine.Screen_Width(), engine.Screen_Height()));
+    });
+}
+
+void Set_Render_Backend(Render_Backend* backend) { State().backend = backend; }
+Null_Backend& Default_Backend() { return State().null_backend; }
+const Render_Stats& Last_Render_Stats() { return State().null_backend.Stats; }
+void Set_UI_Draw_Provider(std::function<void(Draw_List_2D&)> provider) { State().ui_provider = std::move(provider); }
+
+const Render_Frame& Build_Frame(int width, int height) {
+    auto& s = State();
+    Render_Frame& f = s.frame;
+    f.Width = std::max(1, width);
+    f.Height = std::max(1, height);
+
+    static const Sky_Material default_sky_values{};
+    const Sky_Material* sky = Current_Sky();
+    const bool sky_alive = sky && !sky->Is_Destroyed();
+    const auto& sk = sky_alive ? *sky : default_sky_values;
+    f.Sky = {sk.Mode == Sky_Material::Kind::Gradient, sk.Top_Color, sk.Horizon_Color, sk.Bottom_Color,
+             sk.Gradient_Power, sk.Fog_Start, sk.Fog_End};
+
+    float shadow_height = 0, shadow_strength = 0.35f;
+    f.Light = Light_Look{};
+    if (!s.lights.empty()) {
+        const Directional_Light* l = s.lights.front();
+        f.Light.Direction = glm::normalize(l->Owner().Forward());
+        f.Light.Light = l->Light_Color;
+        f.Light.Intensity = l->Intensity;
+        f.Light.Sky_Ambient = l->Sky_Ambient;
+        f.Light.Ground_Ambient = l->Ground_Ambient;
+        shadow_height = l->Shadow_Height;
+        shadow_strength = l->Shadow_Strength;
+    }
+
+    s.sorted_cameras = s.cameras;
+    std::stable_sort(s.sorted_cameras.begin(), s.sorted_cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->Depth < b->Depth; });
+    const int count = std::max<int>(1, static_cast<int>(s.sorted_cameras.size()));
+    if (static_cast<int>(f.Passes.size()) < count) f.Passes.resize(count);
+    f.Pass_Count = count;
+    for (int i = 0; i < count; ++i) {
+        Camera_Pass& pass = f.Passes[i];
+        const Camera* camera = s.sorted_cameras.empty() ? nullptr : s.sorted_cameras[i];
+        if (camera) {
+            const Vec4 vp = glm::clamp(camera->Viewport, Vec4(0), Vec4(1));
+            const int x = static_cast<int>(std::lround(vp.x * f.Width));
+            const int w = std::max(1, static_cast<int>(std::lround(vp.z * f.Width)));
+            const int h = std::max(1, static_cast<int>(std::lround(vp.w * f.Height)));
+            const int y = f.Height - static_cast<int>(std::lround(vp.y * f.Height)) - h;
+            pass.Viewport[0] = x;
+            pass.Viewport[1] = y;
+            pass.Viewport[2] = w;
+            pass.Viewport[3] = h;
+            pass.View = camera->View_Matrix();
+            pass.Projection = camera->Projection_Matrix(static_cast<float>(w) / static_cast<float>(h));
+            pass.Eye = camera->Owner().Position();
+            pass.Clear = static_cast<int>(camera->Clear);
+            pass.Background = camera->Background;
+        } else {
+            // No camera yet: look at the origin from behind and above, so a scene is never blank.
+            pass.Viewport[0] = pass.Viewport[1] = 0;
+            pass.Viewport[2] = f.Width;
+            pass.Viewport[3] = f.Height;
+            pass.Eye = Vec3(0, 6, -10);
+            pass.View = glm::scale(Mat4(1), Vec3(-1, 1, 1)) * glm::lookAt(pass.Eye, Vec3(0, 1, 0), Vec3(0, 1, 0));
+            pass.Projection = glm::perspective(50 * Deg_To_Rad, static_cast<float>(f.Width) / f.Height, 0.1f, 300.0f);
+            pass.Clear = 0;
+        }
+        Fill_Pass(pass, camera, shadow_height, shadow_strength);
+    }
+
+    f.UI.Clear();
+    if (s.ui_provider) s.ui_provider(f.UI);
+    return f;
+}
+
+void Render_Now(Render_Backend& backend, int width, int height) { backend.Draw(Build_Frame(width, height)); }
+
+void Register_Mesh_Renderer(Mesh_Renderer* renderer, bool add) { Register(State().renderers, renderer, add); }
+void Register_Camera(Camera* camera, bool add) { Register(State().cameras, camera, add); }
+void Register_Particles(Particle_System* particles, bool add) { Register(State().particles, particles, add); }
+void Register_Animator(Animator* animator, bool add) { Register(State().animators, animator, add); }
+void Register_Light(Directional_Light* light, bool add) { Register(State().lights, light, add); }
+const std::vector<Camera*>& Enabled_Cameras() { return State().cameras; }
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/math/math.h"
+#include "engine/render/draw_list_2d.h"
+
+namespace engine {
+
+class Engine;
+class Mesh_Renderer;
+class Camera;
+class Particle_System;
+class Animator;
+class Directional_Light;
+struct Mesh;
+
+// ---- What a backend receives each frame ----
+
+struct Mesh_Draw {
+    const engine::Mesh* Mesh = nullptr;
+    Mat4 Model = Mat4(1);
+    Color Tint = Color(1);
+    bool Unlit = false;
+};
+
+// Soft sprites in world space (particles, blob shadows), already turned to face the camera or the
+// ground; `Uv` runs from -1 to 1 across the sprite.
+struct Sprite_Vertex {
+    Vec3 Position;
+    Vec2 Uv;
+    Color Tint;
+    float Square = 0;  // 0: round, 1: square
+};
+
+struct Camera_Pass {
+    Mat4 View = Mat4(1), Projection = Mat4(1);
+    Vec3 Eye = Vec3(0);
+    int Viewport[4] = {0, 0, 1, 1};  // x, y from the bottom left, width, height in pixels
+    int Clear = 0;                   // Camera::Clear_Mode
+    Color Background = Color(0);
+    std::vector<Mesh_Draw> Meshes;
+    std::vector<Sprite_Vertex> Shadows;    // four per sprite
+    std::vector<Sprite_Vertex> Particles;  // four per sprite
+};
+
+struct Sky_Look {
+    bool Gradient = true;
+    Color Top, Horizon, Bottom;
+    float Power = 0.6f;
+    float Fog_Start = 0, Fog_End = 0;
+};
+
+struct Light_Look {
+    Vec3 Direction = glm::normalize(Vec3(-0.35f, -1, 0.45f));  // where the light travels
+    Color Light = Color(1, 0.97f, 0.92f, 1);
+    float Intensity = 0.85f;
+    Color Sky_Ambient = Color(0.62f, 0.68f, 0.80f, 1);
+    Color Ground_Ambient = Color(0.42f, 0.38f, 0.36f, 1);
+};
+
+struct Render_Frame {
+    int Width = 0, Height = 0;  // pixels
+    Sky_Look Sky;
+    Light_Look Light;
+    std::vector<Camera_Pass> Passes;  // in drawing order
+    int Pass_Count = 0;               // passes in use (the vector keeps spare ones)
+    Draw_List_2D UI;
+};
+
+class Render_Backend {
+public:
+    virtual ~Render_Backend() = default;
+    virtual void Draw(const Render_Frame& frame) = 0;
+};
+
+// Counts what would be drawn: headless runs, tests, benchmarks.
+struct Render_Stats {
+    long long Frames = 0;
+    int Passes = 0, Mesh_Draws = 0, Shadow_Sprites = 0, Particle_Sprites = 0, UI_Quads = 0;
+};
+class Null_Backend : public Render_Backend {
+public:
+    void Draw(const Render_Frame& frame) override;
+    Render_Stats Stats;
+};
+
+// ---- The renderer ----
+
+// Hooks rendering into the engine's frame: animators and particles step after the updates, and the
+// frame is drawn in the render phase through the current backend (a Null_Backend until a host sets
+// one). Enabling any render component installs it too, so tests need not call this.
+void Install_Render(Engine& engine);
+// The backend that draws the frames; null puts back the counting one. Not owned.
+void Set_Render_Backend(Render_Backend* backend);
+Null_Backend& Default_Backend();
+const Render_Stats& Last_Render_Stats();  // of the counting backend
+
+// The user interface fills this list every frame; the renderer draws it over the 3D view.
+void Set_UI_Draw_Provider(std::function<void(Draw_List_2D&)> provider);
+
+// Builds this frame's description for a screen of that size (what the render phase draws).
+const Render_Frame& Build_Frame(int width, int height);
+// Builds and draws a frame through `backend` now (screenshots).
+void Render_Now(Render_Backend& backend, int width, int height);
+
+// -- used by the render components --
+void Register_Mesh_Renderer(Mesh_Renderer* renderer, bool add);
+void Register_Camera(Camera* camera, bool add);
+void Register_Particles(Particle_System* particles, bool add);
+void Register_Animator(Animator* animator, bool add);
+void Register_Light(Directional_Light* light, bool add);
+const std::vector<Camera*>& Enabled_Cameras();
+
+}  // namespace engine

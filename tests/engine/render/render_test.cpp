@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/fields.h"
+#include "engine/render/animator.h"
+#include "engine/render/components.h"
+#include "engine/render/particles.h"
+#include "engine/render/renderer.h"
+#include "tests/engine/core/core_fixture.h"
+
+using engine::Object;
+using engine::Vec3;
+
+namespace {
+
+struct Render_Fixture : ::testing::Test, Core_Fixture {
+    Object* Make(const char* name) { return engine::Create_Object(name); }
+};
+
+TEST_F(Render_Fixture, Blend_Shape_Weights_Clamp_And_Squash_Onto_The_Bottom) {
+    auto* r = Make("Crate")->Add_Component<engine::Skinned_Mesh_Renderer>();
+    ASSERT_EQ(r->Blend_Shape_Count(), 1);
+    const float bottom = r->Current_Mesh().Bounds_Min.y, top = r->Current_Mesh().Bounds_Max.y;
+    struct Case {
+        float set, expect;
+    };
+    for (auto [set, expect] : {Case{0, 0}, {50, 50}, {100, 100}, {140, 100}, {-5, 0}}) {
+        r->Set_Blend_Shape_Weight(0, set);
+        EXPECT_FLOAT_EQ(r->Get_Blend_Shape_Weight(0), expect) << set;
+        const auto& mesh = r->Current_Mesh();
+        EXPECT_NEAR(mesh.Bounds_Min.y, bottom, 1e-5f) << set;
+        const float height_left = 1 - (1 - r->Squash_Height) * expect / 100;
+        EXPECT_NEAR(mesh.Bounds_Max.y - mesh.Bounds_Min.y, (top - bottom) * height_left, 1e-4f) << set;
+    }
+    r->Set_Blend_Shape_Weight(3, 100);  // no such shape
+    EXPECT_EQ(r->Get_Blend_Shape_Weight(3), 0);
+    EXPECT_EQ(r->Get_Blend_Shape_Weight(-1), 0);
+}
+
+TEST_F(Render_Fixture, Squashed_Faces_Still_Face_Outwards) {
+    auto* r = Make("Ball")->Add_Component<engine::Skinned_Mesh_Renderer>();
+    r->Shape = engine::Mesh_Shape::Sphere;
+    r->Set_Blend_Shape_Weight(0, 100);
+    const auto& mesh = r->Current_Mesh();
+    const Vec3 centre = (mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f;
+    for (size_t i = 0; i < mesh.Vertices.size(); i += 3) {
+        const Vec3 face = (mesh.Vertices[i].Position + mesh.Vertices[i + 1].Position + mesh.Vertices[i + 2].Position) / 3.0f;
+        ASSERT_GT(glm::dot(mesh.Vertices[i].Normal, face - centre), 0) << "face " << i / 3;
+    }
+}
+
+TEST_F(Render_Fixture, Every_Shape_Is_Closed_And_Faces_Outwards) {
+    using S = engine::Mesh_Shape;
+    for (S shape : {S::Box, S::Rounded_Box, S::Sphere, S::Cylinder, S::Cone, S::Capsule}) {
+        const auto& mesh = engine::Shared_Mesh(shape, Vec3(1, 2, 1), 0.2f);
+        ASSERT_FALSE(mesh.Vertices.empty());
+        ASSERT_EQ(mesh.Vertices.size() % 3, 0u);
+        // The divergence theorem: a closed, outward surface encloses a positive volume.
+        double volume = 0;
+        for (size_t i = 0; i < mesh.Vertices.size(); i += 3)
+            volume += glm::dot(mesh.Vertices[i].Position,
+                               glm::cross(mesh.Vertices[i + 1].Position, mesh.Vertices[i + 2].Position)) / 6.0;
+        EXPECT_GT(volume, 0.1) << static_cast<int>(shape);
+    }
+}
+
+struct Animator_Case {
+    engine::Animator::Wrap_Mode wrap;
+    float seconds;
+    float angle;
+};
+
+TEST_F(Render_Fixture, Animator_Samples_Its_Clip_From_Game_Time_While_Enabled) {
+    using W = engine::Animator::Wrap_Mode;
+    // A swing from -60 to 60 degrees over 1 s, sampled after whole frames of 1/60 s.
+    for (auto c : {Animator_Case{W::Loop, 0.5f, 0}, {W::Loop, 1.25f, -30}, {W::Ping_Pong, 1.25f, 30},
+                   {W::Ping_Pong, 2.5f, 0}, {W::Once, 3, 60}}) {
+        Render_Fixture* f = this;
+        Object* o = f->Make("Indicator");
+        auto* a = o->Add_Component<engine::Animator>();
+        a->Wrap = c.wrap;
+        engine::Animation_Clip clip;
+        clip.Rotation = {{0, Vec3(0, 0, -60)}, {1, Vec3(0, 0, 60)}};
+        a->Clips = {clip};
+        host.Run_Seconds(c.seconds);
+        EXPECT_NEAR(engine::Delta_Angle(o->Local_Euler_Angles().z, c.angle), 0, 0.05f)
+            << static_cast<int>(c.wrap) << " at " << c.seconds;
+        engine::Destroy(o);
+        host.Run_Frames(1);
+    }
+}
+
+TEST_F(Render_Fixture, Disabled_Animator_Holds_The_Pose_And_Carries_On_When_Enabled) {
+    Object* o = Make("Block");
+    auto* a = o->Add_Component<engine::Animator>();
+    engine::Animation_Clip clip;
+    clip.Position = {{0, Vec3(0)}, {2, Vec3(4, 0, 0)}};
+    clip.Interpolation = engine::Animation_Clip::Curve::Linear;
+    a->Clips = {clip};
+    host.Run_Seconds(0.5);
+    EXPECT_NEAR(o->Local_Position.x, 1, 1e-3f);
+    a->Set_Enabled(false);
+    host.Run_Seconds(1);
+    EXPECT_NEAR(o->Local_Position.x, 1, 1e-3f);
+    a->Set_Enabled(true);
+    host.Run_Seconds(0.5);
+    EXPECT_NEAR(o->Local_Position.x, 2, 1e-3f);
+}
+
+TEST_F(Render_Fixture, Animators_Load_From_Scene_Json) {
+    Manifest(R"({"scenes": {"S": "s.json"}})");
+    content->Put("s.json", R"({"objects": [{"name": "Mover", "components": [{"type": "Animator", "Wrap": "Ping_Pong",
+        "Clips": [{"Name": "Slide", "Position": [{"Time": 0, "Value": [0, 0, 0]}, {"Time": 1, "Value": [0, 2, 0]}]}]}]}]})");
+    ASSERT_NE(engine.Load_Scene("S"), nullptr);
+    host.Run_Seconds(1.5);
+    EXPECT_NEAR(engine::Engine::Current().Scenes()[0]->Find("Mover")->Local_Position.y, 1, 1e-3f);
+}
+
+TEST_F(Render_Fixture, Particles_Burst_Stop_Clear_And_Die_Out) {
+    auto* p = Make("Splash")->Add_Component<engine::Particle_System>();
+    p->Burst = 12;
+    p->Lifetime = 0.5f;
+    p->Lifetime_Random = 0;
+    EXPECT_FALSE(p->Is_Playing());
+    p->Play();
+    EXPECT_TRUE(p->Is_Playing());
+    EXPECT_EQ(p->Particle_Count(), 12);
+    p->Emit(3);
+    EXPECT_EQ(p->Particle_Count(), 15);
+    p->Clear();
+    EXPECT_EQ(p->Particle_Count(), 0);
+    p->Play();
+    p->Stop();
+    EXPECT_FALSE(p->Is_Playing());
+    host.Run_Seconds(0.25);
+    EXPECT_EQ(p->Particle_Count(), 12);  // stopping lets the living ones finish
+    host.Run_Seconds(0.3);
+    EXPECT_EQ(p->Particle_Count(), 0);
+}
+
+TEST_F(Render_Fixture, Particle_Rate_And_Trail_Emit_While_Playing) {
+    Object* o = Make("Trail");
+    auto* p = o->Add_Component<engine::Particle_System>();
+    p->Burst = 0;
+    p->Looping = true;
+    p->Rate = 30;
+    p->Rate_Over_Distance = 10;
+    p->Lifetime = 10;
+    p->Max_Particles = 1000;
+    p->Play();
+    host.Run_Frames(60);  // 1 s at 30 per second
+    EXPECT_NEAR(p->Particle_Count(), 30, 1);
+    p->Rate = 0;
+    for (int i = 0; i < 60; ++i) {  // 3 units along z
+        o->Local_Position.z += 0.05f;
+        host.Run_Frames(1);
+    }
+    EXPECT_NEAR(p->Particle_Count(), 60, 1);
+}
+
+TEST_F(Render_Fixture, Null_Backend_Counts_What_Each_Camera_Draws) {
+    Manifest(R"({"layers": ["Default", "Crush_Object", "UI"]})");
+    Object* cam = Make("Main_Camera");
+    cam->Add_Component<engine::Camera>();
+    Object* view = Make("Shop_Camera");
+    auto* shop = view->Add_Component<engine::Camera>();
+    shop->Depth = 1;
+    shop->Culling_Layers = {"Crush_Object"};
+    for (int i = 0; i < 5; ++i) {
+        Object* o = Make("Box");
+        auto* r = o->Add_Component<engine::Mesh_Renderer>();
+        r->Cast_Shadow = i < 2;
+        if (i == 4) o->Layer = engine.Layer_From_Name("Crush_Object");
+    }
+    auto* p = Make("Fx")->Add_Component<engine::Particle_System>();
+    p->Burst = 7;
+    p->Play();
+    engine::Set_UI_Draw_Provider([](engine::Draw_List_2D& list) { list.Quads.resize(3); });
+    host.Run_Frames(1);
+    const auto& s = engine::Last_Render_Stats();
+    EXPECT_EQ(s.Passes, 2);
+    EXPECT_EQ(s.Mesh_Draws, 5 + 1);
+    EXPECT_EQ(s.Shadow_Sprites, 2);
+    EXPECT_EQ(s.Particle_Sprites, 7);  // the effect is on the default layer, which the shop view leaves out
+    EXPECT_EQ(s.UI_Quads, 3);
+    engine::Set_UI_Draw_Provider(nullptr);
+}
+
+TEST_F(Render_Fixture, Camera_Maps_World_Points_To_Screen_Pixels) {
+    Object* o = Make("Camera");
+    auto* cam = o->Add_Component<engine::Camera>();
+    cam->Field_Of_View = 90;
+    o->Local_Position = Vec3(0, 0, -10);
+    struct Case {
+        Vec3 world;
+        float x, y;
+    };
+    // Looking along +z with +x to the right and +y up; 90 degrees: at 10 units the half-height is 10.
+    for (auto c : {Case{Vec3(0, 0, 0), 500, 1000}, {Vec3(0, 10, 0), 500, 0}, {Vec3(5, 0, 0), 750, 1000}}) {
+        const Vec3 s = cam->World_To_Screen_Point(c.world, 1000, 2000);
+        EXPECT_NEAR(s.x, c.x, 0.5f);
+        EXPECT_NEAR(s.y, c.y, 0.5f);
+        EXPECT_NEAR(s.z, 10, 1e-3f);
+    }
+}
+
+TEST_F(Render_Fixture, Sky_Is_Forgotten_When_Its_Object_Goes) {
+    Object* o = Make("Sky");
+    auto* sky = o->Add_Component<engine::Sky_Material>();
+    engine::Set_Sky(sky);
+    EXPECT_EQ(engine::Current_Sky(), sky);
+    engine::Destroy(o);
+    host.Run_Frames(1);
+    EXPECT_EQ(engine::Current_Sky(), nullptr);
+}
+
+}  // namespace
