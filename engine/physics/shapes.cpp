@@ -161,7 +161,7 @@ glm::vec3 Closest_Segment_Point_To_Box(const Placed_Shape& box, const glm::vec3&
     float lo = 0.0f, hi = 1.0f;
     float x1 = hi - ratio * (hi - lo), x2 = lo + ratio * (hi - lo);
     float f1 = f(x1), f2 = f(x2);
-    for (int i = 0; i < 28 && f1 + f2 > 0.0f; ++i) {
+    for (int i = 0; i < 12 && f1 + f2 > 0.0f; ++i) {
         if (f1 < f2) {
             hi = x2;
             x2 = x1;

@@ -32,7 +32,8 @@ struct Collider {
     bool placed_dirty = true;
     bool mover = false;  // this step: a trigger or on an awake simulated body
     Placed_Shape placed;
-    Bounds bounds;
+    Bounds shape_bounds;  // of placed
+    Bounds bounds;        // for the sweep: grown by the motion of this step
 };
 
 struct Body {
@@ -44,9 +45,10 @@ struct Body {
     bool sleeping = false;
     float mass = 1.0f;
     float quiet_time = 0.0f;
-    glm::vec3 com_local{0.0f};    // centre of mass from the origin, body space
-    glm::vec3 inv_inertia{0.0f};  // body space
-    glm::vec3 x{0.0f};            // centre of mass, world
+    glm::vec3 com_local{0.0f};          // centre of mass from the origin, body space
+    glm::vec3 inv_inertia{0.0f};        // body space
+    glm::mat3 inv_inertia_world{0.0f};  // turned with the body once a substep: the usual approximation
+    glm::vec3 x{0.0f};                  // centre of mass, world
     glm::quat q{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 v{0.0f}, w{0.0f};
     glm::vec3 prev_x{0.0f};  // at the start of the substep
@@ -59,19 +61,23 @@ struct Body {
 
     glm::vec3 Origin() const { return x - q * com_local; }
     float Inv_Mass() const { return active ? 1.0f / mass : 0.0f; }
-    glm::vec3 Inv_Inertia(const glm::vec3& world) const {
-        if (!active) return glm::vec3(0.0f);
-        return q * (inv_inertia * (glm::conjugate(q) * world));
+    glm::vec3 Inv_Inertia(const glm::vec3& world) const { return inv_inertia_world * world; }
+    void Turn_Inertia() {
+        if (!active) {
+            inv_inertia_world = glm::mat3(0.0f);
+            return;
+        }
+        const glm::mat3 r = glm::mat3_cast(q);
+        inv_inertia_world =
+            r * glm::mat3(inv_inertia.x, 0, 0, 0, inv_inertia.y, 0, 0, 0, inv_inertia.z) * glm::transpose(r);
     }
     float Inv_Mass_At(const glm::vec3& r, const glm::vec3& n) const {
         if (!active) return 0.0f;
         const glm::vec3 rn = glm::cross(r, n);
         return 1.0f / mass + glm::dot(rn, Inv_Inertia(rn));
     }
-    void Rotate(const glm::vec3& angle) {
-        q += 0.5f * glm::quat(0.0f, angle.x, angle.y, angle.z) * q;
-        q = glm::normalize(q);
-    }
+    // Small turns keep the rotation close enough to unit length; it is normalised once a substep.
+    void Rotate(const glm::vec3& angle) { q += 0.5f * glm::quat(0.0f, angle.x, angle.y, angle.z) * q; }
     void Push(const glm::vec3& impulse, const glm::vec3& r) {
         if (!active) return;
         x += impulse / mass;
@@ -86,6 +92,7 @@ struct Joint {
     glm::vec3 anchor_a{0.0f}, anchor_b{0.0f};  // from each origin, body space
     glm::quat frame_a{1.0f, 0.0f, 0.0f, 0.0f}, frame_b{1.0f, 0.0f, 0.0f, 0.0f};
     float low_twist = 0, high_twist = 0, swing_1 = 0, swing_2 = 0;  // radians
+    float cos_inner_swing = 1;  // inside this cone neither swing limit is near
 };
 
 struct Contact {
@@ -126,6 +133,7 @@ struct World::State {
     std::vector<uint64_t> overlaps, next_overlaps;             // sorted keys
     std::vector<Trigger_Report> reports;
     std::vector<Contact> contacts;
+    std::vector<uint32_t> solid_movers;  // solid colliders on awake simulated bodies
     std::vector<uint32_t> island_parent;
 
     explicit State(World& w) : world(w) { std::fill(std::begin(layer_mask), std::end(layer_mask), ~0u); }
@@ -230,6 +238,7 @@ struct World::State {
             if (!b.used) continue;
             if (b.kinematic) {
                 b.active = false;
+                b.Turn_Inertia();
                 b.v = (b.x - b.step_x) / dt;
                 glm::quat turn = b.q * glm::conjugate(b.step_q);
                 if (turn.w < 0.0f) turn = -turn;
@@ -238,6 +247,7 @@ struct World::State {
             }
             if (island_awake[b.island]) b.sleeping = false;
             b.active = !b.sleeping;
+            b.Turn_Inertia();
         }
     }
 
@@ -249,9 +259,10 @@ struct World::State {
             if (c.fresh) c.last_world = c.world;
             if (c.placed_dirty) {
                 c.placed = Place(c.shape, c.world);
+                c.shape_bounds = Bounds_Of(c.placed);
                 c.placed_dirty = false;
             }
-            c.bounds = Bounds_Of(c.placed);
+            c.bounds = c.shape_bounds;
             const Body* body = c.body == none ? nullptr : &bodies[c.body];
             const bool simulated = body && body->active;
             c.mover = c.trigger || simulated;
@@ -427,13 +438,18 @@ struct World::State {
     void Solve_Joint(const Joint& j) {
         Body& a = bodies[j.a];
         Body& b = bodies[j.b];
+        Solve_Limits(j, a, b);
+        Solve_Anchors(j, a, b);
+    }
+
+    void Solve_Limits(const Joint& j, Body& a, Body& b) {
         // Swing: the connected twist axis stays inside an elliptic cone around this body's.
         {
             const glm::quat fa = a.q * j.frame_a, fb = b.q * j.frame_b;
             const glm::vec3 axis_a = fa * glm::vec3(1, 0, 0), axis_b = fb * glm::vec3(1, 0, 0);
             const glm::vec3 in_a = glm::conjugate(fa) * axis_b;
-            const float angle = std::acos(std::clamp(in_a.x, -1.0f, 1.0f));
-            if (angle > 1e-4f) {
+            if (in_a.x < j.cos_inner_swing) {
+                const float angle = std::acos(std::clamp(in_a.x, -1.0f, 1.0f));
                 const float around = std::atan2(in_a.z, in_a.y);
                 const float cy = std::cos(around) / j.swing_2, sz = std::sin(around) / j.swing_1;
                 const float limit = 1.0f / std::sqrt(cy * cy + sz * sz);
@@ -461,7 +477,10 @@ struct World::State {
                 if (twist < j.low_twist) Solve_Rotation_Limit(a, b, n * (j.low_twist - twist));
             }
         }
-        // The anchors meet, last, since the limits turn the bodies about their centres.
+    }
+
+    // The anchors meet; after the limits, since those turn the bodies about their centres.
+    void Solve_Anchors(const Joint& j, Body& a, Body& b) {
         const glm::vec3 ra = a.q * (j.anchor_a - a.com_local);
         const glm::vec3 rb = b.q * (j.anchor_b - b.com_local);
         const glm::vec3 gap = (b.x + rb) - (a.x + ra);
@@ -512,7 +531,12 @@ struct World::State {
         const float h = dt / float(substeps);
         const float keep_linear = 1.0f / (1.0f + h * linear_damping);
         const float keep_angular = 1.0f / (1.0f + h * angular_damping);
-        std::vector<Placed_Shape> shapes(contact_pairs.size());
+        solid_movers.clear();
+        for (uint32_t ci = 0; ci < colliders.size(); ++ci) {
+            const Collider& c = colliders[ci];
+            if (c.used && c.enabled && !c.trigger && c.body != none && bodies[c.body].active)
+                solid_movers.push_back(ci);
+        }
         for (int step = 0; step < substeps; ++step) {
             for (auto& b : bodies) {
                 if (!b.used || !b.active) continue;
@@ -521,29 +545,37 @@ struct World::State {
                 if (b.gravity) b.v += world.Gravity * h;
                 b.x += b.v * h;
                 b.Rotate(b.w * h);
+                b.q = glm::normalize(b.q);
+                b.Turn_Inertia();
             }
             for (const auto& j : joints)
                 if (j.used && (bodies[j.a].active || bodies[j.b].active)) Solve_Joint(j);
             contacts.clear();
-            for (uint32_t ci = 0; ci < colliders.size(); ++ci) {
+            for (uint32_t ci : solid_movers) {
                 Collider& c = colliders[ci];
-                if (!c.used || !c.enabled || c.trigger || c.body == none || !bodies[c.body].active) continue;
                 Refresh_World_Pose(c);
                 c.placed = Place(c.shape, c.world);
+                c.shape_bounds = Bounds_Of(c.placed);
                 c.placed_dirty = false;
-                if (world.Has_Ground) Solve_Shape(c.body, c.placed, nullptr, h);
+                if (world.Has_Ground && c.shape_bounds.Min.y < world.Ground_Height)
+                    Solve_Shape(c.body, c.placed, nullptr, h);
             }
             for (const auto& [moving, solid] : contact_pairs) {
                 const Collider& c = colliders[moving];
-                Solve_Shape(c.body, Place(c.shape, Compose(Body_Pose(bodies[c.body]), c.local)),
-                            &colliders[solid].placed, h);
+                const Collider& s = colliders[solid];
+                if (glm::any(glm::lessThan(c.shape_bounds.Max, s.shape_bounds.Min)) ||
+                    glm::any(glm::lessThan(s.shape_bounds.Max, c.shape_bounds.Min)))
+                    continue;
+                Solve_Shape(c.body, c.placed, &s.placed, h);
             }
-            // Joints last: a ragdoll hitting the ground stays joined, and the next substep's contacts take up
-            // what the joints pushed back in.
+            // Anchors again, last: a ragdoll hitting the ground stays joined, and the next substep's contacts
+            // take up what the joints pushed back in.
             for (const auto& j : joints)
-                if (j.used && (bodies[j.a].active || bodies[j.b].active)) Solve_Joint(j);
+                if (j.used && (bodies[j.a].active || bodies[j.b].active))
+                    Solve_Anchors(j, bodies[j.a], bodies[j.b]);
             for (auto& b : bodies) {
                 if (!b.used || !b.active) continue;
+                b.q = glm::normalize(b.q);
                 b.v = (b.x - b.prev_x) / h;
                 glm::quat turn = b.q * glm::conjugate(b.prev_q);
                 if (turn.w < 0.0f) turn = -turn;
@@ -971,6 +1003,7 @@ Joint_Id World::Add_Joint(Body_Id body, Body_Id connected, const Joint_Limits& l
     j.high_twist = glm::radians(std::max(limits.Low_Twist, limits.High_Twist));
     j.swing_1 = radians(limits.Swing_1, 1e-3f);
     j.swing_2 = radians(limits.Swing_2, 1e-3f);
+    j.cos_inner_swing = std::cos(std::min(j.swing_1, j.swing_2));
     s.Wake(*a);
     s.Wake(*b);
     return {index, generation};

@@ -58,7 +58,7 @@ public:
     bool Has_Ground = true;  // the plane y = Ground_Height
     float Ground_Height = 0.0f;
     float Friction = 0.6f;
-    int Substeps = 8;
+    int Substeps = 6;
     // A trigger moving farther than this in one step was placed, not moved: only where it ends is tested.
     float Max_Sweep_Distance = 1.0f;
 
