@@ -1,0 +1,76 @@
+#pragma once
+#include "engine/core/callback.h"
+#include "engine/core/component.h"
+#include "engine/ui/events.h"
+
+namespace engine {
+
+class Graphic;
+
+// Clicks on release over the button. Pressing darkens and shrinks it a little; a button that is not
+// interactable (itself or through a Canvas_Group) is dimmed, still catches pointers and never clicks.
+class Button : public Component, public Pointer_Down_Handler, public Pointer_Up_Handler, public Click_Handler {
+public:
+    bool Interactable = true;
+    Event On_Click;                     // authored calls; code adds its own with On_Click.Add
+    Graphic* Target_Graphic = nullptr;  // unused for now: the whole button gives feedback
+    engine::Color Pressed_Tint = engine::Color(0.82f, 0.82f, 0.82f, 1);
+    engine::Color Disabled_Tint = engine::Color(0.75f, 0.75f, 0.75f, 0.6f);
+    float Pressed_Scale = 0.94f;
+
+    bool Is_Interactable() const;  // its own flag and every Canvas_Group above it
+    bool Is_Pressed() const { return pressed_ > 0; }
+    float Press_Amount() const { return press_amount_; }  // 0 at rest .. 1 fully pressed (eased)
+
+    void On_Pointer_Down(const Pointer_Data& data) override;
+    void On_Pointer_Up(const Pointer_Data& data) override;
+    void On_Pointer_Click(const Pointer_Data& data) override;
+
+protected:
+    void Update() override;
+    void On_Disable() override;
+
+private:
+    int pressed_ = 0;  // pointers holding it
+    float press_amount_ = 0;
+};
+
+// A scroll view: Content moves inside Viewport (the scroll view's own object when not set), which
+// clips it. Normalised positions run from 0 (content's left or bottom edge at the view's edge) to 1
+// (right or top edge at the view's edge). Movement stays within the ends.
+class Scroll_Rect : public Component, public Drag_Handler {
+public:
+    Object* Content = nullptr;
+    Object* Viewport = nullptr;
+    bool Horizontal = true;
+    bool Vertical = false;
+    bool Inertia = true;
+    float Deceleration_Rate = 0.135f;  // share of the speed left after one second
+
+    float Horizontal_Normalized_Position() const;
+    float Vertical_Normalized_Position() const;
+    void Set_Horizontal_Normalized_Position(float value);
+    void Set_Vertical_Normalized_Position(float value);
+    void Set_Normalized_Position(Vec2 value);
+    void Stop_Movement() { velocity_ = Vec2(0); }
+    Vec2 Velocity() const { return velocity_; }
+    Object* View() const;  // Viewport, or the scroll view's own object
+
+    void On_Potential_Drag(const Pointer_Data& data) override;
+    void On_Drag(const Pointer_Data& data) override;
+    void On_End_Drag(const Pointer_Data& data) override;
+
+    // Called by the layout pass once content sizes are known: re-applies positions set before the
+    // content was laid out, runs inertia, and keeps the content within the ends.
+    void After_Layout(float unscaled_delta, bool new_frame);
+
+private:
+    float Normalized(int axis) const;
+    void Set_Normalized(int axis, float value);
+    void Move_Content(Vec2 view_delta);
+    float pending_[2] = {-1, -1};
+    Vec2 velocity_ = Vec2(0);  // view units per second
+    bool dragging_ = false;
+};
+
+}  // namespace engine

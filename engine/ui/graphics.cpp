@@ -1,0 +1,191 @@
+#include "engine/ui/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/fields.h"
+#include "engine/ui/ui_internal.h"
+
+namespace engine {
+
+ZORV_ENUM(Text_Anchor, "Upper_Left", "Upper_Center", "Upper_Right", "Middle_Left", "Middle_Center", "Middle_Right",
+          "Lower_Left", "Lower_Center", "Lower_Right");
+ZORV_COMPONENT(Graphic, 0) {
+    Field("Color", &Graphic::Color);
+    Field("Raycast_Target", &Graphic::Raycast_Target);
+}
+ZORV_COMPONENT(Image, 0) {
+    Field.Inherit<Graphic>();
+    Field("Sprite", &Image::Sprite);
+    Field("Fill_Amount", &Image::Fill_Amount);
+    Field("Corner_Radius", &Image::Corner_Radius);
+    Field("Ring_Width", &Image::Ring_Width);
+}
+ZORV_COMPONENT(Text, 0) {
+    Field.Inherit<Graphic>();
+    Field("Text", &Text::Value);
+    Field("Font_Size", &Text::Font_Size);
+    Field("Alignment", &Text::Alignment);
+    Field("Wrap", &Text::Wrap);
+    Field("Best_Fit", &Text::Best_Fit);
+    Field("Min_Font_Size", &Text::Min_Font_Size);
+    Field("Line_Spacing", &Text::Line_Spacing);
+}
+ZORV_COMPONENT(Shadow, 0) {
+    Field("Effect_Color", &Shadow::Effect_Color);
+    Field("Effect_Distance", &Shadow::Effect_Distance);
+    Field("Softness", &Shadow::Softness);
+    Field("Use_Graphic_Alpha", &Shadow::Use_Graphic_Alpha);
+}
+
+Vec2 Anchor_Fraction(Text_Anchor anchor) {
+    const int i = static_cast<int>(anchor);
+    return Vec2((i % 3) * 0.5f, (i / 3) * 0.5f);
+}
+
+namespace {
+
+Quad_2D Make_Quad(const Graphic::Draw_Context& ctx, Quad_2D::Shape kind, Vec2 lo, Vec2 hi, Color fill) {
+    Quad_2D q;
+    q.Kind = kind;
+    q.Corners[0] = ctx.To_Screen(Vec2(lo.x, hi.y));
+    q.Corners[1] = ctx.To_Screen(Vec2(hi.x, hi.y));
+    q.Corners[2] = ctx.To_Screen(Vec2(hi.x, lo.y));
+    q.Corners[3] = ctx.To_Screen(Vec2(lo.x, lo.y));
+    q.Fill = fill;
+    q.Clip = ctx.Clip;
+    return q;
+}
+
+Color Shadow_Color(const Shadow& shadow, float graphic_alpha) {
+    Color c = shadow.Effect_Color;
+    if (shadow.Use_Graphic_Alpha) c.a *= graphic_alpha;
+    return c;
+}
+
+}  // namespace
+
+void Image::Draw(const Draw_Context& ctx, Draw_List_2D& out) {
+    const engine::Color color = Color * ctx.Tint;
+    const float fill = std::clamp(Fill_Amount, 0.0f, 1.0f);
+    const Vec2 size = ctx.Rect_Size;
+    if (color.a <= 0 || fill <= 0 || size.x <= 0 || size.y <= 0) return;
+    const Vec2 lo = ctx.Rect_Min, hi = lo + size;
+    const float ppu = ctx.Pixels_Per_Unit, smaller = std::min(size.x, size.y);
+    const Shadow* shadow = ctx.Drop_Shadow;
+
+    Quad_2D q;
+    bool shape = true;
+    if (Sprite.empty() || Sprite == "Rect") {
+        q = Make_Quad(ctx, Quad_2D::Shape::Rect, lo, hi, color);
+    } else if (Sprite == "Rounded" || Sprite == "Pill") {
+        q = Make_Quad(ctx, Quad_2D::Shape::Rounded_Rect, lo, hi, color);
+        const float radius = Sprite == "Pill" ? smaller * 0.5f : std::clamp(Corner_Radius, 0.0f, smaller * 0.5f);
+        q.Corner_Radius = radius * ppu;
+    } else if (Sprite == "Circle") {
+        q = Make_Quad(ctx, Quad_2D::Shape::Ellipse, lo, hi, color);
+    } else if (Sprite == "Ring") {
+        q = Make_Quad(ctx, Quad_2D::Shape::Ring, lo, hi, color);
+        q.Ring_Width = (Ring_Width > 0 ? Ring_Width : smaller / 8) * ppu;
+    } else {
+        shape = false;
+    }
+    if (shape) {
+        q.Fill_Amount = fill;
+        if (shadow) {
+            const Vec2 d = shadow->Effect_Distance;
+            Quad_2D s = Make_Quad(ctx, q.Kind, lo + d, hi + d, Shadow_Color(*shadow, color.a));
+            s.Corner_Radius = q.Corner_Radius;
+            s.Ring_Width = q.Ring_Width;
+            s.Fill_Amount = fill;
+            s.Softness = std::max(1.0f, shadow->Softness * ppu);
+            out.Quads.push_back(s);
+        }
+        out.Quads.push_back(q);
+        return;
+    }
+
+    const Alpha_Texture* texture = nullptr;
+    const std::vector<Icon_Part>* parts = Find_Icon(Sprite, texture);
+    if (!parts) {
+        Warn_Once("sprite:" + Sprite, "ui: " + Owner().Path() + ": Image.Sprite: unknown sprite \"" + Sprite +
+                                          "\", drawn as a rectangle");
+        out.Quads.push_back(Make_Quad(ctx, Quad_2D::Shape::Rect, lo, hi, color));
+        return;
+    }
+    // Icons keep their aspect, centred; the cell's margin lies outside the unit square.
+    const Vec2 centre = lo + size * 0.5f;
+    const float half = smaller * 0.5f / Icon_Cell_Fill;
+    const Vec2 cell_lo = centre - Vec2(half), cell_hi(cell_lo.x + 2 * half * fill, centre.y + half);
+    auto icon_quad = [&](const Icon_Part& part, Vec2 offset, engine::Color c) {
+        Quad_2D g = Make_Quad(ctx, Quad_2D::Shape::Glyph, cell_lo + offset, cell_hi + offset, c);
+        g.Texture = texture;
+        g.Uv = part.uv;
+        g.Uv.z = part.uv.x + (part.uv.z - part.uv.x) * fill;
+        return g;
+    };
+    if (shadow)
+        for (auto& part : *parts)
+            out.Quads.push_back(icon_quad(part, shadow->Effect_Distance, Shadow_Color(*shadow, color.a * part.color.a)));
+    for (auto& part : *parts) out.Quads.push_back(icon_quad(part, Vec2(0), part.color * color));
+}
+
+// ---- text ----
+
+struct Text::Cache {
+    std::string text;
+    float font_size = -1, width = -1, height = -1, line_spacing = -1, min_size = -1;
+    bool wrap = false, best_fit = false;
+    Text_Block block;
+};
+
+Vec2 Text::Preferred_Size() const { return Lay_Out_Text(Value, Font_Size, 0, Line_Spacing).size; }
+
+void Text::Draw(const Draw_Context& ctx, Draw_List_2D& out) {
+    const engine::Color color = Color * ctx.Tint;
+    if (Value.empty() || color.a <= 0) return;
+    const Vec2 size = ctx.Rect_Size, lo = ctx.Rect_Min, hi = lo + size;
+    if (!cache_) cache_ = std::make_shared<Cache>();
+    Cache& c = *cache_;
+    if (c.text != Value || c.font_size != Font_Size || c.width != size.x || c.height != size.y ||
+        c.line_spacing != Line_Spacing || c.wrap != Wrap || c.best_fit != Best_Fit || c.min_size != Min_Font_Size) {
+        c.text = Value;
+        c.font_size = Font_Size;
+        c.width = size.x;
+        c.height = size.y;
+        c.line_spacing = Line_Spacing;
+        c.wrap = Wrap;
+        c.best_fit = Best_Fit;
+        c.min_size = Min_Font_Size;
+        const float wrap_width = Wrap ? size.x : 0;
+        float font_size = Font_Size;
+        c.block = Lay_Out_Text(Value, font_size, wrap_width, Line_Spacing);
+        while (Best_Fit && font_size > Min_Font_Size &&
+               (c.block.size.y > size.y + 0.01f || c.block.size.x > size.x + 0.01f)) {
+            font_size = std::max(Min_Font_Size, font_size * 0.92f);
+            c.block = Lay_Out_Text(Value, font_size, wrap_width, Line_Spacing);
+        }
+    }
+    const Text_Block& block = c.block;
+    const Vec2 align = Anchor_Fraction(Alignment);
+    const float top = hi.y - (size.y - block.size.y) * align.y;
+
+    auto emit = [&](Vec2 offset, engine::Color fill) {
+        for (const auto& g : block.glyphs) {
+            Vec2 gmin, gmax;
+            Vec4 uv;
+            const Alpha_Texture* texture = nullptr;
+            if (!Glyph_Quad(g.codepoint, block.font_size, ctx.Pixels_Per_Unit, gmin, gmax, uv, texture)) continue;
+            const float line_x = lo.x + (size.x - block.line_widths[g.line]) * align.x;
+            const Vec2 pen(line_x + g.x, top - block.ascent - g.line * block.line_height);
+            Quad_2D q = Make_Quad(ctx, Quad_2D::Shape::Glyph, pen + gmin + offset, pen + gmax + offset, fill);
+            q.Uv = uv;
+            q.Texture = texture;
+            out.Quads.push_back(q);
+        }
+    };
+    if (ctx.Drop_Shadow) emit(ctx.Drop_Shadow->Effect_Distance, Shadow_Color(*ctx.Drop_Shadow, color.a));
+    emit(Vec2(0), color);
+}
+
+}  // namespace engine

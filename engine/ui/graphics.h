@@ -1,0 +1,104 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+struct Draw_List_2D;
+
+// Alignment of a text inside its rectangle, and of a layout group's children inside the group.
+enum class Text_Anchor {
+    Upper_Left, Upper_Center, Upper_Right,
+    Middle_Left, Middle_Center, Middle_Right,
+    Lower_Left, Lower_Center, Lower_Right,
+};
+Vec2 Anchor_Fraction(Text_Anchor anchor);  // x: 0 left .. 1 right, y: 0 upper .. 1 lower
+
+// Something drawn on a canvas that may catch pointers.
+class Shadow;
+class Graphic : public Component {
+public:
+    engine::Color Color = engine::Color(1);
+    bool Raycast_Target = true;
+
+    // Where an element is drawn this frame.
+    struct Draw_Context {
+        Mat4 Matrix = Mat4(1);  // element space (canvas units, y up, origin at the pivot) to screen pixels (y down)
+        Vec2 Rect_Min = Vec2(0), Rect_Size = Vec2(0);  // the element's rectangle in element space
+        engine::Color Tint = engine::Color(1);          // group alpha and button feedback
+        Vec4 Clip = Vec4(-1e9f, -1e9f, 1e9f, 1e9f);
+        float Pixels_Per_Unit = 1;
+        const Shadow* Drop_Shadow = nullptr;  // enabled shadow on the same object, if any
+        Vec2 To_Screen(Vec2 local) const { return Vec2(Matrix * Vec4(local, 0, 1)); }
+    };
+    // Draws into `out`; the toolkit calls it for every active graphic while collecting a frame.
+    virtual void Draw(const Draw_Context& context, Draw_List_2D& out) = 0;
+};
+
+// A shape drawn by the renderer, so no image files are needed. Sprite names:
+//   "Rect" (also ""), "Rounded" (Corner_Radius), "Pill", "Circle", "Ring" (Ring_Width),
+//   and icons: see Sprite_Names() (Coin, Hand, Star, Lock, Play, Video, Close, Check, arrows...).
+// Fill_Amount cuts the shape: clockwise from 12 o'clock for Circle and Ring, left to right otherwise.
+// Icons keep their aspect and tint their own colours by Color.
+class Image : public Graphic {
+public:
+    std::string Sprite = "Rect";
+    float Fill_Amount = 1;
+    float Corner_Radius = 24;  // canvas units, "Rounded" only
+    float Ring_Width = 0;      // canvas units, "Ring" only; 0 = an eighth of the smaller side
+
+    void Draw(const Draw_Context& context, Draw_List_2D& out) override;
+};
+
+// A label in DejaVu Sans Bold (content/fonts/DejaVuSans-Bold.ttf). Labels do not catch pointers
+// unless Raycast_Target is set; an empty label that catches pointers is an invisible touch area.
+class Text : public Graphic {
+public:
+    Text() { Raycast_Target = false; }
+
+    std::string Value;  // authored as "Text"; UTF-8
+    float Font_Size = 48;  // canvas units (the em size)
+    Text_Anchor Alignment = Text_Anchor::Middle_Center;
+    bool Wrap = true;       // break lines at spaces to fit the width
+    bool Best_Fit = false;  // shrink (down to Min_Font_Size) until the text fits the rectangle
+    float Min_Font_Size = 12;
+    float Line_Spacing = 1;
+
+    void Set_Text(const std::string& text) { Value = text; }
+    const std::string& Get_Text() const { return Value; }
+    // Width and height of the text on one line per explicit line break, in canvas units.
+    Vec2 Preferred_Size() const;
+
+    void Draw(const Draw_Context& context, Draw_List_2D& out) override;
+
+private:
+    struct Cache;
+    std::shared_ptr<Cache> cache_;
+};
+
+// A drop shadow under the graphics of its object. Switch it with Set_Enabled.
+class Shadow : public Component {
+public:
+    engine::Color Effect_Color = engine::Color(0, 0, 0, 0.5f);
+    Vec2 Effect_Distance = Vec2(6, -6);  // canvas units, y up: right and down by default
+    float Softness = 4;                  // canvas units of blur
+    bool Use_Graphic_Alpha = true;
+};
+
+// Icons beyond the built-in ones, drawn as layers of signed-distance shapes in a unit square
+// (x and y in [-1, 1], y up); negative distance is inside. The colour of each layer is multiplied
+// by the Image's Color.
+struct Icon_Layer {
+    engine::Color Color = engine::Color(1);
+    std::function<float(Vec2)> Distance;
+};
+void Register_Icon(const std::string& name, std::vector<Icon_Layer> layers);
+std::vector<std::string> Sprite_Names();  // every shape and icon name
+bool Is_Sprite_Name(const std::string& name);
+
+}  // namespace engine

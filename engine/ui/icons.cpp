@@ -1,0 +1,335 @@
+// Icons are built from signed-distance shapes and rasterised once, on first use, into cells of a
+// coverage atlas. Each icon is one or more coloured layers drawn on top of each other.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/ui/graphics.h"
+#include "engine/ui/ui_internal.h"
+
+namespace engine {
+namespace {
+
+constexpr int Cell = 192, Cells_Per_Row = 8, Atlas_Side = Cell * Cells_Per_Row;
+
+// ---- distance functions (unit square, y up; negative inside) ----
+
+float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
+float Box(Vec2 p, Vec2 c, Vec2 half, float radius = 0) {
+    const Vec2 d = glm::abs(p - c) - (half - Vec2(radius));
+    return glm::length(glm::max(d, Vec2(0))) + std::min(std::max(d.x, d.y), 0.0f) - radius;
+}
+float Segment(Vec2 p, Vec2 a, Vec2 b, float r) {
+    const Vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - r;
+}
+float Polygon(Vec2 p, const std::vector<Vec2>& v) {
+    float d = glm::dot(p - v[0], p - v[0]);
+    float s = 1;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+        const Vec2 e = v[j] - v[i], w = p - v[i];
+        const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+        d = std::min(d, glm::dot(b, b));
+        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+float Ring(Vec2 p, Vec2 c, float r, float half_width) { return std::fabs(glm::length(p - c) - r) - half_width; }
+float Union(float a, float b) { return std::min(a, b); }
+float Subtract(float a, float b) { return std::max(a, -b); }
+Vec2 Turn(Vec2 p, float degrees) {
+    const float a = degrees * Deg_To_Rad, c = std::cos(a), s = std::sin(a);
+    return Vec2(c * p.x + s * p.y, -s * p.x + c * p.y);
+}
+std::vector<Vec2> Star_Points(float outer, float inner, Vec2 c = Vec2(0)) {
+    std::vector<Vec2> v;
+    for (int i = 0; i < 10; ++i) {
+        const float a = (90 + i * 36) * Deg_To_Rad, r = (i % 2) ? inner : outer;
+        v.push_back(c + Vec2(std::cos(a), std::sin(a)) * r);
+    }
+    return v;
+}
+
+const Color Outline_Dark(0.12f, 0.12f, 0.16f, 1);
+
+float Arrow_Right(Vec2 p) {
+    return Union(Segment(p, Vec2(-0.75f, 0), Vec2(0.62f, 0), 0.13f),
+                 Union(Segment(p, Vec2(0.1f, 0.52f), Vec2(0.68f, 0), 0.13f),
+                       Segment(p, Vec2(0.1f, -0.52f), Vec2(0.68f, 0), 0.13f)));
+}
+float Chevron_Right(Vec2 p) {
+    return Union(Segment(p, Vec2(-0.28f, 0.62f), Vec2(0.32f, 0), 0.15f),
+                 Segment(p, Vec2(-0.28f, -0.62f), Vec2(0.32f, 0), 0.15f));
+}
+float Hand(Vec2 p) {
+    float d = Segment(p, Vec2(-0.2f, 0.78f), Vec2(-0.2f, -0.1f), 0.15f);       // index finger
+    d = Union(d, Box(p, Vec2(0.08f, -0.42f), Vec2(0.45f, 0.42f), 0.22f));       // palm
+    d = Union(d, Segment(p, Vec2(0.06f, 0.06f), Vec2(0.06f, -0.2f), 0.13f));    // folded fingers
+    d = Union(d, Segment(p, Vec2(0.3f, 0.02f), Vec2(0.3f, -0.22f), 0.13f));
+    d = Union(d, Segment(p, Vec2(0.5f, -0.06f), Vec2(0.5f, -0.26f), 0.11f));
+    d = Union(d, Segment(p, Vec2(-0.38f, -0.38f), Vec2(-0.62f, -0.1f), 0.13f));  // thumb
+    return d;
+}
+float Lock_Body(Vec2 p) {
+    float body = Box(p, Vec2(0, -0.32f), Vec2(0.7f, 0.55f), 0.14f);
+    const float hole = Union(Circle(p, Vec2(0, -0.22f), 0.14f), Box(p, Vec2(0, -0.45f), Vec2(0.06f, 0.17f)));
+    return Subtract(body, hole);
+}
+float Lock_Shackle(Vec2 p) {
+    const float arc = std::max(Ring(p, Vec2(0, 0.3f), 0.4f, 0.1f), 0.3f - p.y);
+    const float legs = Union(Segment(p, Vec2(-0.4f, 0.3f), Vec2(-0.4f, 0.0f), 0.1f),
+                             Segment(p, Vec2(0.4f, 0.3f), Vec2(0.4f, 0.0f), 0.1f));
+    return Union(arc, legs);
+}
+float Gear(Vec2 p) {
+    float d = Circle(p, Vec2(0), 0.62f);
+    for (int i = 0; i < 8; ++i) d = Union(d, Box(Turn(p, i * 45.0f), Vec2(0, 0.72f), Vec2(0.15f, 0.2f), 0.05f));
+    return Subtract(d, Circle(p, Vec2(0), 0.26f));
+}
+float Refresh(Vec2 p) {
+    const float angle = std::atan2(p.y, p.x) * Rad_To_Deg;  // a gap around 45 degrees
+    float arc = Ring(p, Vec2(0), 0.62f, 0.12f);
+    if (angle > 20 && angle < 80) arc = std::max(arc, 0.2f);
+    const Vec2 tip = Vec2(std::cos(20 * Deg_To_Rad), std::sin(20 * Deg_To_Rad)) * 0.62f;
+    const float head = Polygon(p, {tip + Vec2(-0.32f, 0.05f), tip + Vec2(0.3f, 0.1f), tip + Vec2(0.05f, -0.4f)});
+    return Union(arc, head);
+}
+
+using Builder = std::vector<Icon_Layer> (*)();
+const std::map<std::string, Builder>& Built_In() {
+    static const std::map<std::string, Builder> icons = {
+        {"Coin",
+         [] {
+             return std::vector<Icon_Layer>{
+                 {Color(0.85f, 0.53f, 0.02f, 1), [](Vec2 p) { return Circle(p, Vec2(0), 0.96f); }},
+                 {Color(1.0f, 0.78f, 0.2f, 1), [](Vec2 p) { return Circle(p, Vec2(0.03f, 0.05f), 0.8f); }},
+                 {Color(0.93f, 0.62f, 0.05f, 1), [](Vec2 p) { return Polygon(p, Star_Points(0.5f, 0.22f)); }},
+                 {Color(1, 0.95f, 0.75f, 0.9f),
+                  [](Vec2 p) {
+                      const float a = std::atan2(p.y, p.x) * Rad_To_Deg;
+                      return std::max(Ring(p, Vec2(0.03f, 0.05f), 0.66f, 0.045f), (a > 100 && a < 165) ? -1.0f : 1.0f);
+                  }},
+             };
+         }},
+        {"Star",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 return Polygon(p, Star_Points(0.9f, 0.4f, Vec2(0, -0.06f))) - 0.05f;
+                                             }}};
+         }},
+        {"Play",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 return Polygon(p, {{-0.48f, 0.72f}, {0.78f, 0}, {-0.48f, -0.72f}}) -
+                                                        0.08f;
+                                             }}};
+         }},
+        {"Video",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 const float body = Box(p, Vec2(-0.22f, 0), Vec2(0.62f, 0.46f), 0.14f);
+                                                 const float lens =
+                                                     Polygon(p, {{0.36f, 0}, {0.9f, 0.38f}, {0.9f, -0.38f}}) - 0.05f;
+                                                 return Union(body, lens);
+                                             }}};
+         }},
+        {"Lock",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), Lock_Shackle}, {Color(1), Lock_Body}};
+         }},
+        {"Close",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 return Union(Segment(p, Vec2(-0.6f, -0.6f), Vec2(0.6f, 0.6f), 0.15f),
+                                                              Segment(p, Vec2(-0.6f, 0.6f), Vec2(0.6f, -0.6f), 0.15f));
+                                             }}};
+         }},
+        {"Check",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 return Union(Segment(p, Vec2(-0.68f, 0.02f), Vec2(-0.22f, -0.46f), 0.15f),
+                                                              Segment(p, Vec2(-0.22f, -0.46f), Vec2(0.7f, 0.55f), 0.15f));
+                                             }}};
+         }},
+        {"Arrow_Right", [] { return std::vector<Icon_Layer>{{Color(1), Arrow_Right}}; }},
+        {"Arrow_Left",
+         [] { return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Arrow_Right(Vec2(-p.x, p.y)); }}}; }},
+        {"Arrow_Up",
+         [] { return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Arrow_Right(Vec2(p.y, p.x)); }}}; }},
+        {"Arrow_Down",
+         [] { return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Arrow_Right(Vec2(-p.y, p.x)); }}}; }},
+        {"Chevron_Right", [] { return std::vector<Icon_Layer>{{Color(1), Chevron_Right}}; }},
+        {"Chevron_Left",
+         [] { return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Chevron_Right(Vec2(-p.x, p.y)); }}}; }},
+        {"Hand",
+         [] {
+             return std::vector<Icon_Layer>{{Outline_Dark, [](Vec2 p) { return Hand(p) - 0.08f; }},
+                                            {Color(1), Hand}};
+         }},
+        {"Heart",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 float d = Union(Circle(p, Vec2(-0.38f, 0.3f), 0.44f),
+                                                                 Circle(p, Vec2(0.38f, 0.3f), 0.44f));
+                                                 return Union(d, Polygon(p, {{-0.8f, 0.18f}, {0.8f, 0.18f}, {0, -0.8f}}));
+                                             }}};
+         }},
+        {"Plus",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 return Union(Segment(p, Vec2(-0.7f, 0), Vec2(0.7f, 0), 0.16f),
+                                                              Segment(p, Vec2(0, -0.7f), Vec2(0, 0.7f), 0.16f));
+                                             }}};
+         }},
+        {"Minus",
+         [] {
+             return std::vector<Icon_Layer>{
+                 {Color(1), [](Vec2 p) { return Segment(p, Vec2(-0.7f, 0), Vec2(0.7f, 0), 0.16f); }}};
+         }},
+        {"Pause",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 return Union(Box(p, Vec2(-0.32f, 0), Vec2(0.18f, 0.7f), 0.08f),
+                                                              Box(p, Vec2(0.32f, 0), Vec2(0.18f, 0.7f), 0.08f));
+                                             }}};
+         }},
+        {"Home",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 float d = Polygon(p, {{-0.86f, 0.05f}, {0, 0.82f}, {0.86f, 0.05f}}) - 0.04f;
+                                                 d = Union(d, Box(p, Vec2(0, -0.35f), Vec2(0.56f, 0.45f), 0.06f));
+                                                 return Subtract(d, Box(p, Vec2(0, -0.5f), Vec2(0.17f, 0.3f), 0.05f));
+                                             }}};
+         }},
+        {"Cart",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 float d = Polygon(p, {{-0.55f, 0.45f}, {0.82f, 0.45f}, {0.6f, -0.2f}, {-0.38f, -0.2f}}) - 0.04f;
+                                                 d = Union(d, Segment(p, Vec2(-0.9f, 0.7f), Vec2(-0.6f, 0.7f), 0.08f));
+                                                 d = Union(d, Segment(p, Vec2(-0.6f, 0.7f), Vec2(-0.36f, -0.2f), 0.08f));
+                                                 d = Union(d, Circle(p, Vec2(-0.26f, -0.6f), 0.14f));
+                                                 return Union(d, Circle(p, Vec2(0.5f, -0.6f), 0.14f));
+                                             }}};
+         }},
+        {"Gear", [] { return std::vector<Icon_Layer>{{Color(1), Gear}}; }},
+        {"Refresh", [] { return std::vector<Icon_Layer>{{Color(1), Refresh}}; }},
+        {"Crown",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 float d = Polygon(p, {{-0.8f, -0.5f}, {-0.85f, 0.45f}, {-0.4f, 0.0f}, {0, 0.6f},
+                                                                       {0.4f, 0.0f}, {0.85f, 0.45f}, {0.8f, -0.5f}}) - 0.04f;
+                                                 d = Union(d, Circle(p, Vec2(-0.85f, 0.5f), 0.1f));
+                                                 d = Union(d, Circle(p, Vec2(0.85f, 0.5f), 0.1f));
+                                                 d = Union(d, Circle(p, Vec2(0, 0.66f), 0.1f));
+                                                 return Union(d, Box(p, Vec2(0, -0.68f), Vec2(0.8f, 0.1f), 0.04f));
+                                             }}};
+         }},
+        {"Gift",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
+                                                 float d = Box(p, Vec2(0, -0.35f), Vec2(0.68f, 0.5f), 0.06f);
+                                                 d = Union(d, Box(p, Vec2(0, 0.3f), Vec2(0.8f, 0.16f), 0.05f));
+                                                 d = Union(d, Ring(p, Vec2(-0.25f, 0.62f), 0.18f, 0.07f));
+                                                 d = Union(d, Ring(p, Vec2(0.25f, 0.62f), 0.18f, 0.07f));
+                                                 return Subtract(d, Box(p, Vec2(0, -0.15f), Vec2(0.09f, 0.8f)));
+                                             }}};
+         }},
+        {"Tap",
+         [] {
+             return std::vector<Icon_Layer>{
+                 {Color(1, 1, 1, 0.45f), [](Vec2 p) { return Ring(p, Vec2(0), 0.8f, 0.08f); }},
+                 {Color(1), [](Vec2 p) { return Circle(p, Vec2(0), 0.42f); }}};
+         }},
+    };
+    return icons;
+}
+
+struct Icon_Atlas {
+    Alpha_Texture texture;
+    int used_cells = 0;
+    std::map<std::string, std::vector<Icon_Part>> icons;
+    std::map<std::string, std::vector<Icon_Layer>> custom;
+
+    bool Rasterise(const Icon_Layer& layer, Vec4& uv) {
+        if (used_cells >= Cells_Per_Row * Cells_Per_Row || !layer.Distance) return false;
+        if (texture.Pixels.empty()) {
+            texture.Width = texture.Height = Atlas_Side;
+            texture.Pixels.assign(static_cast<size_t>(Atlas_Side) * Atlas_Side, 0);
+        }
+        const int cx = (used_cells % Cells_Per_Row) * Cell, cy = (used_cells / Cells_Per_Row) * Cell;
+        ++used_cells;
+        const float units_per_pixel = 2.0f / (Cell * Icon_Cell_Fill);
+        for (int y = 0; y < Cell; ++y)
+            for (int x = 0; x < Cell; ++x) {
+                // Cell centre is the unit square's origin; rows go down, y goes up.
+                const Vec2 p((x + 0.5f - Cell * 0.5f) * units_per_pixel, (Cell * 0.5f - y - 0.5f) * units_per_pixel);
+                const float coverage = std::clamp(0.5f - layer.Distance(p) / units_per_pixel, 0.0f, 1.0f);
+                texture.Pixels[static_cast<size_t>(cy + y) * Atlas_Side + cx + x] =
+                    static_cast<uint8_t>(coverage * 255.0f + 0.5f);
+            }
+        uv = Vec4(cx / float(Atlas_Side), cy / float(Atlas_Side), (cx + Cell) / float(Atlas_Side),
+                  (cy + Cell) / float(Atlas_Side));
+        texture.Version++;
+        return true;
+    }
+};
+
+Icon_Atlas& Atlas() {
+    static Icon_Atlas atlas;
+    return atlas;
+}
+
+const std::vector<std::string>& Shape_Names() {
+    static const std::vector<std::string> names = {"Rect", "Rounded", "Pill", "Circle", "Ring"};
+    return names;
+}
+
+}  // namespace
+
+void Register_Icon(const std::string& name, std::vector<Icon_Layer> layers) {
+    auto& atlas = Atlas();
+    atlas.custom[name] = std::move(layers);
+    atlas.icons.erase(name);  // drawn anew on next use (its old cells stay unused)
+}
+
+std::vector<std::string> Sprite_Names() {
+    std::vector<std::string> names = Shape_Names();
+    for (auto& [name, builder] : Built_In()) names.push_back(name);
+    for (auto& [name, layers] : Atlas().custom)
+        if (!Built_In().count(name)) names.push_back(name);
+    return names;
+}
+
+bool Is_Sprite_Name(const std::string& name) {
+    if (name.empty()) return true;
+    for (auto& shape : Shape_Names())
+        if (shape == name) return true;
+    return Built_In().count(name) || Atlas().custom.count(name);
+}
+
+const std::vector<Icon_Part>* Find_Icon(const std::string& name, const Alpha_Texture*& texture) {
+    auto& atlas = Atlas();
+    texture = &atlas.texture;
+    if (auto it = atlas.icons.find(name); it != atlas.icons.end()) return &it->second;
+    std::vector<Icon_Layer> layers;
+    if (auto c = atlas.custom.find(name); c != atlas.custom.end())
+        layers = c->second;
+    else if (auto b = Built_In().find(name); b != Built_In().end())
+        layers = b->second();
+    else
+        return nullptr;
+    std::vector<Icon_Part> parts;
+    for (auto& layer : layers) {
+        Icon_Part part{Vec4(0), layer.Color};
+        if (!atlas.Rasterise(layer, part.uv)) {
+            Warn_Once("icon-atlas-full", "ui: the icon atlas is full; \"" + name + "\" is drawn in part");
+            break;
+        }
+        parts.push_back(part);
+    }
+    return &(atlas.icons[name] = std::move(parts));
+}
+
+}  // namespace engine

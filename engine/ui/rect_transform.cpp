@@ -1,0 +1,205 @@
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/engine.h"
+#include "engine/core/fields.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/ui/ui_internal.h"
+
+namespace engine {
+
+ZORV_ENUM(Canvas::Scale_Mode, "Expand", "Match_Width", "Match_Height", "Constant");
+ZORV_COMPONENT(Canvas, 0) {
+    Field("Reference_Resolution", &Canvas::Reference_Resolution);
+    Field("Screen_Match", &Canvas::Screen_Match);
+    Field("Sort_Order", &Canvas::Sort_Order);
+}
+ZORV_COMPONENT(Rect_Transform, 0) {
+    Field("Anchor_Min", &Rect_Transform::Anchor_Min);
+    Field("Anchor_Max", &Rect_Transform::Anchor_Max);
+    Field("Pivot", &Rect_Transform::Pivot);
+    Field("Anchored_Position", &Rect_Transform::Anchored_Position);
+    Field("Size_Delta", &Rect_Transform::Size_Delta);
+}
+ZORV_COMPONENT(Canvas_Group, 0) {
+    Field("Alpha", &Canvas_Group::Alpha);
+    Field("Interactable", &Canvas_Group::Interactable);
+    Field("Blocks_Raycasts", &Canvas_Group::Blocks_Raycasts);
+    Field("Ignore_Parent_Groups", &Canvas_Group::Ignore_Parent_Groups);
+}
+ZORV_COMPONENT(Rect_Mask, 0) {}
+
+namespace {
+std::vector<Canvas*>& Canvas_List() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<Canvas*>& Enabled_Canvases() { return Canvas_List(); }
+
+void Canvas::On_Enable() {
+    Canvas_List().push_back(this);
+    if (Engine::Exists()) Install_UI(Engine::Current());
+}
+
+void Canvas::On_Disable() {
+    auto& list = Canvas_List();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+float Canvas::Scale_Factor() const {
+    const float w = static_cast<float>(std::max(1, Screen_Width()));
+    const float h = static_cast<float>(std::max(1, Screen_Height()));
+    const float rx = Reference_Resolution.x > 0 ? w / Reference_Resolution.x : 1;
+    const float ry = Reference_Resolution.y > 0 ? h / Reference_Resolution.y : 1;
+    switch (Screen_Match) {
+        case Scale_Mode::Match_Width: return rx;
+        case Scale_Mode::Match_Height: return ry;
+        case Scale_Mode::Constant: return 1;
+        case Scale_Mode::Expand: break;
+    }
+    return std::min(rx, ry);
+}
+
+Vec2 Canvas::Size() const {
+    return Vec2(static_cast<float>(Screen_Width()), static_cast<float>(Screen_Height())) / Scale_Factor();
+}
+
+void Rect_Transform::Get_World_Corners(Vec3 out[4]) const {
+    const UI_Geometry g = UI_Geometry_Of(Owner());
+    const Vec2 lo = g.min, hi = g.min + g.size;
+    const Vec2 local[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+    for (int i = 0; i < 4; ++i) out[i] = Vec3(g.world * Vec4(local[i], 0, 1));
+}
+
+void Rect_Transform::Set_Size(Vec2 size) {
+    Size_Delta = size - (Anchor_Max - Anchor_Min) * parent_size_;
+    size_ = size;
+}
+
+// ---- geometry ----
+
+Mat4 Screen_Flip() {
+    Mat4 m(1);
+    m[1][1] = -1;
+    m[3][1] = static_cast<float>(Screen_Height());
+    return m;
+}
+
+Vec2 Transform_Vector_2D(const Mat4& m, Vec2 v) { return Vec2(m[0]) * v.x + Vec2(m[1]) * v.y; }
+
+bool Inverse_2D(const Mat4& m, Mat4& out) {
+    const float a = m[0][0], b = m[0][1], c = m[1][0], d = m[1][1];
+    const float det = a * d - b * c;
+    if (!(std::fabs(det) > 1e-12f)) return false;
+    const float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    out = Mat4(1);
+    out[0][0] = ia;
+    out[0][1] = ib;
+    out[1][0] = ic;
+    out[1][1] = id;
+    const float tx = m[3][0], ty = m[3][1];
+    out[3][0] = -(ia * tx + ic * ty);
+    out[3][1] = -(ib * tx + id * ty);
+    return true;
+}
+
+Vec4 Screen_Bounds(const UI_Geometry& g) {
+    const Mat4 m = Screen_Flip() * g.world;
+    const Vec2 lo = g.min, hi = g.min + g.size;
+    Vec4 box(1e30f, 1e30f, -1e30f, -1e30f);
+    for (Vec2 p : {Vec2(lo.x, lo.y), Vec2(lo.x, hi.y), Vec2(hi.x, hi.y), Vec2(hi.x, lo.y)}) {
+        const Vec2 s = Vec2(m * Vec4(p, 0, 1));
+        box = Vec4(std::min(box.x, s.x), std::min(box.y, s.y), std::max(box.z, s.x), std::max(box.w, s.y));
+    }
+    return box;
+}
+
+UI_Geometry UI_Geometry_Access::Canvas_Geometry(Object& object, const Canvas& canvas) {
+    UI_Geometry g;
+    g.valid = true;
+    const float s = canvas.Scale_Factor();
+    const Vec2 screen(static_cast<float>(Screen_Width()), static_cast<float>(Screen_Height()));
+    g.size = screen / s;
+    g.min = -g.size * 0.5f;
+    g.world = Mat4(1);
+    g.world[0][0] = s;
+    g.world[1][1] = s;
+    g.world[3] = Vec4(screen * 0.5f, 0, 1);
+    // Drive the canvas's own transform so world positions of UI objects agree with what is drawn.
+    if (Object* parent = object.Parent()) {
+        object.Set_Position(Vec3(screen * 0.5f, 0));
+        object.Set_Rotation(Identity_Rotation());
+        const Vec3 ps = parent->Lossy_Scale();
+        object.Local_Scale = Vec3(ps.x != 0 ? s / ps.x : s, ps.y != 0 ? s / ps.y : s, 1);
+    } else {
+        object.Local_Position = Vec3(screen * 0.5f, 0);
+        object.Local_Rotation = Identity_Rotation();
+        object.Local_Scale = Vec3(s, s, 1);
+    }
+    if (auto* rt = object.Get_Component<Rect_Transform>()) {
+        rt->size_ = g.size;
+        rt->parent_size_ = g.size;
+    }
+    return g;
+}
+
+UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, const UI_Geometry& parent) {
+    UI_Geometry g;
+    g.valid = parent.valid;
+    if (auto* rt = object.Get_Component<Rect_Transform>()) {
+        const Vec2 box_min = parent.min + rt->Anchor_Min * parent.size;
+        const Vec2 box_max = parent.min + rt->Anchor_Max * parent.size;
+        g.size = (box_max - box_min) + rt->Size_Delta;
+        const Vec2 reference = box_min + (box_max - box_min) * rt->Pivot;
+        const Vec2 local(object.Local_Position.x, object.Local_Position.y);
+        if (rt->synced_ ? local != rt->written_position_
+                        : (rt->Anchored_Position == Vec2(0) && local != Vec2(0)))
+            rt->Anchored_Position = local - reference;  // someone moved the object itself
+        const Vec2 placed = reference + rt->Anchored_Position;
+        object.Local_Position.x = placed.x;
+        object.Local_Position.y = placed.y;
+        rt->written_position_ = placed;
+        rt->synced_ = true;
+        rt->size_ = g.size;
+        rt->parent_size_ = parent.size;
+        g.min = -rt->Pivot * g.size;
+    } else {
+        // A plain object fills its parent, its origin on the parent's pivot.
+        g.size = parent.size;
+        g.min = parent.min;
+    }
+    g.world = parent.world * object.Local_Matrix();
+    return g;
+}
+
+Object* Root_Canvas_Object(const Object& object) {
+    Object* root = nullptr;
+    for (const Object* o = &object; o; o = o->Parent()) {
+        auto* canvas = o->Get_Component<Canvas>();
+        if (canvas && canvas->Enabled()) root = const_cast<Object*>(o);
+    }
+    return root;
+}
+
+UI_Geometry UI_Geometry_Of(Object& object) {
+    Object* root = Root_Canvas_Object(object);
+    if (!root) return {};
+    std::vector<Object*> chain;
+    for (Object* o = &object; o != root; o = o->Parent()) chain.push_back(o);
+    UI_Geometry g = UI_Geometry_Access::Canvas_Geometry(*root, *root->Get_Component<Canvas>());
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) g = UI_Geometry_Access::Child_Geometry(**it, g);
+    return g;
+}
+
+void Warn_Once(const std::string& key, const std::string& text) {
+    static std::set<std::string> said;
+    if (said.insert(key).second) Log_Warning(text);
+}
+
+}  // namespace engine
