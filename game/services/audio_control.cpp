@@ -1,0 +1,50 @@
+#include "game/services/audio_control.h"
+
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/core/sequence.h"
+#include "engine/services/services.h"
+
+ZORV_COMPONENT(Audio_Control, 0) {
+    Field.Method("Play_Success", &Audio_Control::Play_Success);
+    Field.Method("Play_Menu_Click", &Audio_Control::Play_Menu_Click);
+    Field.Method("Play_Haptic_Continuous", &Audio_Control::Play_Haptic_Continuous);
+    Field.Method("Stop_Haptic_Continuous", &Audio_Control::Stop_Haptic_Continuous);
+}
+
+void Audio_Control::Awake() {}
+
+engine::Sound_Source* Audio_Control::Find(const std::string&) const { return nullptr; }
+
+void Audio_Control::Play(const std::string& name) { (void)Find(name); }
+void Audio_Control::Play(const std::string& name, float) { (void)Find(name); }
+
+void Audio_Control::Play_Success() { Play("Applause_01"); }
+void Audio_Control::Play_Fail() { Play("Fail"); }
+void Audio_Control::Play_Menu_Click() { Play("Menu_Click"); }
+void Audio_Control::Play_Buy_Item() { Play("Buy_Item"); }
+void Audio_Control::Play_New_Item() { Play("New_Item"); }
+void Audio_Control::Play_Foot_Step() { Play("Foot_Step"); }
+void Audio_Control::Play_Small_Coin() { Play("Small_Coin"); }
+void Audio_Control::Play_Crush_Coin() { Play("Crush_Coin"); }
+void Audio_Control::Play_Coin_Collect() { Play("Coin_Collect"); }
+
+void Audio_Control::Play_Haptic_Success() { engine::Services::Haptics().Play(engine::Haptic_Type::Success); }
+void Audio_Control::Play_Haptic_Step() { engine::Services::Haptics().Play(engine::Haptic_Type::Medium_Impact); }
+void Audio_Control::Play_Haptic_Failure() { engine::Services::Haptics().Play(engine::Haptic_Type::Failure); }
+void Audio_Control::Play_Haptic_Heavy() {}
+// The service has no heavy pattern; a medium impact is the nearest it has, so the continuous one is felt.
+void Audio_Control::Play_Haptic_Medium() { engine::Services::Haptics().Play(engine::Haptic_Type::Medium_Impact); }
+
+void Audio_Control::Play_Haptic_Continuous() {
+    Haptic_Continuous_Active = true;
+    Start_Sequence("Haptic_Continuous").Then([this] { Haptic_Continuous_Step(); });
+}
+
+void Audio_Control::Haptic_Continuous_Step() {
+    if (!Haptic_Continuous_Active) return;
+    Play_Haptic_Medium();
+    Start_Sequence("Haptic_Continuous").Wait(0.12f).Then([this] { Haptic_Continuous_Step(); });
+}
+
+void Audio_Control::Stop_Haptic_Continuous() { Haptic_Continuous_Active = false; }

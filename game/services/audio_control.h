@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Sound_Source;
+}
+
+// Sound effects by the names of the sound objects below it, and haptic patterns by type.
+class Audio_Control : public engine::Component {
+public:
+    std::vector<engine::Sound_Source*> Audio_Sources;
+    bool Haptic_Continuous_Active = false;
+
+    void Play_Success();
+    void Play_Fail();
+    void Play_Menu_Click();
+    void Play_Buy_Item();
+    void Play_New_Item();
+    void Play_Foot_Step();
+    void Play_Small_Coin();
+    void Play_Crush_Coin();
+    void Play_Coin_Collect();
+    void Play(const std::string& name);
+    void Play(const std::string& name, float randomize_pitch);
+
+    void Play_Haptic_Success();
+    void Play_Haptic_Step();
+    void Play_Haptic_Failure();
+    void Play_Haptic_Heavy();
+    void Play_Haptic_Medium();
+    void Play_Haptic_Continuous();
+    void Stop_Haptic_Continuous();
+
+protected:
+    void Awake() override;
+
+private:
+    engine::Sound_Source* Find(const std::string& name) const;
+    void Haptic_Continuous_Step();
+};

@@ -1,0 +1,82 @@
+#include "game/ui/game_screen.h"
+
+#include <string>
+
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/layout.h"
+#include "game/core/main_game_control.h"
+#include "game/ui/action_words.h"
+#include "game/ui/game_state_access.h"
+#include "game/ui/progress_bar.h"
+
+ZORV_COMPONENT(Game_Screen, 0) {
+    Field("Coins_Indicator", &Game_Screen::Coins_Indicator);
+    Field("Coins_Indicator_Group", &Game_Screen::Coins_Indicator_Group);
+    Field("Progress_Bar", &Game_Screen::Progress_Bar);
+    Field("Rotate_Button", &Game_Screen::Rotate_Button);
+    Field("Next_Button", &Game_Screen::Next_Button);
+    Field("Tap_To_Start_Button", &Game_Screen::Tap_To_Start_Button);
+    Field("Action_Words", &Game_Screen::Action_Words);
+    Field.Method("Rotate_Button_Clicked", &Game_Screen::Rotate_Button_Clicked);
+    Field.Method("Next_Button_Clicked", &Game_Screen::Next_Button_Clicked);
+    Field.Method("Start_Button_Clicked", &Game_Screen::Start_Button_Clicked);
+}
+
+namespace {
+void Set_Active(engine::Object* object, bool active) {
+    if (object) object->Set_Active(active);
+}
+}  // namespace
+
+void Game_Screen::Show() { Owner().Set_Active(true); }
+void Game_Screen::Hide() { Owner().Set_Active(false); }
+
+void Game_Screen::Show_Rotate_Button(engine::Callback<> rotate_clicked) {
+    Rotate_Clicked_Callback = std::move(rotate_clicked);
+    Set_Active(Rotate_Button, true);
+}
+
+void Game_Screen::Show_Next_Button(engine::Callback<> next_clicked) {
+    Next_Clicked_Callback = std::move(next_clicked);
+    Set_Active(Next_Button, true);
+}
+
+void Game_Screen::Show_Start_Button(engine::Callback<> tap_to_start_clicked) {
+    Tap_To_Start_Clicked_Callback = std::move(tap_to_start_clicked);
+    Set_Active(Tap_To_Start_Button, true);
+}
+
+void Game_Screen::Hide_Rotate_Button() { Set_Active(Rotate_Button, false); }
+void Game_Screen::Hide_Next_Button() { Set_Active(Next_Button, false); }
+void Game_Screen::Hide_Start_Button() { Set_Active(Tap_To_Start_Button, false); }
+
+void Game_Screen::Rotate_Button_Clicked() {
+    if (Rotate_Clicked_Callback) Rotate_Clicked_Callback();
+    Hide_Rotate_Button();
+}
+
+void Game_Screen::Next_Button_Clicked() {
+    if (Next_Clicked_Callback) Next_Clicked_Callback();
+    Hide_Next_Button();
+}
+
+void Game_Screen::Start_Button_Clicked() {
+    if (Tap_To_Start_Clicked_Callback) Tap_To_Start_Clicked_Callback();
+    Hide_Start_Button();
+}
+
+void Game_Screen::Update_Screen() {
+    if (Coins_Indicator) Coins_Indicator->Set_Text(std::to_string(ui_state::Coins()));
+    // The layout group does not follow a text change by itself; toggling it lays the counter out anew.
+    if (Zorv::MGC) Zorv::MGC->Call_Next_Frame(engine::Callback<>(this, &Game_Screen::Refresh_Coins_Layout));
+}
+
+void Game_Screen::Refresh_Coins_Layout() {
+    if (!Coins_Indicator_Group) return;
+    Coins_Indicator_Group->Set_Enabled(false);
+    Coins_Indicator_Group->Set_Enabled(true);
+}
+
+void Game_Screen::Update() {}

@@ -1,0 +1,69 @@
+#include "game/ui/rv_gauge_claimer.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/clock.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/render/animator.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/graphics.h"
+#include "game/core/zorv.h"
+#include "game/services/audio_control.h"
+#include "game/ui/game_state_access.h"
+
+ZORV_COMPONENT(RV_Gauge_Claimer, 0) {
+    Field("Indicator_Animator", &RV_Gauge_Claimer::Indicator_Animator);
+    Field("Instant_Offer_Amount", &RV_Gauge_Claimer::Instant_Offer_Amount);
+    Field("Earned_Amount", &RV_Gauge_Claimer::Earned_Amount);
+    Field("Current_Multiplier_Amount", &RV_Gauge_Claimer::Current_Multiplier_Amount);
+    Field("Click_Countdown", &RV_Gauge_Claimer::Click_Countdown);
+    Field.Method("Offer_Clicked", &RV_Gauge_Claimer::Offer_Clicked);
+}
+
+void RV_Gauge_Claimer::Show_Gauge(int earned, engine::Callback<int> click_callback) {
+    Click_Callback = std::move(click_callback);
+    Earned_Amount = earned;
+    if (Indicator_Animator) Indicator_Animator->Set_Enabled(true);
+    Click_Countdown = 0;
+}
+
+float RV_Gauge_Claimer::Fix_Angle(float angle) { return angle > 180 ? angle - 360 : angle; }
+
+int RV_Gauge_Claimer::Multiplier_At(float a) {
+    if (a > 56 || a < -56) return 2;
+    if ((a >= 19 && a <= 56) || (a >= -56 && a <= -19)) return 3;
+    return 5;
+}
+
+void RV_Gauge_Claimer::Update() {
+    if (Indicator_Animator) {
+        // The runtime reports angles in [0, 360); an animation may have turned the indicator past a full turn.
+        float degrees = std::fmod(Indicator_Animator->Owner().Local_Euler_Angles().z, 360.0f);
+        if (degrees < 0) degrees += 360;
+        Current_Multiplier_Amount = Multiplier_At(Fix_Angle(degrees));
+    }
+    if (Instant_Offer_Amount)
+        Instant_Offer_Amount->Set_Text(
+            std::to_string(ui_state::Clamp_Coins(std::int64_t{Earned_Amount} * Current_Multiplier_Amount)));
+    if (Click_Countdown > 0) Click_Countdown -= engine::Delta_Time();
+}
+
+void RV_Gauge_Claimer::Offer_Clicked() {
+    if (Click_Countdown > 0) return;
+    Click_Countdown = Click_Interval;
+    if (Indicator_Animator) Indicator_Animator->Set_Enabled(false);
+    engine::Tweens::Sequence()
+        .Insert(0, engine::Tweens::Punch_Scale(Owner(), engine::Vec3(0.1f), 0.2f, 10, 1))
+        .Insert_Callback(0.7f, engine::Callback<>(this, &RV_Gauge_Claimer::Invoke_Click_Callback))
+        .Set_Target(*this);
+    if (Zorv::Audio_Control) {
+        Zorv::Audio_Control->Play_Menu_Click();
+        Zorv::Audio_Control->Play_Haptic_Success();
+    }
+}
+
+void RV_Gauge_Claimer::Invoke_Click_Callback() {
+    if (Click_Callback) Click_Callback(Current_Multiplier_Amount);
+}

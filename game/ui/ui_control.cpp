@@ -1,0 +1,51 @@
+#include "game/ui/ui_control.h"
+
+#include "engine/core/fields.h"
+#include "game/core/zorv.h"
+#include "game/services/remote_config_control.h"
+#include "game/ui/game_screen.h"
+#include "game/ui/loading_screen.h"
+
+#if __has_include("game/shop/shop_screen_v01.h")
+#include "game/shop/shop_screen_v01.h"
+#define ZORV_HAS_SHOP_V01 1
+#endif
+#if __has_include("game/shop/shop_screen_v02.h")
+#include "game/shop/shop_screen_v02.h"
+#define ZORV_HAS_SHOP_V02 1
+#endif
+
+ZORV_COMPONENT(UI_Control, 0) {
+    Field("Screen_Touch", &UI_Control::Screen_Touch);
+    Field("Loading_Screen", &UI_Control::Loading_Screen);
+    Field("Home_Screen", &UI_Control::Home_Screen);
+    Field("Game_Screen", &UI_Control::Game_Screen);
+    Field("Shop_Screen_v01", &UI_Control::Shop_Screen_v01);
+    Field("Shop_Screen_v02", &UI_Control::Shop_Screen_v02);
+    Field("Level_Completed_Screen", &UI_Control::Level_Completed_Screen);
+    Field("Level_Failed_Screen", &UI_Control::Level_Failed_Screen);
+    Field("Achievement_Show_Screen", &UI_Control::Achievement_Show_Screen);
+    Field("Tutorial_Elements", &UI_Control::Tutorial_Elements);
+    Field("Message_Popup_Control", &UI_Control::Message_Popup_Control);
+    Field("Not_Enough_Coins_Popup_Control", &UI_Control::Not_Enough_Coins_Popup_Control);
+    Field.Method("Update_All", &UI_Control::Update_All);
+    Field.Method("Show_Shop_Screen", &UI_Control::Show_Shop_Screen);
+}
+
+void UI_Control::Update_All() {
+    if (Game_Screen) Game_Screen->Update_Screen();
+}
+
+void UI_Control::Show_Shop_Screen() {
+    const auto shop_screen =
+        Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Int("shop_screen") : 0;
+    if (shop_screen == 1) {
+#ifdef ZORV_HAS_SHOP_V02
+        if (Shop_Screen_v02) Shop_Screen_v02->Show();
+#endif
+    } else {
+#ifdef ZORV_HAS_SHOP_V01
+        if (Shop_Screen_v01) Shop_Screen_v01->Show();
+#endif
+    }
+}
