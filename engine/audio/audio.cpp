@@ -1,0 +1,135 @@
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+namespace {
+
+double Real_Now() { return Engine::Exists() ? Unscaled_Time() : 0; }
+
+struct Audio_State {
+    std::unique_ptr<Audio_Backend> backend = std::make_unique<Recorded_Audio>();
+    Sound_Bank sounds;
+    bool muted = false, paused = false;
+    std::vector<std::pair<int, std::function<void(const Sound_Play&)>>> listeners;
+    int next_listener = 1;
+    // Alive while the engine that the clips were loaded for keeps our hook.
+    std::weak_ptr<int> engine_token;
+};
+
+Audio_State& State() {
+    static Audio_State state;
+    return state;
+}
+
+void Tie_To(Engine& engine) {
+    auto& s = State();
+    if (!s.engine_token.expired()) return;
+    auto token = std::make_shared<int>(0);
+    s.engine_token = token;
+    // The hook does nothing; its lifetime tells us when the engine (and maybe its content) has gone.
+    engine.Add_Hook(Phase::End_Frame, [token] {}, 1000);
+    if (s.sounds.Load(engine.Content())) s.backend->Forget_Clips();
+}
+
+}  // namespace
+
+int Recorded_Audio::Play(const Sound_Clip& clip, const Sound_Play& play) {
+    played_.push_back(play);
+    while (played_.size() > capacity_) played_.pop_front();
+    const int voice = next_voice_++;
+    const double pitch = std::isfinite(play.Pitch) ? std::clamp(play.Pitch, 0.05f, 8.0f) : 1.0f;
+    voices_[voice] = play.Loop ? std::numeric_limits<double>::infinity() : Real_Now() + clip.Length() / pitch;
+    // Finished voices are only bookkeeping: drop them as new ones come.
+    for (auto it = voices_.begin(); it != voices_.end();)
+        it = it->second <= Real_Now() && it->first != voice ? voices_.erase(it) : std::next(it);
+    return voice;
+}
+
+bool Recorded_Audio::Is_Playing(int voice) const {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && Real_Now() < it->second;
+}
+
+void Audio::Set_Backend(std::unique_ptr<Audio_Backend> backend) {
+    auto& s = State();
+    s.backend = backend ? std::move(backend) : std::make_unique<Recorded_Audio>();
+    s.backend->Set_Muted(s.muted);
+    s.backend->Set_Paused(s.paused);
+}
+
+Audio_Backend& Audio::Backend() { return *State().backend; }
+
+bool Audio::Load_Sounds(const Content_Source& content, const std::string& path) {
+    const bool loaded = State().sounds.Load(content, path);
+    State().backend->Forget_Clips();
+    return loaded;
+}
+
+Sound_Bank& Audio::Sounds() { return State().sounds; }
+
+int Audio::Play(const std::string& clip, float pitch, float volume, bool loop) {
+    auto& s = State();
+    if (Engine::Exists()) Tie_To(Engine::Current());
+    Sound_Play play{clip, pitch, volume, loop, Engine::Exists() ? Time() : 0.0};
+    for (size_t i = 0; i < s.listeners.size(); ++i) {
+        auto listener = s.listeners[i].second;  // a listener may remove itself
+        listener(play);
+    }
+    return s.backend->Play(s.sounds.Get(clip), play);
+}
+
+void Audio::Stop(int voice) {
+    if (voice != 0) State().backend->Stop(voice);
+}
+
+bool Audio::Is_Playing(int voice) { return voice != 0 && State().backend->Is_Playing(voice); }
+
+void Audio::Set_Muted(bool muted) {
+    State().muted = muted;
+    State().backend->Set_Muted(muted);
+}
+
+bool Audio::Muted() { return State().muted; }
+
+void Audio::Set_Paused(bool paused) {
+    State().paused = paused;
+    State().backend->Set_Paused(paused);
+}
+
+bool Audio::Paused() { return State().paused; }
+
+void Audio::Resume_After_Gesture() { State().backend->Resume_After_Gesture(); }
+
+int Audio::Add_Play_Listener(std::function<void(const Sound_Play&)> listener) {
+    auto& s = State();
+    s.listeners.emplace_back(s.next_listener, std::move(listener));
+    return s.next_listener++;
+}
+
+void Audio::Remove_Play_Listener(int id) {
+    auto& l = State().listeners;
+    l.erase(std::remove_if(l.begin(), l.end(), [id](const auto& e) { return e.first == id; }), l.end());
+}
+
+void Audio::Reset() {
+    auto& s = State();
+    s.backend = std::make_unique<Recorded_Audio>();
+    s.muted = s.paused = false;
+    s.listeners.clear();
+    s.engine_token.reset();
+}
+
+void Install_Audio(Engine& engine) {
+    State().engine_token.reset();
+    Tie_To(engine);
+}
+
+}  // namespace engine
