@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "engine/core/callback.h"
+#include "engine/core/component.h"
 #include "engine/math/math.h"
 #include "engine/tween/easing.h"
 
@@ -95,6 +97,11 @@ public:
     static Tween To(std::function<Vec4()> get, std::function<void(const Vec4&)> set, const Vec4& end,
                     float duration);  // colours too
 
+    // A field of a component, tied to it: Tweens::To(*image, &Graphic::Color, white, 0.2f),
+    // Tweens::To(*group, &Canvas_Group::Alpha, 0.0f, 0.25f), Tweens::To(*camera, &Camera::Field_Of_View, 40.0f, 0.5f).
+    template <class C, class Owner, class V>
+    static Tween To(C& component, V Owner::*field, const V& end, float duration);
+
     static Tween_Sequence Sequence();
     static Tween Delayed_Call(float seconds, Callback<> callback);
 
@@ -108,6 +115,23 @@ public:
     // Steps every tween; the tween phase hook calls it. Tests may call it between frames.
     static void Update();
 };
+
+template <class C, class Owner, class V>
+Tween Tweens::To(C& component, V Owner::*field, const V& end, float duration) {
+    static_assert(std::is_base_of_v<Component, C> && std::is_base_of_v<Owner, C>);
+    static_assert(std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
+                  std::is_same_v<V, Vec4>, "tweened fields are floats or vectors");
+    Owner* owner = &component;
+    auto get = [owner, field] { return owner->*field; };
+    Tween tween;
+    if constexpr (std::is_same_v<V, float>)
+        tween = To(std::function<float()>(get), std::function<void(float)>([owner, field](float v) { owner->*field = v; }),
+                   end, duration);
+    else
+        tween = To(std::function<V()>(get), std::function<void(const V&)>([owner, field](const V& v) { owner->*field = v; }),
+                   end, duration);
+    return tween.Set_Target(static_cast<const Component&>(component));
+}
 
 // Plugs the tweens into `engine`'s tween phase. Optional: the first tween made with an engine that has
 // no tween hook yet installs it; tweens of an engine that has gone are dropped.

@@ -21,7 +21,10 @@ using engine::Vec4;
 
 namespace {
 
-struct Part : engine::Component {};
+struct Part : engine::Component {
+    float Alpha = 1;
+    Vec4 Tint = Vec4(1);
+};
 
 // 60 frames a second; tweens made before the first frame start counting from time 0.
 struct Tween_Fixture : ::testing::Test {
@@ -72,6 +75,22 @@ TEST_F(Tween_Fixture, Local_Moves_Scales_And_Generic_Values_Reach_Their_Ends) {
     EXPECT_EQ(child->Local_Scale, Vec3(2));
     EXPECT_EQ(fov, 35.0f);
     EXPECT_EQ(colour, Vec4(0, 0, 0, 1));
+}
+
+TEST_F(Tween_Fixture, Component_Fields_Tween_And_Stop_With_Their_Component) {
+    auto* part = box->Add_Component<Part>();
+    Tweens::To(*part, &Part::Alpha, 0.0f, 0.5f).Set_Ease(Ease::Linear);
+    Tween tint = Tweens::To(*part, &Part::Tint, Vec4(1, 0, 0, 1), 1.0f);
+    host.Run_Frames(15);
+    EXPECT_NEAR(part->Alpha, 0.5f, 1e-3f);
+    host.Run_Frames(15);
+    EXPECT_EQ(part->Alpha, 0.0f);
+    EXPECT_EQ(Tweens::Kill_All_Of(*part), 1);
+    EXPECT_FALSE(tint.Is_Active());
+    Tween again = Tweens::To(*part, &Part::Alpha, 1.0f, 1.0f);
+    engine::Destroy(part);
+    host.Run_Frames(2);
+    EXPECT_FALSE(again.Is_Active());
 }
 
 TEST_F(Tween_Fixture, Rotation_Takes_Each_Angle_The_Short_Way) {
