@@ -1,0 +1,74 @@
+// The desktop game: a portrait window on the content folder.
+//   zorv [--sample | --scene NAME] [--content DIR] [--size WxH]
+//        [--screenshot FILE.png [--frame N]]   window frame N, then exit (fixed 60 steps a second)
+//        [--offscreen FILE.png [--frame N]]    no window: N fixed frames, then one offscreen frame
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/host/app_start.h"
+#include "engine/host/headless_host.h"
+#include "engine/host/native/desktop_host.h"
+#include "engine/host/offscreen.h"
+
+int main(int argc, char** argv) {
+    std::string scene = "Sample", content_dir = engine::Default_Content_Dir(), offscreen;
+    bool sample = true;
+    engine::Desktop_Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (a == "--sample") {
+            sample = true;
+            scene = "Sample";
+        } else if (a == "--scene" && has_value) {
+            scene = argv[++i];
+            sample = scene == "Sample";
+        } else if (a == "--content" && has_value) {
+            content_dir = argv[++i];
+        } else if (a == "--size" && has_value) {
+            if (std::sscanf(argv[++i], "%dx%d", &options.Width, &options.Height) != 2) {
+                std::fprintf(stderr, "zorv: --size wants WIDTHxHEIGHT\n");
+                return 2;
+            }
+        } else if (a == "--screenshot" && has_value) {
+            options.Screenshot_Path = argv[++i];
+            options.Fixed_Step = 1.0 / 60;
+        } else if (a == "--offscreen" && has_value) {
+            offscreen = argv[++i];
+        } else if (a == "--frame" && has_value) {
+            options.Screenshot_Frame = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr,
+                         "usage: zorv [--sample | --scene NAME] [--content DIR] [--size WxH] "
+                         "[--screenshot FILE.png | --offscreen FILE.png] [--frame N]\n");
+            return 2;
+        }
+    }
+
+    engine::Engine engine;
+    std::shared_ptr<engine::Content_Source> content = std::make_shared<engine::Directory_Content>(content_dir);
+    if (sample) content = engine::Sample_Content(content);
+    std::string error;
+    if (!engine::Start_Content(engine, content, scene, &error)) {
+        engine::Log_Warning("zorv: " + error);
+        return 1;
+    }
+    if (!offscreen.empty()) {
+        engine.Set_Screen_Size(options.Width * 2, options.Height * 2);
+        engine::Headless_Host host(engine, 60);
+        host.Run_Frames(options.Screenshot_Frame);
+        if (!engine::Write_Frame_Png(offscreen, engine.Screen_Width(), engine.Screen_Height(), &error)) {
+            engine::Log_Warning("zorv: " + error);
+            return 1;
+        }
+        engine::Log_Info("zorv: wrote " + offscreen);
+        return 0;
+    }
+    return engine::Run_Desktop(engine, options);
+}
