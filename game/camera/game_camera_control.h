@@ -1,9 +1,13 @@
 #pragma once
+#include <memory>
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 
 namespace engine {
 class Object;
+class Scene;
 }
 
 // The follow rig: moves its own object after the player's camera target along the ground, with
@@ -18,4 +22,10 @@ public:
 
 protected:
     void Late_Update() override;
+
+private:
+    bool Target_Alive();
+    engine::Object* watched_ = nullptr;
+    engine::Scene* watched_scene_ = nullptr;
+    std::optional<std::weak_ptr<bool>> watched_alive_;
 };

@@ -73,4 +73,5 @@ private:
     void Move_Foot_Side_Update();
     void Move_Pelvis_Update(float dt);
     void Set_Limb_Solvers_Enabled(bool enabled);
+    void Set_Ragdoll_Bodies_Kinematic(bool kinematic);
 };

@@ -22,5 +22,6 @@ public:
 protected:
     void Awake() override;
     void On_Enable() override;
+    void Start() override;
     void On_Disable() override;
 };
