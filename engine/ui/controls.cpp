@@ -88,6 +88,15 @@ bool Content_And_View(const Scroll_Rect& scroll, Bounds& content, Bounds& view, 
         content.min = glm::min(content.min, q);
         content.max = glm::max(content.max, q);
     }
+    // Content smaller than the view counts as filling it, placed by its pivot (left, centred, right).
+    auto* rt = scroll.Content->Get_Component<Rect_Transform>();
+    const Vec2 pivot = rt ? rt->Pivot : Vec2(0.5f);
+    for (int axis = 0; axis < 2; ++axis) {
+        const float excess = view.Size()[axis] - content.Size()[axis];
+        if (excess <= 0) continue;
+        content.min[axis] -= excess * pivot[axis];
+        content.max[axis] += excess * (1 - pivot[axis]);
+    }
     return true;
 }
 
@@ -192,11 +201,9 @@ void Scroll_Rect::After_Layout(float unscaled_delta, bool new_frame) {
     if (!Content_And_View(*this, content, view, vg)) return;
     Vec2 delta(0);
     for (int axis = 0; axis < 2; ++axis) {
-        const float hidden = content.Size()[axis] - view.Size()[axis];
-        if (hidden <= 0.001f) {
-            velocity_[axis] = 0;
-            continue;
-        }
+        if (!(axis == 0 ? Horizontal : Vertical)) continue;  // a fixed axis stays where it was put
+        const float hidden = std::max(0.0f, content.Size()[axis] - view.Size()[axis]);
+        if (hidden <= 0.001f) velocity_[axis] = 0;
         float min = content.min[axis];
         if (new_frame && !dragging_) {
             if (Inertia && std::fabs(velocity_[axis]) > 1) {

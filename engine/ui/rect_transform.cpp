@@ -158,9 +158,12 @@ UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, const UI_Geometry
         g.size = (box_max - box_min) + rt->Size_Delta;
         const Vec2 reference = box_min + (box_max - box_min) * rt->Pivot;
         const Vec2 local(object.Local_Position.x, object.Local_Position.y);
-        if (rt->synced_ ? local != rt->written_position_
-                        : (rt->Anchored_Position == Vec2(0) && local != Vec2(0)))
-            rt->Anchored_Position = local - reference;  // someone moved the object itself
+        // Someone moved the object itself (a tween, the game): keep that move. Taking the difference
+        // rather than the position keeps it right when the parent changed size in the same frame.
+        if (rt->synced_)
+            rt->Anchored_Position += local - rt->written_position_;
+        else if (rt->Anchored_Position == Vec2(0) && local != Vec2(0))
+            rt->Anchored_Position = local - reference;  // placed by its position in the scene file
         const Vec2 placed = reference + rt->Anchored_Position;
         object.Local_Position.x = placed.x;
         object.Local_Position.y = placed.y;

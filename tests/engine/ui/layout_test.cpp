@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/ui/ui_fixture.h"
+
+using engine::Object;
+using engine::Vec2;
+
+namespace {
+
+struct Layout : ::testing::Test, UI_Fixture {
+    engine::Horizontal_Layout_Group* group = nullptr;
+    Object* row = nullptr;
+
+    // A row 1000 x 200 at the canvas centre: its left edge is at screen x 40, its top at screen y 860.
+    void SetUp() override {
+        row = Element("Row", nullptr, Vec2(0), Vec2(1000, 200));
+        group = row->Add_Component<engine::Horizontal_Layout_Group>();
+    }
+    Object* Child(const std::string& name, Vec2 size) { return Element(name, row, Vec2(0), size); }
+    engine::Screen_Rect Rect(Object* o) { return engine::UI_Screen_Rect(*o).value(); }
+};
+
+TEST_F(Layout, Children_Line_Up_With_Padding_And_Spacing_By_Alignment) {
+    Object* a = Child("A", Vec2(100, 50));
+    Object* b = Child("B", Vec2(200, 80));
+    group->Padding = {10, 20, 30, 40};
+    group->Spacing = 15;
+    // Content is 315 wide; the inside is 970 wide from x 50 and 130 high from y 890.
+    struct Case { engine::Text_Anchor alignment; float a_left, a_top, b_top; };
+    for (auto [alignment, a_left, a_top, b_top] :
+         {Case{engine::Text_Anchor::Upper_Left, 50, 890, 890}, Case{engine::Text_Anchor::Middle_Center, 377.5f, 930, 915},
+          Case{engine::Text_Anchor::Lower_Right, 705, 970, 940}}) {
+        group->Child_Alignment = alignment;
+        host.Run_Frames(1);
+        EXPECT_FLOAT_EQ(Rect(a).Min.x, a_left) << int(alignment);
+        EXPECT_FLOAT_EQ(Rect(a).Min.y, a_top) << int(alignment);
+        EXPECT_FLOAT_EQ(Rect(b).Min.x, a_left + 115) << int(alignment);
+        EXPECT_FLOAT_EQ(Rect(b).Min.y, b_top) << int(alignment);
+        EXPECT_EQ(Rect(b).Size(), Vec2(200, 80));
+    }
+}
+
+TEST_F(Layout, Hidden_And_New_Children_Are_Laid_Out_Again_And_Expansion_Fills_The_Row) {
+    Object* a = Child("A", Vec2(100, 50));
+    Object* b = Child("B", Vec2(100, 50));
+    host.Run_Frames(1);
+    EXPECT_FLOAT_EQ(Rect(b).Min.x, 140);
+    a->Set_Active(false);
+    host.Run_Frames(1);
+    EXPECT_FLOAT_EQ(Rect(b).Min.x, 40) << "a hidden child leaves the row";
+    Object* c = Child("C", Vec2(100, 50));
+    host.Run_Frames(1);
+    EXPECT_FLOAT_EQ(Rect(c).Min.x, 140) << "a new child joins at the end";
+
+    group->Child_Control_Width = true;
+    group->Child_Force_Expand_Width = true;
+    group->Child_Control_Height = true;
+    group->Child_Force_Expand_Height = true;
+    host.Run_Frames(1);
+    EXPECT_EQ(Rect(b).Size(), Vec2(500, 200));
+    EXPECT_FLOAT_EQ(Rect(c).Min.x, 540);
+}
+
+TEST_F(Layout, A_Label_Moves_Its_Neighbours_Only_When_The_Group_Is_Enabled_Again) {
+    group->Child_Control_Width = true;
+    group->Spacing = 10;
+    auto* label = Child("Coins", Vec2(0, 100))->Add_Component<engine::Text>();
+    label->Value = "5";
+    Object* icon = Child("Icon", Vec2(100, 100));
+    icon->Add_Component<engine::Layout_Element>()->Preferred_Width = 100;
+    host.Run_Frames(1);
+    const float narrow = Rect(label->Game_Object()).Size().x;
+    EXPECT_GT(narrow, 10);
+    EXPECT_FLOAT_EQ(Rect(icon).Min.x, Rect(label->Game_Object()).Max.x + 10);
+
+    label->Value = "5000000";
+    const float icon_before = Rect(icon).Min.x;
+    host.Run_Frames(2);
+    EXPECT_FLOAT_EQ(Rect(icon).Min.x, icon_before) << "a text change alone lays nothing out";
+
+    group->Set_Enabled(false);
+    group->Set_Enabled(true);
+    host.Run_Frames(1);
+    const float wide = Rect(label->Game_Object()).Size().x;
+    EXPECT_NEAR(wide, narrow * 7, narrow * 0.5f);
+    EXPECT_FLOAT_EQ(Rect(icon).Min.x, Rect(label->Game_Object()).Max.x + 10);
+}
+
+TEST_F(Layout, A_Fitted_Container_Grows_With_Its_Children) {
+    auto* rt = row->Get_Component<engine::Rect_Transform>();
+    rt->Pivot = Vec2(0, 0.5f);
+    rt->Anchored_Position = Vec2(-500, 0);
+    row->Add_Component<engine::Content_Size_Fitter>()->Horizontal_Fit =
+        engine::Content_Size_Fitter::Fit_Mode::Preferred_Size;
+    group->Padding.Left = 20;
+    group->Spacing = 10;
+    for (int i = 0; i < 5; ++i) Child("Item" + std::to_string(i), Vec2(300, 100));
+    host.Run_Frames(1);
+    EXPECT_FLOAT_EQ(rt->Size().x, 20 + 5 * 300 + 4 * 10);
+    EXPECT_FLOAT_EQ(Rect(row).Min.x, 40) << "grows from its pivot on the left";
+}
+
+TEST_F(Layout, Anchors_Follow_The_Screen_And_Moving_The_Object_Moves_The_Element) {
+    Object* corner = Element("Corner", nullptr, Vec2(-60, -60), Vec2(100));
+    auto* rt = corner->Get_Component<engine::Rect_Transform>();
+    rt->Anchor_Min = rt->Anchor_Max = Vec2(1, 1);  // top right
+    host.Run_Frames(1);
+    EXPECT_EQ(Center(corner), Vec2(1020, 60));
+
+    struct Case { int width, height; Vec2 centre; };
+    for (auto [width, height, centre] : {Case{540, 960, Vec2(510, 30)},        // half the reference: scale 0.5
+                                         Case{1080, 2400, Vec2(1020, 60)},      // a taller phone: same scale, taller canvas
+                                         Case{1920, 1080, Vec2(1920 - 33.75f, 33.75f)}}) {  // landscape: fits the height
+        engine.Set_Screen_Size(width, height);
+        host.Run_Frames(1);
+        const Vec2 c = Center(corner);
+        EXPECT_NEAR(c.x, centre.x, 0.01f) << width << "x" << height;
+        EXPECT_NEAR(c.y, centre.y, 0.01f) << width << "x" << height;
+    }
+    engine.Set_Screen_Size(1080, 1920);
+    corner->Local_Position.y -= 100;  // as a tween would
+    host.Run_Frames(1);
+    EXPECT_EQ(Center(corner), Vec2(1020, 160));
+    EXPECT_EQ(rt->Anchored_Position, Vec2(-60, -160));
+    rt->Anchored_Position = Vec2(-60, -60);
+    EXPECT_EQ(Center(corner), Vec2(1020, 60));
+}
+
+}  // namespace
