@@ -46,22 +46,22 @@ def clip(name, position=None, rotation=None, scale=None, interpolation="Smooth")
 # ---- the world: a sandy path along +z through a meadow, crates to squash, a finish row ----
 world = []
 world.append(obj("Sun", rotation=[48, -38, 0], components=[{
-    "type": "Directional_Light", "Light_Color": hex_color("#fff4e0"), "Intensity": 0.62,
-    "Sky_Ambient": hex_color("#b4c8e6"), "Ground_Ambient": hex_color("#8c8070"), "Shadow_Strength": 0.3}]))
+    "type": "Directional_Light", "Light_Color": hex_color("#fff4e0"), "Intensity": 0.6,
+    "Sky_Ambient": hex_color("#98a8c8"), "Ground_Ambient": hex_color("#7a6e66"), "Shadow_Strength": 0.42}]))
 world.append(obj("Day_Sky", components=[{
     "type": "Sky_Material", "Mode": "Gradient", "Top_Color": hex_color("#4f9de8"),
-    "Horizon_Color": hex_color("#fde6cf"), "Bottom_Color": hex_color("#e9d9c4"), "Gradient_Power": 0.55,
-    "Fog_Start": 22, "Fog_End": 70}]))
+    "Horizon_Color": hex_color("#e4f0f8"), "Bottom_Color": hex_color("#d5e6ee"), "Gradient_Power": 0.3,
+    "Fog_Start": 30, "Fog_End": 95}]))
 world.append(obj("Evening_Sky", components=[{
     "type": "Sky_Material", "Mode": "Gradient", "Top_Color": hex_color("#35286b"),
     "Horizon_Color": hex_color("#ff9f7f"), "Bottom_Color": hex_color("#6d4a78"), "Gradient_Power": 0.6,
     "Fog_Start": 20, "Fog_End": 65}]))
-world.append(obj("Main_Camera", position=[0, 7.2, -8.5], rotation=[31, 0, 0],
+world.append(obj("Main_Camera", position=[0, 6.6, -11.0], rotation=[19, 0, 0],
                  components=[{"type": "Camera", "Field_Of_View": 52, "Near": 0.2, "Far": 150}]))
 
 world.append(obj("Ground", position=[0, -0.25, 12], components=[
-    mesh("Box", [60, 0.5, 90], "#9fd67f", shadow=False)]))
-world.append(obj("Path", position=[0, 0.01, 8], components=[
+    mesh("Box", [200, 0.5, 220], "#8fcf7a", shadow=False)]))
+world.append(obj("Path", position=[0, -0.025, 8], components=[
     mesh("Rounded_Box", [4.2, 0.06, 34], "#f4e3c1", shadow=False, Corner_Radius=0.03)]))
 for i, z in enumerate(range(-6, 26, 4)):
     for side in (-1, 1):
@@ -124,7 +124,7 @@ world.append(obj("Finish_Arch", position=[0, 0, 17.2], children=[
 ]))
 
 # A giant made of capsules, waiting at the start.
-world.append(obj("Giant", position=[0, 0, -2.2], children=[
+world.append(obj("Giant", position=[-4.6, 0, -1.5], rotation=[0, 25, 0], children=[
     obj("Left_Leg", position=[-0.45, 0.9, 0], components=[mesh("Capsule", [0.5, 1.8, 0.5], "#4a6fa5")]),
     obj("Right_Leg", position=[0.45, 0.9, 0], components=[mesh("Capsule", [0.5, 1.8, 0.5], "#4a6fa5")]),
     obj("Body", position=[0, 2.45, 0], components=[mesh("Capsule", [1.35, 1.9, 0.9], "#ff9966", Corner_Radius=0.3)]),
@@ -136,8 +136,8 @@ world.append(obj("Giant", position=[0, 0, -2.2], children=[
 # Effects: a fountain of sparkles at the finish and the confetti a tap bursts.
 world.append(obj("Sparkles", position=[0, 0.7, 15.5], components=[{
     "type": "Particle_System", "Play_On_Enable": True, "Looping": True, "Burst": 0, "Rate": 40, "Lifetime": 1.6,
-    "Speed": 3.2, "Spread": 18, "Gravity": 2.5, "Drag": 0.3, "Start_Color": hex_color("#fff6b0", 0.95),
-    "End_Color": hex_color("#ffb3e6", 0), "Start_Size": 0.22, "End_Size": 0.04, "Emit_Radius": 0.3}]))
+    "Speed": 3.2, "Spread": 18, "Gravity": 2.5, "Drag": 0.3, "Start_Color": hex_color("#ffe066", 1.0),
+    "End_Color": hex_color("#ff5fa2", 0), "Start_Size": 0.3, "End_Size": 0.04, "Emit_Radius": 0.3}]))
 world.append(obj("Confetti", position=[0, 1.5, 2], components=[{
     "type": "Particle_System", "Burst": 60, "Lifetime": 1.4, "Speed": 5.5, "Spread": 55, "Gravity": 7, "Drag": 1.2,
     "Palette": [hex_color(c) for c in ["#ef476f", "#ffd166", "#06d6a0", "#118ab2", "#ffffff"]],

@@ -18,7 +18,7 @@ public:
     engine::Color Color = engine::Color(0.85f, 0.85f, 0.85f, 1);
     float Corner_Radius = 0.1f;  // rounded box
     bool Cast_Shadow = false;    // a soft blob on the ground below
-    float Shadow_Scale = 1.2f;   // of the footprint
+    float Shadow_Scale = 1.6f;   // of the footprint
     bool Unlit = false;          // full colour, no light (glowing bits)
 
     virtual const Mesh& Current_Mesh();

@@ -599,7 +599,7 @@ void Gl_Renderer::Draw(const Render_Frame& frame) {
         glDisable(GL_BLEND);
         if (pass.Clear == 0) Draw_Sky(frame, pass);
         Draw_Meshes(frame, pass);
-        Draw_Sprites(pass, pass.Shadows, 0.0f);
+        Draw_Sprites(pass, pass.Shadows, 0.35f);
         Draw_Sprites(pass, pass.Particles, 0.7f);
     }
     Draw_UI(frame);

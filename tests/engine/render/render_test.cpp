@@ -197,7 +197,7 @@ TEST_F(Render_Fixture, Camera_Maps_World_Points_To_Screen_Pixels) {
         float x, y;
     };
     // Looking along +z with +x to the right and +y up; 90 degrees: at 10 units the half-height is 10.
-    for (auto c : {Case{Vec3(0, 0, 0), 500, 1000}, {Vec3(0, 10, 0), 500, 0}, {Vec3(5, 0, 0), 750, 1000}}) {
+    for (auto c : {Case{Vec3(0, 0, 0), 500, 1000}, {Vec3(0, 10, 0), 500, 0}, {Vec3(2.5f, 0, 0), 750, 1000}}) {
         const Vec3 s = cam->World_To_Screen_Point(c.world, 1000, 2000);
         EXPECT_NEAR(s.x, c.x, 0.5f);
         EXPECT_NEAR(s.y, c.y, 0.5f);
