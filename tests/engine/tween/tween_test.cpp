@@ -94,15 +94,33 @@ TEST_F(Tween_Fixture, Component_Fields_Tween_And_Stop_With_Their_Component) {
 }
 
 TEST_F(Tween_Fixture, Rotation_Takes_Each_Angle_The_Short_Way) {
-    box->Set_Euler_Angles(Vec3(0, 350, 0));
-    Tweens::Rotate(*box, Vec3(0, 10, 0), 1.0f).Set_Ease(Ease::Linear);
-    float farthest = 0;
-    for (int i = 0; i < 60; ++i) {
-        host.Run_Frames(1);
-        farthest = std::max(farthest, std::abs(engine::Delta_Angle(0, box->Euler_Angles().y)));
+    // The rotation never strays further from the start than the whole turn asked for.
+    struct Case { Vec3 from, to; float turn; };
+    for (auto [from, to, turn] : {Case{{0, 350, 0}, {0, 10, 0}, 20}, {{170, 0, 0}, {160, 0, 0}, 10},
+                                  {{100, 30, 0}, {80, 30, 0}, 20}, {{0, 0, 0}, {0, 0, 270}, 90}}) {
+        box->Set_Euler_Angles(from);
+        const engine::Quat start = box->Rotation(), goal = engine::Euler_Degrees(to);
+        Tweens::Rotate(*box, to, 1.0f).Set_Ease(Ease::Linear);
+        float farthest = 0;
+        for (int i = 0; i < 60; ++i) {
+            host.Run_Frames(1);
+            const float cos_half = std::min(1.0f, std::abs(glm::dot(box->Rotation(), start)));
+            farthest = std::max(farthest, 2 * std::acos(cos_half) * engine::Rad_To_Deg);
+        }
+        EXPECT_LE(farthest, turn + 0.5f) << to.x << " " << to.y << " " << to.z;
+        EXPECT_GT(std::abs(glm::dot(box->Rotation(), goal)), 0.99999f) << to.x << " " << to.y << " " << to.z;
     }
-    EXPECT_LE(farthest, 10.01f);  // through 0, never round by 180
-    EXPECT_NEAR(engine::Delta_Angle(box->Euler_Angles().y, 10), 0, 1e-3f);
+}
+
+TEST_F(Tween_Fixture, Unscaled_Tweens_Run_While_Game_Time_Stands_Still) {
+    float scaled = 0, unscaled = 0;
+    Tweens::To([&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 0.5f);
+    Tweens::To([&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 0.5f).Set_Unscaled();
+    engine::Set_Time_Scale(0);
+    host.Run_Frames(30);
+    engine::Set_Time_Scale(1);
+    EXPECT_EQ(scaled, 0.0f);
+    EXPECT_EQ(unscaled, 1.0f);
 }
 
 TEST_F(Tween_Fixture, Delay_Reads_The_Start_Value_When_It_Runs_Out) {
