@@ -241,6 +241,20 @@ TEST_F(Tween_Fixture, Appended_Tweens_Run_One_After_Another) {
     EXPECT_EQ(log, std::vector<std::string>{"shine off@48"});
 }
 
+TEST_F(Tween_Fixture, Joins_Intervals_And_Delayed_Calls_Land_Where_Expected) {
+    Object* other = engine::Create_Object("Other");
+    auto sequence = Tweens::Sequence();
+    sequence.Append(Tweens::Move(*box, Vec3(1), 0.2f))
+        .Join(Tweens::Move(*other, Vec3(2), 0.3f))
+        .Append_Interval(0.1f)
+        .Append_Callback(Note("sequence"));
+    Tweens::Delayed_Call(0.25f, Note("delayed"));
+    EXPECT_NEAR(sequence.Duration(), 0.4f, 1e-6f);
+    host.Run_Frames(30);
+    EXPECT_EQ(log, (std::vector<std::string>{"delayed@15", "sequence@24"}));
+    EXPECT_EQ(other->Position(), Vec3(2));
+}
+
 TEST_F(Tween_Fixture, Inserted_Tweens_Run_Side_By_Side) {
     float fov = 60;
     Object* camera = engine::Create_Object("Camera");
