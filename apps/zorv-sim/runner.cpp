@@ -12,7 +12,9 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/host/headless_host.h"
-#include "engine/host/modules.h"
+#include "engine/audio/audio.h"
+#include "engine/host/app_start.h"
+#include "engine/physics/physics.h"
 #include "engine/services/frame_hooks.h"
 #include "engine/services/native/file_prefs.h"
 #include "engine/services/services.h"
@@ -54,6 +56,7 @@ Runner::Runner(Sim_Options options, Trace& trace) : options_(std::move(options))
 
 Runner::~Runner() {
     if (log_sink_) engine::Remove_Log_Sink(log_sink_);
+    if (sound_listener_) engine::Audio::Remove_Play_Listener(sound_listener_);
     autoplay_.reset();
     engine_.reset();
     engine::Services::Reset_All();
@@ -101,13 +104,15 @@ bool Runner::Start(std::string& error) {
     engine::Services::Install(std::make_unique<engine::Recorded_Haptics>());
     Attach_Observers();
     engine::Attach_Services(*engine_);
-    engine::Install_Modules(*engine_, engine::Module_Options{/*audio_device=*/false});
-    engine::Set_Sound_Observer([this](const std::string& name, float pitch) {
-        trace_.Emit("sound", {{"name", name}, {"pitch", std::round(pitch * 1e6) / 1e6}});
-        recent_sounds_.push_back(name);
+    engine::Audio::Install(std::make_unique<engine::Recorded_Audio>());
+    sound_listener_ = engine::Audio::Add_Play_Listener([this](const engine::Sound_Play& play) {
+        trace_.Emit("sound", {{"name", play.Clip}, {"pitch", std::round(play.Pitch * 1e6) / 1e6}});
+        recent_sounds_.push_back(play.Clip);
     });
 
     if (!engine_->Load_Manifest(&error)) return false;
+    engine::Install_Modules(*engine_);
+    engine::Install_Physics(*engine_);
     if (!engine_->Load_Scene(Game_Scene, &error)) return false;
     if (options_.Ads == "off") sim_game::Set_Show_Ads(false);
     autoplay_ = std::make_unique<Autoplay>();

@@ -57,6 +57,7 @@ private:
     engine::Scripted_Remote_Config* remote_ = nullptr;
     std::unique_ptr<Autoplay> autoplay_;
     int log_sink_ = 0;
+    int sound_listener_ = 0;
     bool quit_ = false;
     // What `until` looks for, gathered since the command began.
     std::vector<std::string> recent_logs_, recent_sounds_;
