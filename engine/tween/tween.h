@@ -80,6 +80,7 @@ public:
     // A springy kick of the local scale by `punch` that swings back `vibrato` times a second, and a
     // random jitter of it; both end exactly on the scale they started from. Elasticity 0 to 1: how far
     // each swing goes past the start. Randomness 0 to 180: degrees of change in direction per swing.
+    // Punch swings ease (out-quad by default); shake jumps move linearly.
     static Tween Punch_Scale(Object& target, const Vec3& punch, float duration, int vibrato = 10,
                              float elasticity = 1);
     static Tween Shake_Scale(Object& target, float duration, float strength = 1, int vibrato = 10,
