@@ -63,14 +63,30 @@ float Chevron_Right(Vec2 p) {
     return Union(Segment(p, Vec2(-0.28f, 0.62f), Vec2(0.32f, 0), 0.15f),
                  Segment(p, Vec2(-0.28f, -0.62f), Vec2(0.32f, 0), 0.15f));
 }
-float Hand(Vec2 p) {
-    float d = Segment(p, Vec2(-0.2f, 0.78f), Vec2(-0.2f, -0.1f), 0.15f);       // index finger
-    d = Union(d, Box(p, Vec2(0.08f, -0.42f), Vec2(0.45f, 0.42f), 0.22f));       // palm
-    d = Union(d, Segment(p, Vec2(0.06f, 0.06f), Vec2(0.06f, -0.2f), 0.13f));    // folded fingers
-    d = Union(d, Segment(p, Vec2(0.3f, 0.02f), Vec2(0.3f, -0.22f), 0.13f));
-    d = Union(d, Segment(p, Vec2(0.5f, -0.06f), Vec2(0.5f, -0.26f), 0.11f));
-    d = Union(d, Segment(p, Vec2(-0.38f, -0.38f), Vec2(-0.62f, -0.1f), 0.13f));  // thumb
-    return d;
+float Hand(Vec2 unit) {
+    const float fit = 0.9f;  // with its outline the hand just fills the square
+    const Vec2 p = unit / fit + Vec2(0, 0.02f);
+    float d = Segment(p, Vec2(-0.24f, 0.84f), Vec2(-0.24f, -0.1f), 0.15f);      // index finger
+    d = Union(d, Box(p, Vec2(0.14f, -0.5f), Vec2(0.56f, 0.42f), 0.28f));          // palm
+    d = Union(d, Segment(p, Vec2(0.06f, 0.3f), Vec2(0.06f, -0.3f), 0.14f));   // folded fingers
+    d = Union(d, Segment(p, Vec2(0.33f, 0.22f), Vec2(0.33f, -0.3f), 0.135f));
+    d = Union(d, Segment(p, Vec2(0.58f, 0.1f), Vec2(0.58f, -0.3f), 0.12f));
+    d = Union(d, Segment(p, Vec2(-0.36f, -0.5f), Vec2(-0.66f, -0.16f), 0.13f));  // thumb
+    return d * fit;
+}
+float Heart(Vec2 p) {
+    // Inigo Quilez's exact heart, tip at the bottom, scaled to fill the square.
+    const float scale = 1.45f;
+    Vec2 q = (p - Vec2(0, -0.8f)) / scale;
+    q.x = std::fabs(q.x);
+    auto dot2 = [](Vec2 v) { return glm::dot(v, v); };
+    float d;
+    if (q.y + q.x > 1)
+        d = std::sqrt(dot2(q - Vec2(0.25f, 0.75f))) - std::sqrt(2.0f) / 4;
+    else
+        d = std::sqrt(std::min(dot2(q - Vec2(0, 1)), dot2(q - 0.5f * std::max(q.x + q.y, 0.0f)))) *
+            (q.x - q.y > 0 ? 1.0f : -1.0f);
+    return d * scale;
 }
 float Lock_Body(Vec2 p) {
     float body = Box(p, Vec2(0, -0.32f), Vec2(0.7f, 0.55f), 0.14f);
@@ -89,12 +105,14 @@ float Gear(Vec2 p) {
     return Subtract(d, Circle(p, Vec2(0), 0.26f));
 }
 float Refresh(Vec2 p) {
-    const float angle = std::atan2(p.y, p.x) * Rad_To_Deg;  // a gap around 45 degrees
-    float arc = Ring(p, Vec2(0), 0.62f, 0.12f);
-    if (angle > 20 && angle < 80) arc = std::max(arc, 0.2f);
-    const Vec2 tip = Vec2(std::cos(20 * Deg_To_Rad), std::sin(20 * Deg_To_Rad)) * 0.62f;
-    const float head = Polygon(p, {tip + Vec2(-0.32f, 0.05f), tip + Vec2(0.3f, 0.1f), tip + Vec2(0.05f, -0.4f)});
-    return Union(arc, head);
+    // A ring open at the upper right; the head at its lower end points back into the gap.
+    const float angle = std::atan2(p.y, p.x) * Rad_To_Deg;
+    float arc = Ring(p, Vec2(0), 0.6f, 0.12f);
+    if (angle > 30 && angle < 95) arc = std::max(arc, 0.2f);
+    const float a = 30 * Deg_To_Rad;
+    const Vec2 at = Vec2(std::cos(a), std::sin(a)) * 0.6f, along(-std::sin(a), std::cos(a)), out(std::cos(a), std::sin(a));
+    const float head = Polygon(p, {at + along * 0.34f, at - along * 0.04f + out * 0.32f, at - along * 0.04f - out * 0.32f});
+    return Union(arc, head - 0.02f);
 }
 
 using Builder = std::vector<Icon_Layer> (*)();
@@ -168,14 +186,7 @@ const std::map<std::string, Builder>& Built_In() {
              return std::vector<Icon_Layer>{{Outline_Dark, [](Vec2 p) { return Hand(p) - 0.08f; }},
                                             {Color(1), Hand}};
          }},
-        {"Heart",
-         [] {
-             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
-                                                 float d = Union(Circle(p, Vec2(-0.38f, 0.3f), 0.44f),
-                                                                 Circle(p, Vec2(0.38f, 0.3f), 0.44f));
-                                                 return Union(d, Polygon(p, {{-0.8f, 0.18f}, {0.8f, 0.18f}, {0, -0.8f}}));
-                                             }}};
-         }},
+        {"Heart", [] { return std::vector<Icon_Layer>{{Color(1), Heart}}; }},
         {"Plus",
          [] {
              return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/draw_list_2d.h"
+#include "engine/ui/ui_internal.h"
+#include "tests/engine/ui/ui_fixture.h"
+
+using engine::Color;
+using engine::Object;
+using engine::Quad_2D;
+using engine::Vec2;
+
+namespace {
+
+struct Drawing : ::testing::Test, UI_Fixture {};
+
+std::vector<const Quad_2D*> Of_Kind(const engine::Draw_List_2D& list, Quad_2D::Shape kind) {
+    std::vector<const Quad_2D*> out;
+    for (auto& q : list.Quads)
+        if (q.Kind == kind) out.push_back(&q);
+    return out;
+}
+
+TEST_F(Drawing, A_Shadow_Draws_Under_Its_Graphic_Only_While_Enabled) {
+    auto* image = Image("Card", nullptr, Vec2(0), Vec2(200, 100));
+    image->Sprite = "Rounded";
+    image->Corner_Radius = 20;
+    image->Color = Color(1, 0, 0, 0.5f);
+    auto* shadow = image->Game_Object()->Add_Component<engine::Shadow>();
+    shadow->Effect_Distance = Vec2(10, -10);
+    shadow->Effect_Color = Color(0, 0, 0, 0.8f);
+
+    auto list = Draw();
+    ASSERT_EQ(list.Quads.size(), 2u);
+    const Quad_2D& under = list.Quads[0];
+    const Quad_2D& card = list.Quads[1];
+    EXPECT_EQ(card.Fill, Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(card.Corners[0], Vec2(440, 910));  // top left on screen
+    EXPECT_EQ(card.Corners[2], Vec2(640, 1010));
+    EXPECT_FLOAT_EQ(card.Corner_Radius, 20);
+    EXPECT_EQ(under.Kind, Quad_2D::Shape::Rounded_Rect);
+    EXPECT_EQ(under.Corners[0], Vec2(450, 920)) << "right and down";
+    EXPECT_FLOAT_EQ(under.Fill.a, 0.4f) << "its colour times the graphic's alpha";
+
+    shadow->Set_Enabled(false);
+    EXPECT_EQ(Draw().Quads.size(), 1u);
+    shadow->Set_Enabled(true);
+    EXPECT_EQ(Draw().Quads.size(), 2u);
+
+    // Labels and icons cast shadows too.
+    image->Sprite = "Star";
+    auto* label = Element("Label", nullptr, Vec2(0, 300), Vec2(400, 100))->Add_Component<engine::Text>();
+    label->Value = "OK";
+    label->Game_Object()->Add_Component<engine::Shadow>();
+    list = Draw();
+    EXPECT_EQ(Of_Kind(list, Quad_2D::Shape::Glyph).size(), 2u + 4u);
+}
+
+TEST_F(Drawing, Groups_Fade_Everything_Below_Them_And_Hidden_Things_Draw_Nothing) {
+    Object* panel = Element("Panel", nullptr, Vec2(0), Vec2(600));
+    auto* group = panel->Add_Component<engine::Canvas_Group>();
+    group->Alpha = 0.5f;
+    Object* inner = Element("Inner", panel, Vec2(0), Vec2(300));
+    inner->Add_Component<engine::Canvas_Group>()->Alpha = 0.5f;
+    auto* image = inner->Add_Component<engine::Image>();
+    image->Color = Color(1, 1, 1, 0.8f);
+    ASSERT_EQ(Draw().Quads.size(), 1u);
+    EXPECT_FLOAT_EQ(Draw().Quads[0].Fill.a, 0.2f);
+
+    image->Set_Enabled(false);
+    EXPECT_TRUE(Draw().Quads.empty());
+    image->Set_Enabled(true);
+    inner->Set_Active(false);
+    EXPECT_TRUE(Draw().Quads.empty());
+    inner->Set_Active(true);
+    group->Alpha = 0;
+    EXPECT_TRUE(Draw().Quads.empty()) << "fully faded out draws nothing";
+}
+
+TEST_F(Drawing, Sprites_Pick_Their_Shape_And_Fill_Amount_Cuts_It) {
+    auto* image = Image("Shape", nullptr, Vec2(0), Vec2(300, 100));
+    struct Case { const char* sprite; Quad_2D::Shape kind; };
+    for (auto [sprite, kind] : {Case{"Rect", Quad_2D::Shape::Rect}, Case{"", Quad_2D::Shape::Rect},
+                                Case{"Pill", Quad_2D::Shape::Rounded_Rect}, Case{"Circle", Quad_2D::Shape::Ellipse},
+                                Case{"Ring", Quad_2D::Shape::Ring}, Case{"Coin", Quad_2D::Shape::Glyph},
+                                Case{"Hand", Quad_2D::Shape::Glyph}, Case{"No_Such_Sprite", Quad_2D::Shape::Rect}}) {
+        image->Sprite = sprite;
+        image->Fill_Amount = 0.25f;
+        auto list = Draw();
+        ASSERT_FALSE(list.Quads.empty()) << sprite;
+        EXPECT_EQ(list.Quads.back().Kind, kind) << sprite;
+        if (kind == Quad_2D::Shape::Glyph) {
+            // Icons stay square, centred, and the cut runs left to right through their texture.
+            const Quad_2D& q = list.Quads.back();
+            EXPECT_NE(q.Texture, nullptr);
+            EXPECT_NEAR(q.Corners[3].y - q.Corners[0].y, 100 / engine::Icon_Cell_Fill, 0.01f);
+            EXPECT_NEAR((q.Uv.z - q.Uv.x) * q.Texture->Width, 192 * 0.25f, 0.01f);
+        } else if (std::string(sprite) != "No_Such_Sprite") {
+            EXPECT_FLOAT_EQ(list.Quads.back().Fill_Amount, 0.25f);
+        }
+    }
+    image->Sprite = "Pill";
+    EXPECT_FLOAT_EQ(Draw().Quads[0].Corner_Radius, 50);
+    image->Fill_Amount = 0;
+    EXPECT_TRUE(Draw().Quads.empty());
+}
+
+TEST_F(Drawing, Every_Named_Icon_Has_Visible_Layers) {
+    auto* image = Image("Icon", nullptr, Vec2(0), Vec2(128));
+    for (const std::string& name : engine::Sprite_Names()) {
+        image->Sprite = name;
+        auto list = Draw();
+        ASSERT_FALSE(list.Quads.empty()) << name;
+        for (auto& q : list.Quads) {
+            if (q.Kind != Quad_2D::Shape::Glyph) continue;
+            // Some coverage inside the layer's cell, and a clear border so neighbours never bleed in.
+            const auto& t = *q.Texture;
+            const int x0 = int(q.Uv.x * t.Width + 0.5f), y0 = int(q.Uv.y * t.Height + 0.5f);
+            int covered = 0, border = 0;
+            for (int y = 0; y < 192; ++y)
+                for (int x = 0; x < 192; ++x) {
+                    const int v = t.Pixels[size_t(y0 + y) * t.Width + x0 + x];
+                    covered += v > 128;
+                    if (x == 0 || y == 0 || x == 191 || y == 191) border += v;
+                }
+            EXPECT_GT(covered, 192 * 192 / 100) << name;
+            EXPECT_EQ(border, 0) << name;
+        }
+    }
+}
+
+TEST_F(Drawing, Labels_Draw_Their_Text_Inside_Their_Rectangle) {
+    auto* label = Element("Label", nullptr, Vec2(0), Vec2(400, 300))->Add_Component<engine::Text>();
+    label->Value = "Reach Level 7 to unlock!";
+    label->Font_Size = 50;
+    label->Color = Color(0, 0, 1, 1);
+    auto rows = [&](const engine::Draw_List_2D& list) {
+        std::vector<float> tops;
+        for (auto& q : list.Quads) {
+            EXPECT_EQ(q.Kind, Quad_2D::Shape::Glyph);
+            EXPECT_EQ(q.Fill, Color(0, 0, 1, 1));
+            EXPECT_GE(q.Corners[0].x, 340 - 5);
+            EXPECT_LE(q.Corners[1].x, 740 + 5);
+            const float baseline = q.Corners[2].y;
+            if (std::none_of(tops.begin(), tops.end(), [&](float t) { return std::abs(t - baseline) < 15; }))
+                tops.push_back(baseline);
+        }
+        return tops.size();
+    };
+    auto list = Draw();
+    EXPECT_EQ(list.Quads.size(), 20u) << "one quad per visible character";
+    EXPECT_EQ(rows(list), 2u) << "wrapped at a space";
+
+    label->Wrap = false;
+    label->Best_Fit = true;
+    list = Draw();
+    EXPECT_EQ(rows(list), 1u);
+    const float width = label->Preferred_Size().x;
+    EXPECT_GT(width, 400) << "too wide at its own size, so best fit shrinks it";
+
+    label->Value = "";
+    EXPECT_TRUE(Draw().Quads.empty());
+}
+
+TEST_F(Drawing, A_Pressed_Button_Shrinks_And_Darkens) {
+    Object* o = Image("Button", nullptr, Vec2(0), Vec2(200))->Game_Object();
+    o->Add_Component<engine::Button>();
+    host.Press(Screen(Vec2(0)));
+    host.Run_Frames(10);
+    auto q = Draw().Quads.at(0);
+    EXPECT_LT(q.Corners[1].x - q.Corners[0].x, 200 * 0.95f);
+    EXPECT_LT(q.Fill.r, 0.9f);
+    host.Release(Screen(Vec2(0)));
+    host.Run_Frames(20);
+    q = Draw().Quads.at(0);
+    EXPECT_FLOAT_EQ(q.Corners[1].x - q.Corners[0].x, 200);
+    EXPECT_FLOAT_EQ(q.Fill.r, 1);
+}
+
+}  // namespace
