@@ -751,6 +751,11 @@ void World::Set_Shape(Collider_Id id, const Shape& shape) {
     if (c->body != none) state_->Update_Mass_Properties(state_->bodies[c->body]);
 }
 
+Shape World::Get_Shape(Collider_Id id) const {
+    const Collider* c = state_->Find(id);
+    return c ? c->shape : Shape{};
+}
+
 void World::Set_Pose(Collider_Id id, const Pose& world_pose) {
     Collider* c = state_->Find(id);
     if (!c || c->body != none || Same_Pose(c->world, world_pose)) return;
@@ -824,6 +829,14 @@ void World::Attach(Collider_Id id, Body_Id body_id, const Pose& local_pose) {
     c->local = local_pose;
     b->colliders.push_back(id.Index);
     s.Update_Mass_Properties(*b);
+}
+
+void World::Set_Local_Pose(Collider_Id id, const Pose& local_pose) {
+    Collider* c = state_->Find(id);
+    if (!c || c->body == none || Same_Pose(c->local, local_pose)) return;
+    c->local = local_pose;
+    c->placed_dirty = true;
+    state_->Update_Mass_Properties(state_->bodies[c->body]);
 }
 
 Body_Id World::Body_Of(Collider_Id id) const {

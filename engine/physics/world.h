@@ -71,6 +71,7 @@ public:
     bool Is_Valid(Collider_Id id) const;
     void* User(Collider_Id id) const;
     void Set_Shape(Collider_Id id, const Shape& shape);
+    Shape Get_Shape(Collider_Id id) const;
     void Set_Pose(Collider_Id id, const Pose& world_pose);  // ignored while on a body
     Pose Get_Pose(Collider_Id id) const;                    // world pose
     void Set_Trigger(Collider_Id id, bool trigger);
@@ -83,6 +84,8 @@ public:
     // Puts the collider on a body at a pose relative to the body; an empty Body_Id makes it static again.
     void Attach(Collider_Id id, Body_Id body, const Pose& local_pose = {});
     Body_Id Body_Of(Collider_Id id) const;
+    // Moves a collider on its body without treating it as newly attached.
+    void Set_Local_Pose(Collider_Id id, const Pose& local_pose);
 
     // Bodies start kinematic.
     Body_Id Add_Body(const glm::vec3& position, const glm::quat& rotation, void* user = nullptr);

@@ -1,0 +1,451 @@
+#include "engine/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/physics/fabrik.h"
+
+namespace engine {
+
+ZORV_COMPONENT(Collider, 0) {
+    Field("Center", &Collider::Center);
+    Field("Is_Trigger", &Collider::Is_Trigger);
+}
+ZORV_COMPONENT(Box_Collider, 0) {
+    Field.Inherit<Collider>();
+    Field("Size", &Box_Collider::Size);
+}
+ZORV_COMPONENT(Sphere_Collider, 0) {
+    Field.Inherit<Collider>();
+    Field("Radius", &Sphere_Collider::Radius);
+}
+ZORV_COMPONENT(Capsule_Collider, 0) {
+    Field.Inherit<Collider>();
+    Field("Radius", &Capsule_Collider::Radius);
+    Field("Height", &Capsule_Collider::Height);
+    Field("Direction", &Capsule_Collider::Direction);
+}
+ZORV_COMPONENT(Rigidbody, 0) {
+    Field("Mass", &Rigidbody::Mass);
+    Field("Use_Gravity", &Rigidbody::Use_Gravity);
+    Field("Is_Kinematic", &Rigidbody::Is_Kinematic);
+    Field("Velocity", &Rigidbody::Velocity);
+}
+ZORV_COMPONENT(Character_Joint, 0) {
+    Field("Connected_Body", &Character_Joint::Connected_Body);
+    Field("Anchor", &Character_Joint::Anchor);
+    Field("Axis", &Character_Joint::Axis);
+    Field("Swing_Axis", &Character_Joint::Swing_Axis);
+    Field("Low_Twist_Limit", &Character_Joint::Low_Twist_Limit);
+    Field("High_Twist_Limit", &Character_Joint::High_Twist_Limit);
+    Field("Swing_1_Limit", &Character_Joint::Swing_1_Limit);
+    Field("Swing_2_Limit", &Character_Joint::Swing_2_Limit);
+}
+ZORV_COMPONENT(Limb_Solver, 0) {
+    Field("Bones", &Limb_Solver::Bones);
+    Field("Target", &Limb_Solver::Target);
+    Field("Pole", &Limb_Solver::Pole);
+    Field("Iterations", &Limb_Solver::Iterations);
+}
+
+namespace {
+
+// The world pose of an object composed along its parents: the same as its world matrix, without the
+// 4x4 products that matter when hundreds of colliders are read every step.
+physics::Pose World_Pose(const Object& object) {
+    const physics::Pose local{object.Local_Position, object.Local_Rotation, object.Local_Scale};
+    return object.Parent() ? physics::Compose(World_Pose(*object.Parent()), local) : local;
+}
+
+bool Same_Shape(const physics::Shape& a, const physics::Shape& b) {
+    return a.Type == b.Type && a.Center == b.Center && a.Size == b.Size && a.Radius == b.Radius &&
+           a.Height == b.Height && a.Direction == b.Direction;
+}
+
+bool Near_Pose(const Vec3& p, const Quat& q, const Vec3& written_p, const Quat& written_q) {
+    return glm::distance(p, written_p) < 1e-4f && std::abs(glm::dot(q, written_q)) > 0.99999f;
+}
+
+int Depth_Of(const Object& object) {
+    int depth = 0;
+    for (const Object* o = object.Parent(); o; o = o->Parent()) ++depth;
+    return depth;
+}
+
+template <class T>
+void Remove_From(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
+struct Physics_System {
+    Engine* engine = nullptr;
+    bool installed = false;
+    physics::World world;
+    std::vector<Collider*> colliders;  // enabled ones
+    std::vector<Rigidbody*> bodies;    // enabled ones, parents before children
+    std::vector<Character_Joint*> joints;
+    std::vector<Limb_Solver*> solvers;
+    bool attachments_dirty = false;
+
+    // The system of the running engine. Held weakly: the engine's hooks and the components own it, so it
+    // goes with its engine even when the next engine is made at the same address.
+    struct Registry {
+        std::weak_ptr<Physics_System> live;
+        std::shared_ptr<Physics_System> not_installed;  // until an engine's hooks take it over
+    };
+    static Registry& Systems() {
+        static Registry registry;
+        return registry;
+    }
+
+    static std::shared_ptr<Physics_System> For(Engine* engine) {
+        auto& registry = Systems();
+        if (auto system = registry.live.lock(); system && system->engine == engine) return system;
+        auto system = std::make_shared<Physics_System>();
+        system->engine = engine;
+        registry.live = system;
+        registry.not_installed = system;
+        return system;
+    }
+
+    static std::shared_ptr<Physics_System> Of_Current_Engine() {
+        return For(Engine::Exists() ? &Engine::Current() : nullptr);
+    }
+
+    // The nearest enabled rigid body on the collider's object or an ancestor.
+    void Resolve_Attachments() {
+        attachments_dirty = false;
+        for (Collider* c : colliders) {
+            Rigidbody* found = nullptr;
+            for (const Object* o = c->Game_Object(); o && !found; o = o->Parent())
+                for (int i = 0; i < o->Component_Count() && !found; ++i) {
+                    auto* body = dynamic_cast<Rigidbody*>(o->Component_At(i));
+                    if (body && body->Is_Active_And_Enabled() && world.Is_Valid(body->id_)) found = body;
+                }
+            if (found == c->body_ && (found || !world.Body_Of(c->id_))) continue;
+            c->body_ = found;
+            world.Attach(c->id_, found ? found->id_ : physics::Body_Id{}, {});
+        }
+    }
+
+    void Forget_Body(Rigidbody* body) {
+        for (Collider* c : colliders)
+            if (c->body_ == body) c->body_ = nullptr;
+        attachments_dirty = true;
+    }
+
+    void Sync_Bodies() {
+        for (Rigidbody* b : bodies) {
+            if (!world.Is_Valid(b->id_)) continue;
+            if (b->Mass != b->applied_mass_) {
+                if (!(b->Mass > 0.0f) || !std::isfinite(b->Mass))
+                    Log_Warning(b->Owner().Path() + ": Rigidbody.Mass " + std::to_string(b->Mass) +
+                                " is not a positive number; the body weighs 0.0001");
+                world.Set_Mass(b->id_, b->Mass);
+                b->applied_mass_ = b->Mass;
+            }
+            if (b->Use_Gravity != b->applied_gravity_) {
+                world.Set_Use_Gravity(b->id_, b->Use_Gravity);
+                b->applied_gravity_ = b->Use_Gravity;
+            }
+            if (b->Is_Kinematic != b->applied_kinematic_) {
+                world.Set_Kinematic(b->id_, b->Is_Kinematic);
+                b->applied_kinematic_ = b->Is_Kinematic;
+                b->Velocity = b->written_velocity_ = Vec3(0);
+            }
+            const physics::Pose pose = World_Pose(b->Owner());
+            if (b->Is_Kinematic) {
+                world.Set_Body_Pose(b->id_, pose.Position, pose.Rotation);
+                continue;
+            }
+            // Someone placed a simulated body's object: it goes there.
+            if (!Near_Pose(pose.Position, pose.Rotation, b->written_position_, b->written_rotation_))
+                world.Set_Body_Pose(b->id_, pose.Position, pose.Rotation);
+            if (b->Velocity != b->written_velocity_) world.Set_Velocity(b->id_, b->Velocity);
+        }
+    }
+
+    void Sync_Colliders() {
+        for (Collider* c : colliders) {
+            if (!world.Is_Valid(c->id_)) continue;
+            const physics::Shape shape = c->Shape();
+            if (!Same_Shape(shape, world.Get_Shape(c->id_))) world.Set_Shape(c->id_, shape);
+            world.Set_Trigger(c->id_, c->Is_Trigger);
+            world.Set_Layer(c->id_, c->Owner().Layer);
+            const physics::Pose pose = World_Pose(c->Owner());
+            if (!c->body_) {
+                world.Set_Pose(c->id_, pose);
+                continue;
+            }
+            const Vec3 body_position = world.Body_Position(c->body_->id_);
+            const Quat body_rotation = world.Body_Rotation(c->body_->id_);
+            const Quat inverse = glm::conjugate(body_rotation);
+            world.Set_Local_Pose(
+                c->id_, {inverse * (pose.Position - body_position), inverse * pose.Rotation, pose.Scale});
+        }
+    }
+
+    void Sync_Joints() {
+        for (Character_Joint* j : joints) {
+            Rigidbody* body = j->Owner().Get_Component<Rigidbody>();
+            Rigidbody* connected = j->Connected_Body;
+            const bool ready = body && connected && body != connected && world.Is_Valid(body->id_) &&
+                               world.Is_Valid(connected->id_);
+            if (ready && world.Is_Valid(j->id_) && body == j->joined_body_ &&
+                connected == j->joined_connected_)
+                continue;
+            world.Remove_Joint(j->id_);
+            j->id_ = {};
+            j->joined_body_ = j->joined_connected_ = nullptr;
+            if (!ready) continue;
+            physics::Joint_Limits limits;
+            limits.Anchor = j->Anchor * World_Pose(j->Owner()).Scale;
+            limits.Axis = j->Axis;
+            limits.Swing_Axis = j->Swing_Axis;
+            limits.Low_Twist = j->Low_Twist_Limit;
+            limits.High_Twist = j->High_Twist_Limit;
+            limits.Swing_1 = j->Swing_1_Limit;
+            limits.Swing_2 = j->Swing_2_Limit;
+            j->id_ = world.Add_Joint(body->id_, connected->id_, limits);
+            j->joined_body_ = body;
+            j->joined_connected_ = connected;
+        }
+    }
+
+    void Write_Back() {
+        // Parents first, so a child body placed in the world is not moved again by its parent.
+        for (Rigidbody* b : bodies) {
+            if (!world.Is_Valid(b->id_)) continue;
+            if (b->Is_Kinematic) {
+                b->Velocity = b->written_velocity_ = Vec3(0);
+                continue;
+            }
+            const Vec3 position = world.Body_Position(b->id_);
+            const Quat rotation = world.Body_Rotation(b->id_);
+            b->Owner().Set_Position(position);
+            b->Owner().Set_Rotation(rotation);
+            const physics::Pose placed = World_Pose(b->Owner());
+            b->written_position_ = placed.Position;
+            b->written_rotation_ = placed.Rotation;
+            b->Velocity = b->written_velocity_ = world.Velocity(b->id_);
+        }
+    }
+
+    void Deliver_Reports() {
+        world.Deliver_Reports([&](const physics::Trigger_Report& report) {
+            auto* trigger = static_cast<Collider*>(world.User(report.Trigger));
+            auto* other = static_cast<Collider*>(world.User(report.Other));
+            if (!trigger || !other || trigger->Is_Destroyed() || other->Is_Destroyed()) return;
+            Object& owner = trigger->Owner();
+            for (int i = 0; i < owner.Component_Count(); ++i) {
+                Component* component = owner.Component_At(i);
+                auto* listener = dynamic_cast<Trigger_Listener*>(component);
+                if (!listener || !component->Is_Active_And_Enabled()) continue;
+                listener->On_Trigger_Enter(*other);
+                // A listener may switch either collider off: the rest of this report no longer stands.
+                if (!world.Is_Enabled(report.Trigger) || !world.Is_Enabled(report.Other)) return;
+            }
+        });
+    }
+
+    void Step(float dt) {
+        if (attachments_dirty) Resolve_Attachments();
+        Sync_Bodies();
+        Sync_Colliders();
+        Sync_Joints();
+        world.Step(dt);
+        Write_Back();
+        Deliver_Reports();
+    }
+
+    void Solve_Limbs() {
+        const std::vector<Limb_Solver*> running = solvers;
+        for (Limb_Solver* solver : running)
+            if (std::find(solvers.begin(), solvers.end(), solver) != solvers.end()) solver->Solve();
+    }
+};
+
+void Install_Physics(Engine& engine) {
+    auto system = Physics_System::For(&engine);
+    if (system->installed) return;
+    system->installed = true;
+    Physics_System::Systems().not_installed.reset();
+    // The hooks own the system, so it lives as long as the engine that runs them.
+    engine.Add_Hook(Phase::Physics_Step, [system] { system->Step(Fixed_Delta_Time()); });
+    engine.Add_Hook(Phase::After_Update, [system] { system->Solve_Limbs(); });
+}
+
+physics::World& Physics_World() {
+    return Physics_System::Of_Current_Engine()->world;
+}
+
+// ---- colliders ----
+
+physics::Shape Box_Collider::Shape() const {
+    physics::Shape s;
+    s.Type = physics::Shape_Type::Box;
+    s.Center = Center;
+    s.Size = Size;
+    return s;
+}
+
+physics::Shape Sphere_Collider::Shape() const {
+    physics::Shape s;
+    s.Type = physics::Shape_Type::Sphere;
+    s.Center = Center;
+    s.Radius = Radius;
+    return s;
+}
+
+physics::Shape Capsule_Collider::Shape() const {
+    physics::Shape s;
+    s.Type = physics::Shape_Type::Capsule;
+    s.Center = Center;
+    s.Radius = Radius;
+    s.Height = Height;
+    if (Direction < 0 || Direction > 2)
+        Log_Warning(Owner().Path() + ": Capsule_Collider.Direction " + std::to_string(Direction) +
+                    " is not 0, 1 or 2; the capsule stands along y");
+    s.Direction = Direction >= 0 && Direction <= 2 ? Direction : 1;
+    return s;
+}
+
+void Collider::On_Enable() {
+    if (!system_) system_ = Physics_System::Of_Current_Engine();
+    auto& world = system_->world;
+    if (!world.Is_Valid(id_)) {
+        id_ = world.Add_Collider(Shape(), this);
+        world.Set_Trigger(id_, Is_Trigger);
+        world.Set_Layer(id_, Owner().Layer);
+        world.Set_Pose(id_, World_Pose(Owner()));
+    }
+    world.Set_Enabled(id_, true);
+    system_->colliders.push_back(this);
+    system_->attachments_dirty = true;
+}
+
+void Collider::On_Disable() {
+    if (!system_) return;
+    system_->world.Set_Enabled(id_, false);
+    Remove_From(system_->colliders, this);
+}
+
+void Collider::On_Destroy() {
+    if (!system_) return;
+    Remove_From(system_->colliders, this);
+    system_->world.Remove_Collider(id_);
+    id_ = {};
+    body_ = nullptr;
+}
+
+// ---- bodies ----
+
+void Rigidbody::On_Enable() {
+    if (!system_) system_ = Physics_System::Of_Current_Engine();
+    auto& world = system_->world;
+    const physics::Pose pose = World_Pose(Owner());
+    id_ = world.Add_Body(pose.Position, pose.Rotation, this);
+    applied_kinematic_ = true;
+    applied_mass_ = 0.0f;
+    applied_gravity_ = true;
+    written_position_ = pose.Position;
+    written_rotation_ = pose.Rotation;
+    written_velocity_ = Vec3(0);
+    if (!Is_Kinematic) {
+        world.Set_Kinematic(id_, false);
+        applied_kinematic_ = false;
+        if (Velocity != Vec3(0)) world.Set_Velocity(id_, Velocity);
+        written_velocity_ = Velocity;
+    }
+    depth_ = Depth_Of(Owner());
+    auto& list = system_->bodies;
+    list.insert(std::upper_bound(list.begin(), list.end(), depth_,
+                                 [](int depth, const Rigidbody* b) { return depth < b->depth_; }),
+                this);
+    system_->attachments_dirty = true;
+}
+
+void Rigidbody::On_Disable() {
+    if (!system_) return;
+    Remove_From(system_->bodies, this);
+    // Its colliders stay where they are as static ones until the attachments are looked at again.
+    system_->world.Remove_Body(id_);
+    id_ = {};
+    system_->Forget_Body(this);
+}
+
+void Rigidbody::On_Destroy() {
+    On_Disable();
+}
+
+// ---- joints ----
+
+void Character_Joint::On_Enable() {
+    if (!system_) system_ = Physics_System::Of_Current_Engine();
+    system_->joints.push_back(this);
+}
+
+void Character_Joint::On_Disable() {
+    if (!system_) return;
+    Remove_From(system_->joints, this);
+    system_->world.Remove_Joint(id_);
+    id_ = {};
+    joined_body_ = joined_connected_ = nullptr;
+}
+
+void Character_Joint::On_Destroy() {
+    On_Disable();
+}
+
+// ---- limb solvers ----
+
+void Limb_Solver::On_Enable() {
+    if (!system_) system_ = Physics_System::Of_Current_Engine();
+    system_->solvers.push_back(this);
+}
+
+void Limb_Solver::On_Disable() {
+    if (system_) Remove_From(system_->solvers, this);
+}
+
+void Limb_Solver::On_Destroy() {
+    On_Disable();
+}
+
+void Limb_Solver::Solve() {
+    const bool complete = Bones.size() >= 2 && Target &&
+                          std::none_of(Bones.begin(), Bones.end(), [](Object* b) { return b == nullptr; });
+    if (!complete) {
+        if (!warned_)
+            Log_Warning(Owner().Path() + ": Limb_Solver needs a Target and at least two Bones, none empty; " +
+                        "the chain is left as it is");
+        warned_ = true;
+        return;
+    }
+    joints_.resize(Bones.size());
+    for (size_t i = 0; i < Bones.size(); ++i) joints_[i] = Bones[i]->Position();
+    physics::Fabrik_Chain chain;
+    chain.Iterations = std::max(1, Iterations);
+    chain.Set_Rest(joints_);
+    const Vec3 pole = Pole ? Pole->Position() : Vec3(0);
+    chain.Solve(joints_, Target->Position(), Pole ? &pole : nullptr);
+    // Turn each bone so that it points at where its child now goes; the children follow their parents.
+    for (size_t i = 0; i + 1 < Bones.size(); ++i) {
+        Object& bone = *Bones[i];
+        const Vec3 from = Bones[i + 1]->Position() - bone.Position();
+        const Vec3 to = joints_[i + 1] - joints_[i];
+        bone.Set_Rotation(glm::normalize(physics::Rotation_Between(from, to) * bone.Rotation()));
+        // A chain whose bones are not parent and child is placed joint by joint.
+        if (glm::distance(Bones[i + 1]->Position(), joints_[i + 1]) > 1e-4f)
+            Bones[i + 1]->Set_Position(joints_[i + 1]);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+#include "engine/physics/world.h"
+
+namespace engine {
+
+class Engine;
+class Object;
+class Collider;
+class Rigidbody;
+
+// Plugs physics into the frame: each physics step syncs the scene into the world, simulates, writes
+// simulated bodies back and delivers trigger reports; after the per-frame updates the limb solvers pose
+// their chains.
+void Install_Physics(Engine& engine);
+// The world of the current engine: ground, gravity, the layer matrix, and tests' direct access.
+physics::World& Physics_World();
+
+// Components of a trigger's object that implement this hear of each collider that begins to overlap it.
+class Trigger_Listener {
+public:
+    virtual ~Trigger_Listener() = default;
+    virtual void On_Trigger_Enter(Collider& other) = 0;
+};
+
+// A collider is switched on and off with its component; it belongs to the nearest rigid body on its
+// object or an ancestor, else it is static and follows its object.
+class Collider : public Component {
+public:
+    Vec3 Center = Vec3(0);
+    bool Is_Trigger = false;
+
+    Rigidbody* Attached_Rigidbody() const { return body_; }
+    physics::Collider_Id Id() const { return id_; }
+    virtual physics::Shape Shape() const = 0;
+
+protected:
+    void On_Enable() override;
+    void On_Disable() override;
+    void On_Destroy() override;
+
+private:
+    friend struct Physics_System;
+    std::shared_ptr<struct Physics_System> system_;
+    physics::Collider_Id id_;
+    Rigidbody* body_ = nullptr;
+};
+
+class Box_Collider : public Collider {
+public:
+    Vec3 Size = Vec3(1);
+    physics::Shape Shape() const override;
+};
+
+class Sphere_Collider : public Collider {
+public:
+    float Radius = 0.5f;
+    physics::Shape Shape() const override;
+};
+
+class Capsule_Collider : public Collider {
+public:
+    float Radius = 0.5f;
+    float Height = 2.0f;
+    int Direction = 1;  // 0 x, 1 y, 2 z
+    physics::Shape Shape() const override;
+};
+
+// Kinematic: follows its object. Simulated: falls, collides with the ground and static colliders, and
+// drives its object. Fields are read at every physics step, so setting Is_Kinematic switches at the next
+// one; Velocity holds the body's velocity after each step and may be set.
+class Rigidbody : public Component {
+public:
+    float Mass = 1.0f;
+    bool Use_Gravity = true;
+    bool Is_Kinematic = false;
+    Vec3 Velocity = Vec3(0);
+
+    physics::Body_Id Id() const { return id_; }
+
+protected:
+    void On_Enable() override;
+    void On_Disable() override;
+    void On_Destroy() override;
+
+private:
+    friend struct Physics_System;
+    std::shared_ptr<struct Physics_System> system_;
+    physics::Body_Id id_;
+    bool applied_kinematic_ = true;
+    float applied_mass_ = 0.0f;
+    bool applied_gravity_ = true;
+    Vec3 written_velocity_ = Vec3(0);
+    Vec3 written_position_ = Vec3(0);
+    Quat written_rotation_ = Identity_Rotation();
+    int depth_ = 0;
+};
+
+// A ball joint from the rigid body on this object to Connected_Body, with twist and swing limits in
+// degrees. Anchor and axes are in this object's space; the joint holds the pose the two bodies have when
+// it is made (the first physics step with both bodies).
+class Character_Joint : public Component {
+public:
+    Rigidbody* Connected_Body = nullptr;
+    Vec3 Anchor = Vec3(0);
+    Vec3 Axis = Vec3(1, 0, 0);
+    Vec3 Swing_Axis = Vec3(0, 1, 0);
+    float Low_Twist_Limit = -20.0f;
+    float High_Twist_Limit = 70.0f;
+    float Swing_1_Limit = 40.0f;
+    float Swing_2_Limit = 40.0f;
+
+    physics::Joint_Id Id() const { return id_; }
+
+protected:
+    void On_Enable() override;
+    void On_Disable() override;
+    void On_Destroy() override;
+
+private:
+    friend struct Physics_System;
+    std::shared_ptr<struct Physics_System> system_;
+    physics::Joint_Id id_;
+    Rigidbody* joined_body_ = nullptr;
+    Rigidbody* joined_connected_ = nullptr;
+};
+
+// Poses a chain of bones, root to tip, so that the tip reaches Target (FABRIK), bending towards Pole when
+// there is one. Runs after the per-frame updates while enabled; the root bone stays where it is.
+class Limb_Solver : public Component {
+public:
+    std::vector<Object*> Bones;
+    Object* Target = nullptr;
+    Object* Pole = nullptr;
+    int Iterations = 64;
+
+    void Solve();  // what the frame calls; also for tests
+
+protected:
+    void On_Enable() override;
+    void On_Disable() override;
+    void On_Destroy() override;
+
+private:
+    std::shared_ptr<struct Physics_System> system_;
+    std::vector<Vec3> joints_;
+    bool warned_ = false;
+};
+
+}  // namespace engine
