@@ -8,17 +8,15 @@
 #include "engine/services/services.h"
 #include "game/core/zorv.h"
 #include "game/player/player_control.h"
-#include "game/ui/game_state_access.h"
+#include "game/levels/game_control.h"
 
-#if __has_include("game/player/crush_object.h")
 #include "game/player/crush_object.h"
-#endif
 
 ZORV_COMPONENT(Analytics_Control, 0) {}
 
 void Analytics_Control::Awake() { engine::Services::Analytics().Initialize(); }
 
-int Analytics_Control::Level_Index() const { return ui_state::Current_Level_Index(); }
+int Analytics_Control::Level_Index() const { return Zorv::Game_Control ? Zorv::Game_Control->Current_Level_Index : 0; }
 
 std::string Analytics_Control::Level_Text(int level_index) {
     char text[32];
@@ -29,10 +27,7 @@ std::string Analytics_Control::Level_Text(int level_index) {
 std::string Analytics_Control::Level_Index_Str() const { return Level_Text(Level_Index()); }
 
 std::string Analytics_Control::Level_Name() const {
-#ifdef ZORV_HAS_GAME_CONTROL
-    if (Zorv::Game_Control) return Zorv::Game_Control->Current_Scene_Name;
-#endif
-    return "";
+return Zorv::Game_Control ? Zorv::Game_Control->Current_Scene_Name : "";
 }
 
 std::string Analytics_Control::Level_Section() const {

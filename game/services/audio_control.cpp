@@ -1,6 +1,8 @@
 #include "game/services/audio_control.h"
 
+#include "engine/audio/sound_source.h"
 #include "engine/core/fields.h"
+#include "engine/core/random.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/services/services.h"
@@ -12,12 +14,27 @@ ZORV_COMPONENT(Audio_Control, 0) {
     Field.Method("Stop_Haptic_Continuous", &Audio_Control::Stop_Haptic_Continuous);
 }
 
-void Audio_Control::Awake() {}
+void Audio_Control::Awake() {
+    for (auto* source : Owner().Get_Components_In_Children<engine::Sound_Source>()) Audio_Sources.push_back(source);
+}
 
-engine::Sound_Source* Audio_Control::Find(const std::string&) const { return nullptr; }
+engine::Sound_Source* Audio_Control::Find(const std::string& name) const {
+    for (auto* source : Audio_Sources)
+        if (source && !source->Is_Destroyed() && source->Owner().Name == name) return source;
+    return nullptr;
+}
 
-void Audio_Control::Play(const std::string& name) { (void)Find(name); }
-void Audio_Control::Play(const std::string& name, float) { (void)Find(name); }
+void Audio_Control::Play(const std::string& name) {
+    if (auto* source = Find(name)) source->Play();
+}
+
+void Audio_Control::Play(const std::string& name, float randomize_pitch) {
+    auto* source = Find(name);
+    if (!source) return;
+    // The pitch stays on the source: later plays of this sound keep it until it is set again.
+    source->Pitch = engine::Random_Range(1 - randomize_pitch, 1 + randomize_pitch);
+    source->Play();
+}
 
 void Audio_Control::Play_Success() { Play("Applause_01"); }
 void Audio_Control::Play_Fail() { Play("Fail"); }

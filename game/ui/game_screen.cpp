@@ -8,7 +8,8 @@
 #include "engine/ui/layout.h"
 #include "game/core/main_game_control.h"
 #include "game/ui/action_words.h"
-#include "game/ui/game_state_access.h"
+#include "game/core/zorv.h"
+#include "game/levels/game_control.h"
 #include "game/ui/progress_bar.h"
 
 ZORV_COMPONENT(Game_Screen, 0) {
@@ -68,7 +69,7 @@ void Game_Screen::Start_Button_Clicked() {
 }
 
 void Game_Screen::Update_Screen() {
-    if (Coins_Indicator) Coins_Indicator->Set_Text(std::to_string(ui_state::Coins()));
+    if (Coins_Indicator && Zorv::Game_Control) Coins_Indicator->Set_Text(std::to_string(Zorv::Game_Control->Coins));
     // The layout group does not follow a text change by itself; toggling it lays the counter out anew.
     if (Zorv::MGC) Zorv::MGC->Call_Next_Frame(engine::Callback<>(this, &Game_Screen::Refresh_Coins_Layout));
 }

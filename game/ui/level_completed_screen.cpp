@@ -10,7 +10,7 @@
 #include "game/player/player_control.h"
 #include "game/services/audio_control.h"
 #include "game/services/monetization_control.h"
-#include "game/ui/game_state_access.h"
+#include "game/levels/game_control.h"
 #include "game/ui/rv_gauge_claimer.h"
 #include "game/ui/ui_control.h"
 
@@ -51,7 +51,7 @@ void Set_Active(engine::Object* object, bool active) {
 void Level_Completed_Screen::Show(engine::Callback<> next_callback) {
     Next_Callback = std::move(next_callback);
     Set_Text(Finish_Multiply_Text, std::to_string(Multiply_Amount()) + "X");
-    Earned = ui_state::Current_Level_Coins();
+    Earned = Zorv::Game_Control ? Zorv::Game_Control->Current_Level_Coins : 0;
     Set_Earned_Text();
     if (RV_Multiplier_Type == e_RV_Multiplier_Type::Gauge) {
         Set_Active(Button_3X, false);
@@ -82,7 +82,7 @@ void Level_Completed_Screen::Next_Clicked() {
 
 void Level_Completed_Screen::Set_Earned_Text() {
     Set_Text(Earned_Coins, std::to_string(Earned));
-    Set_Text(Offer_Coins, std::to_string(ui_state::Clamp_Coins(std::int64_t{Earned} * RV_Multiplier)));
+    Set_Text(Offer_Coins, std::to_string(Game_Control::Saturate_Coins(std::int64_t{Earned} * RV_Multiplier)));
 }
 
 void Level_Completed_Screen::RV_Watched() {
@@ -93,16 +93,17 @@ void Level_Completed_Screen::RV_Watched() {
 }
 
 void Level_Completed_Screen::Give_Offer() {
-    // Coin totals saturate instead of wrapping round.
     const std::int64_t earned = Earned;
-    const int multiplied = ui_state::Clamp_Coins(earned * RV_Multiplier);
-    const int coins = ui_state::Clamp_Coins(std::int64_t{ui_state::Coins()} + earned * (RV_Multiplier - 1));
-    ui_state::Set_Coins(coins, multiplied);
+    const int multiplied = Game_Control::Saturate_Coins(earned * RV_Multiplier);
+    if (auto* game = Zorv::Game_Control) {
+        game->Coins = Game_Control::Saturate_Coins(std::int64_t{game->Coins} + earned * (RV_Multiplier - 1));
+        game->Current_Level_Coins = multiplied;
+    }
     Earned = multiplied;
     if (Zorv::UI_Control) Zorv::UI_Control->Update_All();
     if (Zorv::Audio_Control) Zorv::Audio_Control->Play_Coin_Collect();
     Set_Text(Finish_Multiply_Text,
-             std::to_string(ui_state::Clamp_Coins(std::int64_t{Multiply_Amount()} * RV_Multiplier)) + "X");
+             std::to_string(Game_Control::Saturate_Coins(std::int64_t{Multiply_Amount()} * RV_Multiplier)) + "X");
 }
 
 void RV_Multiplier_Button::Clicked() {

@@ -5,7 +5,7 @@
 #include "game/core/zorv.h"
 #include "game/services/audio_control.h"
 #include "game/services/monetization_control.h"
-#include "game/ui/game_state_access.h"
+#include "game/levels/game_control.h"
 
 ZORV_COMPONENT(Not_Enough_Coins_Popup, 0) {
     Field("Offer_Amount", &Not_Enough_Coins_Popup::Offer_Amount);
@@ -30,7 +30,7 @@ void Not_Enough_Coins_Popup::Watch_Ad_Clicked() {
 }
 
 void Not_Enough_Coins_Popup::Give_Coins() {
-    ui_state::Earn_Coins(Offer_Amount);
+    if (Zorv::Game_Control) Zorv::Game_Control->Earn_Coins(Offer_Amount);
     if (Zorv::Audio_Control) Zorv::Audio_Control->Play_Menu_Click();
     if (Ad_Watch_Callback) Ad_Watch_Callback();
     Hide_Offer();

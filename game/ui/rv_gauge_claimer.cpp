@@ -11,7 +11,7 @@
 #include "engine/ui/graphics.h"
 #include "game/core/zorv.h"
 #include "game/services/audio_control.h"
-#include "game/ui/game_state_access.h"
+#include "game/levels/game_control.h"
 
 ZORV_COMPONENT(RV_Gauge_Claimer, 0) {
     Field("Indicator_Animator", &RV_Gauge_Claimer::Indicator_Animator);
@@ -46,7 +46,7 @@ void RV_Gauge_Claimer::Update() {
     }
     if (Instant_Offer_Amount)
         Instant_Offer_Amount->Set_Text(
-            std::to_string(ui_state::Clamp_Coins(std::int64_t{Earned_Amount} * Current_Multiplier_Amount)));
+            std::to_string(Game_Control::Saturate_Coins(std::int64_t{Earned_Amount} * Current_Multiplier_Amount)));
     if (Click_Countdown > 0) Click_Countdown -= engine::Delta_Time();
 }
 

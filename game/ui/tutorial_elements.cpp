@@ -3,7 +3,8 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "game/core/main_game_control.h"
-#include "game/ui/game_state_access.h"
+#include "game/core/zorv.h"
+#include "game/levels/game_control.h"
 
 ZORV_COMPONENT(Tutorial_Elements, 0) {
     Field("Swipe_Freely", &Tutorial_Elements::Swipe_Freely);
@@ -19,7 +20,7 @@ void Tutorial_Elements::Hide_Swipe_Freely() {
 }
 
 void Tutorial_Elements::Show_Tap_And_Hold() {
-    if (ui_state::Current_Level_Index() > 1) return;
+    if (Zorv::Game_Control && Zorv::Game_Control->Current_Level_Index > 1) return;
     if (Tap_And_Hold) Tap_And_Hold->Set_Active(true);
     if (Zorv::MGC) Zorv::MGC->Call_Delay(engine::Callback<>(this, &Tutorial_Elements::Hide_Tap_And_Hold), 2.5f);
 }
