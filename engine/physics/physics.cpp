@@ -46,6 +46,17 @@ ZORV_COMPONENT(Character_Joint, 0) {
     Field("Swing_1_Limit", &Character_Joint::Swing_1_Limit);
     Field("Swing_2_Limit", &Character_Joint::Swing_2_Limit);
 }
+ZORV_RECORD(Layer_Pair) {
+    Field("First", &Layer_Pair::First);
+    Field("Second", &Layer_Pair::Second);
+}
+// Early, so that the world is set before anything in the scene moves.
+ZORV_COMPONENT(Physics_Settings, -1000) {
+    Field("Gravity", &Physics_Settings::Gravity);
+    Field("Has_Ground", &Physics_Settings::Has_Ground);
+    Field("Ground_Height", &Physics_Settings::Ground_Height);
+    Field("Ignored_Layer_Pairs", &Physics_Settings::Ignored_Layer_Pairs);
+}
 ZORV_COMPONENT(Limb_Solver, 0) {
     Field("Bones", &Limb_Solver::Bones);
     Field("Target", &Limb_Solver::Target);
@@ -238,19 +249,25 @@ struct Physics_System {
         }
     }
 
+    // To the trigger's object and, when the trigger sits on a child of its body's object, to that object too.
     void Deliver_Reports() {
         world.Deliver_Reports([&](const physics::Trigger_Report& report) {
             auto* trigger = static_cast<Collider*>(world.User(report.Trigger));
             auto* other = static_cast<Collider*>(world.User(report.Other));
             if (!trigger || !other || trigger->Is_Destroyed() || other->Is_Destroyed()) return;
-            Object& owner = trigger->Owner();
-            for (int i = 0; i < owner.Component_Count(); ++i) {
-                Component* component = owner.Component_At(i);
-                auto* listener = dynamic_cast<Trigger_Listener*>(component);
-                if (!listener || !component->Is_Active_And_Enabled()) continue;
-                listener->On_Trigger_Enter(*other);
-                // A listener may switch either collider off: the rest of this report no longer stands.
-                if (!world.Is_Enabled(report.Trigger) || !world.Is_Enabled(report.Other)) return;
+            Object* owners[2] = {trigger->Game_Object(), nullptr};
+            if (Rigidbody* body = trigger->Attached_Rigidbody(); body && body->Game_Object() != owners[0])
+                owners[1] = body->Game_Object();
+            for (Object* owner : owners) {
+                if (!owner) continue;
+                for (int i = 0; i < owner->Component_Count(); ++i) {
+                    Component* component = owner->Component_At(i);
+                    auto* listener = dynamic_cast<Trigger_Listener*>(component);
+                    if (!listener || !component->Is_Active_And_Enabled()) continue;
+                    listener->On_Trigger_Enter(*other);
+                    // A listener may switch either collider off: the rest of this report no longer stands.
+                    if (!world.Is_Enabled(report.Trigger) || !world.Is_Enabled(report.Other)) return;
+                }
             }
         });
     }
@@ -279,7 +296,9 @@ void Install_Physics(Engine& engine) {
     Physics_System::Systems().not_installed.reset();
     // The hooks own the system, so it lives as long as the engine that runs them.
     engine.Add_Hook(Phase::Physics_Step, [system] { system->Step(Fixed_Delta_Time()); });
-    engine.Add_Hook(Phase::After_Update, [system] { system->Solve_Limbs(); });
+    // After the animators, which share this point of the frame.
+    engine.Add_Hook(
+        Phase::After_Update, [system] { system->Solve_Limbs(); }, 10);
 }
 
 physics::World& Physics_World() {
@@ -402,6 +421,31 @@ void Character_Joint::On_Disable() {
 
 void Character_Joint::On_Destroy() {
     On_Disable();
+}
+
+// ---- settings ----
+
+void Physics_Settings::On_Enable() {
+    Apply();
+}
+
+void Physics_Settings::Apply() {
+    physics::World& world = Physics_World();
+    world.Gravity = Gravity;
+    world.Has_Ground = Has_Ground;
+    world.Ground_Height = Ground_Height;
+    for (size_t i = 0; i < Ignored_Layer_Pairs.size(); ++i) {
+        const Layer_Pair& pair = Ignored_Layer_Pairs[i];
+        const int first = Engine::Current().Layer_From_Name(pair.First);
+        const int second = Engine::Current().Layer_From_Name(pair.Second);
+        if (first < 0 || second < 0 || first >= physics::Layer_Count || second >= physics::Layer_Count) {
+            Log_Warning(Owner().Path() + ": Physics_Settings.Ignored_Layer_Pairs[" + std::to_string(i) +
+                        "]: no layer \"" + (first < 0 ? pair.First : pair.Second) +
+                        "\" among the first 32 of the manifest; the pair is skipped");
+            continue;
+        }
+        world.Set_Layers_Collide(first, second, false);
+    }
 }
 
 // ---- limb solvers ----

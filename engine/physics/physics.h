@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -127,6 +128,26 @@ private:
     physics::Joint_Id id_;
     Rigidbody* joined_body_ = nullptr;
     Rigidbody* joined_connected_ = nullptr;
+};
+
+struct Layer_Pair {
+    std::string First;
+    std::string Second;
+};
+
+// The world's settings as a scene authors them: gravity, the ground plane, and layer pairs (by manifest
+// name) whose colliders neither touch nor report each other. Applied when enabled, or again by Apply().
+class Physics_Settings : public Component {
+public:
+    Vec3 Gravity = Vec3(0, -9.81f, 0);
+    bool Has_Ground = true;
+    float Ground_Height = 0.0f;
+    std::vector<Layer_Pair> Ignored_Layer_Pairs;
+
+    void Apply();
+
+protected:
+    void On_Enable() override;
 };
 
 // Poses a chain of bones, root to tip, so that the tip reaches Target (FABRIK), bending towards Pole when

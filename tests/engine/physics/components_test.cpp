@@ -6,6 +6,7 @@
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/host/headless_host.h"
 #include "engine/physics/physics.h"
@@ -120,6 +121,52 @@ TEST_F(Foot_Scene, Listener_May_Destroy_Or_Switch_Off_What_Entered) {
     host.Run_Frames(3);
     EXPECT_EQ(contacts->Entered.back(), "Block");
     EXPECT_FALSE(block->Get_Component<Box_Collider>()->Enabled());
+}
+
+TEST_F(Physics_Fixture, Trigger_On_A_Child_Of_Its_Body_Reports_To_The_Body_Object_Too) {
+    Object* leg = Create_Object("Leg");
+    leg->Add_Component<Rigidbody>()->Is_Kinematic = true;
+    auto* on_leg = leg->Add_Component<Contact_Recorder>();
+    Object* sole = Box("Sole", {0, -0.5f, 0}, {0.2f, 0.1f, 0.3f}, leg);
+    sole->Get_Component<Box_Collider>()->Is_Trigger = true;
+    auto* on_sole = sole->Add_Component<Contact_Recorder>();
+    Box("Crate", {0, 0.25f, 0}, {1, 0.5f, 1});
+    leg->Local_Position = {0, 3, 0};
+    host.Run_Frames(3);
+    leg->Local_Position = {0, 1.0f, 0};
+    host.Run_Frames(3);
+    EXPECT_EQ(on_sole->Entered, std::vector<std::string>{"Crate"});
+    EXPECT_EQ(on_leg->Entered, std::vector<std::string>{"Crate"});
+}
+
+TEST_F(Physics_Fixture, Settings_Set_The_Ground_And_The_Layers_That_Ignore_Each_Other) {
+    content->Put("manifest.json",
+                 R"({"scenes": {"S": "s.json"}, "layers": ["Default", "Foot", "Prop", "Rig"]})");
+    std::string error;
+    ASSERT_TRUE(engine.Load_Manifest(&error)) << error;
+    content->Put("s.json", R"({"objects": [
+        {"name": "Settings", "components": [{"type": "Physics_Settings", "Ground_Height": -1,
+            "Ignored_Layer_Pairs": [{"First": "Foot", "Second": "Rig"}, {"First": "Foot", "Second": "Nowhere"}]}]}]})");
+    std::vector<std::string> warnings;
+    const int sink = Add_Log_Sink([&](Log_Level level, const std::string& text) {
+        if (level == Log_Level::Warning) warnings.push_back(text);
+    });
+    ASSERT_NE(engine.Load_Scene("S", &error), nullptr) << error;
+    Remove_Log_Sink(sink);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Settings: Physics_Settings.Ignored_Layer_Pairs[1]: no layer \"Nowhere\""),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_EQ(Physics_World().Ground_Height, -1.0f);
+
+    Object* foot = Box("Foot", {0, 0.5f, 0}, {0.2f, 0.1f, 0.3f});
+    foot->Layer = 1;
+    foot->Get_Component<Box_Collider>()->Is_Trigger = true;
+    auto* contacts = foot->Add_Component<Contact_Recorder>();
+    Box("Shin", {0, 0.6f, 0}, {0.1f, 0.4f, 0.1f})->Layer = 3;
+    Box("Prop", {0, 0.4f, 0}, {0.5f, 0.2f, 0.5f})->Layer = 2;
+    host.Run_Frames(3);
+    EXPECT_EQ(contacts->Entered, std::vector<std::string>{"Prop"});
 }
 
 TEST_F(Physics_Fixture, Simulated_Body_Drives_Its_Object_And_Freezes_When_Kinematic) {
