@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/openal/openal_audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/png_writer.h"
@@ -91,6 +92,7 @@ int Run_Desktop(Engine& engine, const Desktop_Options& options) {
     }
     Install_Render(engine);
     Set_Render_Backend(&renderer);
+    Audio::Set_Backend(Open_OpenAL_Audio_Or_Silent());
     Update_Scale(d);
 
     glfwSetFramebufferSizeCallback(d.window, [](GLFWwindow* w, int, int) { Update_Scale(Of(w)); });
@@ -147,6 +149,7 @@ int Run_Desktop(Engine& engine, const Desktop_Options& options) {
         if (options.Max_Frames > 0 && frames >= options.Max_Frames) glfwSetWindowShouldClose(d.window, 1);
     }
     Set_Render_Backend(nullptr);
+    Audio::Set_Backend(nullptr);
     renderer.Release();
     glfwDestroyWindow(d.window);
     glfwTerminate();

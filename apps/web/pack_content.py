@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Packs the content folder into one file the page fetches (the web build has no file system).
+Layout: b"ZORVPACK", u32 count, then per file u32 name length, name (UTF-8), u32 size, bytes; little endian."""
+import os
+import struct
+import sys
+
+SKIP_SUFFIXES = (".py", ".md", ".pyc")
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: pack_content.py CONTENT_DIR OUT_FILE")
+    root, out_path = sys.argv[1], sys.argv[2]
+    files = []
+    for folder, dirs, names in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d != "__pycache__")
+        for name in sorted(names):
+            if name.startswith(".") or name.endswith(SKIP_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            files.append((os.path.relpath(path, root).replace(os.sep, "/"), path))
+    tmp = out_path + ".tmp"
+    with open(tmp, "wb") as out:
+        out.write(b"ZORVPACK")
+        out.write(struct.pack("<I", len(files)))
+        for rel, path in files:
+            data = open(path, "rb").read()
+            name = rel.encode("utf-8")
+            out.write(struct.pack("<I", len(name)))
+            out.write(name)
+            out.write(struct.pack("<I", len(data)))
+            out.write(data)
+    os.replace(tmp, out_path)
+
+
+if __name__ == "__main__":
+    main()

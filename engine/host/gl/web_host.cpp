@@ -1,0 +1,212 @@
+#ifdef __EMSCRIPTEN__
+#include "engine/host/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/openal/openal_audio.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+namespace {
+struct Web {
+    Engine* engine = nullptr;
+    Web_Options options;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    Gl_Renderer renderer;
+    double last = 0;
+    bool hidden = false, lost = false, mouse_down = false;
+    double scale = 1;  // canvas pixels per CSS pixel
+    int width = 0, height = 0;
+    long long frames = 0;
+};
+
+Web* web = nullptr;
+
+void Fit_Canvas(Web& w) {
+    double css_w = 0, css_h = 0;
+    emscripten_get_element_css_size(w.options.Canvas.c_str(), &css_w, &css_h);
+    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, static_cast<double>(w.options.Max_Pixel_Ratio));
+    const int pw = std::max(1, static_cast<int>(std::lround(css_w * ratio)));
+    const int ph = std::max(1, static_cast<int>(std::lround(css_h * ratio)));
+    w.scale = css_w > 0 ? pw / css_w : ratio;
+    if (pw == w.width && ph == w.height) return;
+    w.width = pw;
+    w.height = ph;
+    emscripten_set_canvas_element_size(w.options.Canvas.c_str(), pw, ph);
+    w.engine->Set_Screen_Size(pw, ph);
+}
+
+Vec2 Canvas_Point(const Web& w, long x, long y) {
+    return Vec2(static_cast<float>(x * w.scale), static_cast<float>(y * w.scale));
+}
+
+EM_BOOL On_Touch(int type, const EmscriptenTouchEvent* e, void* data) {
+    Web& w = *static_cast<Web*>(data);
+    Pointer_Event::Type kind = Pointer_Event::Type::Move;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) kind = Pointer_Event::Type::Down;
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) kind = Pointer_Event::Type::Up;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        // Fingers are pointers 1 and up, so they never share an id with the mouse.
+        w.engine->Queue_Pointer_Event({kind, Canvas_Point(w, t.targetX, t.targetY), static_cast<int>(t.identifier) + 1});
+    }
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) Audio::Resume_After_Gesture();
+    return EM_TRUE;  // no scrolling, zooming or emulated mouse events
+}
+
+EM_BOOL On_Mouse(int type, const EmscriptenMouseEvent* e, void* data) {
+    Web& w = *static_cast<Web*>(data);
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    const Vec2 p = Canvas_Point(w, e->targetX, e->targetY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !w.mouse_down) {
+        w.mouse_down = true;
+        w.engine->Queue_Pointer_Event({Pointer_Event::Type::Down, p, 0});
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && w.mouse_down) {
+        w.engine->Queue_Pointer_Event({Pointer_Event::Type::Move, p, 0});
+    } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && w.mouse_down) {
+        w.mouse_down = false;
+        w.engine->Queue_Pointer_Event({Pointer_Event::Type::Up, p, 0});
+        Audio::Resume_After_Gesture();
+    }
+    return EM_TRUE;
+}
+
+std::string Key_Name(const char* key) {
+    const std::string k = key;
+    if (k.size() == 1) {
+        const char c = k[0];
+        if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return k;
+        if (c == ' ') return "Space";
+        return "";
+    }
+    if (k == "Escape" || k == "Enter") return k;
+    if (k == "ArrowLeft") return "Left";
+    if (k == "ArrowRight") return "Right";
+    if (k == "ArrowUp") return "Up";
+    if (k == "ArrowDown") return "Down";
+    return "";
+}
+
+EM_BOOL On_Key(int type, const EmscriptenKeyboardEvent* e, void* data) {
+    Web& w = *static_cast<Web*>(data);
+    if (e->repeat) return EM_FALSE;
+    const std::string name = Key_Name(e->key);
+    if (name.empty()) return EM_FALSE;
+    w.engine->Set_Key(name, type == EMSCRIPTEN_EVENT_KEYDOWN);
+    return EM_FALSE;
+}
+
+EM_BOOL On_Visibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+    Web& w = *static_cast<Web*>(data);
+    w.hidden = e->hidden != 0;
+    Audio::Set_Paused(w.hidden);
+    // Coming back must not turn the hidden minutes into one frame of game time.
+    w.last = emscripten_get_now() / 1000.0;
+    return EM_FALSE;
+}
+
+EM_BOOL On_Context_Lost(int, const void*, void* data) {
+    Web& w = *static_cast<Web*>(data);
+    w.lost = true;
+    w.renderer.Forget_Resources();
+    Log_Warning("web: the WebGL context was lost; waiting for it to come back");
+    return EM_TRUE;  // preventDefault: the browser may restore it
+}
+
+EM_BOOL On_Context_Restored(int, const void*, void* data) {
+    Web& w = *static_cast<Web*>(data);
+    emscripten_webgl_make_context_current(w.context);
+    std::string error;
+    if (w.renderer.Init(&error)) {
+        w.lost = false;
+        Log_Info("web: the WebGL context is back");
+    } else {
+        Log_Warning("web: renderer after a lost context: " + error);
+    }
+    return EM_TRUE;
+}
+
+void Frame(void* data) {
+    Web& w = *static_cast<Web*>(data);
+    const double now = emscripten_get_now() / 1000.0;
+    const double delta = std::clamp(now - w.last, 0.0, 0.1);
+    w.last = now;
+    if (w.hidden || w.lost) return;
+    Fit_Canvas(w);
+    if (w.options.Before_Frame) w.options.Before_Frame();
+    w.engine->Run_Frame(delta);
+    ++w.frames;
+    EM_ASM({ window.zorvFrames = $0; }, static_cast<double>(w.frames));
+}
+}  // namespace
+
+bool Run_Web(Engine& engine, const Web_Options& options) {
+    if (web) return false;
+    web = new Web();  // lives as long as the page
+    Web& w = *web;
+    w.engine = &engine;
+    w.options = options;
+    const char* canvas = w.options.Canvas.c_str();
+
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_TRUE;
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    w.context = emscripten_webgl_create_context(canvas, &attributes);
+    if (w.context <= 0) {
+        Log_Warning("web: this browser gives no WebGL2 context");
+        EM_ASM({ if (window.zorvFailed) window.zorvFailed('WebGL2 is not available'); });
+        return false;
+    }
+    emscripten_webgl_make_context_current(w.context);
+    std::string error;
+    if (!w.renderer.Init(&error)) {
+        Log_Warning("web: renderer: " + error);
+        return false;
+    }
+    Install_Render(engine);
+    Set_Render_Backend(&w.renderer);
+    Audio::Set_Backend(Open_OpenAL_Audio_Or_Silent());
+    Fit_Canvas(w);
+
+    emscripten_set_touchstart_callback(canvas, &w, EM_TRUE, On_Touch);
+    emscripten_set_touchmove_callback(canvas, &w, EM_TRUE, On_Touch);
+    emscripten_set_touchend_callback(canvas, &w, EM_TRUE, On_Touch);
+    emscripten_set_touchcancel_callback(canvas, &w, EM_TRUE, On_Touch);
+    emscripten_set_mousedown_callback(canvas, &w, EM_TRUE, On_Mouse);
+    emscripten_set_mousemove_callback(canvas, &w, EM_TRUE, On_Mouse);
+    // Releases are watched on the whole page (the canvas fills it), so a drag that leaves it still ends.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &w, EM_TRUE, On_Mouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &w, EM_TRUE, On_Key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &w, EM_TRUE, On_Key);
+    emscripten_set_visibilitychange_callback(&w, EM_TRUE, On_Visibility);
+    emscripten_set_webglcontextlost_callback(canvas, &w, EM_TRUE, On_Context_Lost);
+    emscripten_set_webglcontextrestored_callback(canvas, &w, EM_TRUE, On_Context_Restored);
+
+    w.last = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop_arg(Frame, &w, 0, EM_FALSE);
+    return true;
+}
+
+}  // namespace engine
+#endif
