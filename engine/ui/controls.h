@@ -2,6 +2,7 @@
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/ui/events.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -9,8 +10,9 @@ class Graphic;
 
 // Clicks on release over the button. Pressing darkens and shrinks it a little; a button that is not
 // interactable (itself or through a Canvas_Group) is dimmed, still catches pointers and never clicks.
-class Button : public Component, public Pointer_Down_Handler, public Pointer_Up_Handler, public Click_Handler {
+class Button : public UI_Component, public Pointer_Down_Handler, public Pointer_Up_Handler, public Click_Handler {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Button; }
     bool Interactable = true;
     Event On_Click;                     // authored calls; code adds its own with On_Click.Add
     Graphic* Target_Graphic = nullptr;  // unused for now: the whole button gives feedback
@@ -38,8 +40,9 @@ private:
 // A scroll view: Content moves inside Viewport (the scroll view's own object when not set), which
 // clips it. Normalised positions run from 0 (content's left or bottom edge at the view's edge) to 1
 // (right or top edge at the view's edge). Movement stays within the ends.
-class Scroll_Rect : public Component, public Drag_Handler {
+class Scroll_Rect : public UI_Component, public Drag_Handler {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Scroll_Rect; }
     Object* Content = nullptr;
     Object* Viewport = nullptr;
     bool Horizontal = true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -21,8 +22,9 @@ Vec2 Anchor_Fraction(Text_Anchor anchor);  // x: 0 left .. 1 right, y: 0 upper .
 
 // Something drawn on a canvas that may catch pointers.
 class Shadow;
-class Graphic : public Component {
+class Graphic : public UI_Component {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Graphic; }
     engine::Color Color = engine::Color(1);
     bool Raycast_Target = true;
 
@@ -82,8 +84,9 @@ private:
 };
 
 // A drop shadow under the graphics of its object. Switch it with Set_Enabled.
-class Shadow : public Component {
+class Shadow : public UI_Component {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Shadow; }
     engine::Color Effect_Color = engine::Color(0, 0, 0, 0.5f);
     Vec2 Effect_Distance = Vec2(6, -6);  // canvas units, y up: right and down by default
     float Softness = 4;                  // canvas units of blur

@@ -40,8 +40,11 @@ namespace {
 
 template <class T>
 T* Enabled_Component(const Object& object) {
-    for (auto* c : object.Get_Components<T>())
-        if (c->Enabled()) return c;
+    for (int i = 0; i < object.Component_Count(); ++i) {
+        Component* c = object.Component_At(i);
+        if (!c->Enabled() || c->Is_Destroyed()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
     return nullptr;
 }
 
@@ -115,7 +118,8 @@ Vec2 UI_Preferred_Size(const Object& object) {
 }
 
 bool UI_Geometry_Access::Layout_Changed(Layout_Group& group, Object& owner, Vec2 size) {
-    std::vector<double> signature = {size.x, size.y, group.Spacing, group.Padding.Left, group.Padding.Right,
+    static std::vector<double> signature;  // scratch, kept to spare an allocation per group and pass
+    signature = {size.x, size.y, group.Spacing, group.Padding.Left, group.Padding.Right,
                                      group.Padding.Top, group.Padding.Bottom,
                                      static_cast<double>(group.Child_Alignment),
                                      static_cast<double>(group.Child_Control_Width * 1 + group.Child_Control_Height * 2 +
@@ -127,7 +131,7 @@ bool UI_Geometry_Access::Layout_Changed(Layout_Group& group, Object& owner, Vec2
         signature.push_back(child->Active_Self() ? 1 : 0);
     }
     if (signature == group.signature_) return false;
-    group.signature_ = std::move(signature);
+    group.signature_ = signature;
     return true;
 }
 

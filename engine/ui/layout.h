@@ -4,6 +4,7 @@
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -16,8 +17,9 @@ struct UI_Padding {
 // Lines up the active children along one axis. It lays them out when enabled, when its children
 // change (added, removed, shown, hidden, reordered) and when its own size changes; Set_Dirty asks
 // for it explicitly. A child's text changing does not by itself move its neighbours.
-class Layout_Group : public Component {
+class Layout_Group : public UI_Component {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Layout_Group; }
     UI_Padding Padding;
     float Spacing = 0;
     Text_Anchor Child_Alignment = Text_Anchor::Upper_Left;
@@ -52,16 +54,18 @@ public:
 };
 
 // Sizes and overrides for one child of a layout group. Negative: not set.
-class Layout_Element : public Component {
+class Layout_Element : public UI_Component {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Layout_Element; }
     bool Ignore_Layout = false;
     float Preferred_Width = -1;
     float Preferred_Height = -1;
 };
 
 // Makes its object as large as its content wants: a layout group's children or a label's text.
-class Content_Size_Fitter : public Component {
+class Content_Size_Fitter : public UI_Component {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Content_Size_Fitter; }
     enum class Fit_Mode { Unconstrained, Preferred_Size };
     Fit_Mode Horizontal_Fit = Fit_Mode::Unconstrained;
     Fit_Mode Vertical_Fit = Fit_Mode::Unconstrained;

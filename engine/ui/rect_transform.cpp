@@ -8,6 +8,8 @@
 #include "engine/core/fields.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/ui_internal.h"
 
 namespace engine {
@@ -149,10 +151,56 @@ UI_Geometry UI_Geometry_Access::Canvas_Geometry(Object& object, const Canvas& ca
     return g;
 }
 
+UI_Parts UI_Parts::Of(const Object& object) {
+    UI_Parts parts;
+    for (int i = 0; i < object.Component_Count(); ++i) {
+        auto* c = dynamic_cast<UI_Component*>(object.Component_At(i));
+        if (!c || c->Is_Destroyed()) continue;
+        if (c->Kind() == UI_Component::UI_Kind::Rect_Transform) {
+            if (!parts.rect) parts.rect = static_cast<Rect_Transform*>(c);
+            continue;
+        }
+        if (!c->Enabled()) continue;
+        switch (c->Kind()) {
+            case UI_Component::UI_Kind::Canvas:
+                if (!parts.canvas) parts.canvas = static_cast<Canvas*>(c);
+                break;
+            case UI_Component::UI_Kind::Canvas_Group:
+                if (!parts.group) parts.group = static_cast<Canvas_Group*>(c);
+                break;
+            case UI_Component::UI_Kind::Rect_Mask: parts.mask = true; break;
+            case UI_Component::UI_Kind::Graphic:
+                if (parts.graphic_count < 4) parts.graphics[parts.graphic_count++] = static_cast<Graphic*>(c);
+                break;
+            case UI_Component::UI_Kind::Shadow:
+                if (!parts.shadow) parts.shadow = static_cast<Shadow*>(c);
+                break;
+            case UI_Component::UI_Kind::Button:
+                if (!parts.button) parts.button = static_cast<Button*>(c);
+                break;
+            case UI_Component::UI_Kind::Layout_Group:
+                if (!parts.layout) parts.layout = static_cast<Layout_Group*>(c);
+                break;
+            case UI_Component::UI_Kind::Content_Size_Fitter:
+                if (!parts.fitter) parts.fitter = static_cast<Content_Size_Fitter*>(c);
+                break;
+            case UI_Component::UI_Kind::Scroll_Rect:
+                if (!parts.scroll) parts.scroll = static_cast<Scroll_Rect*>(c);
+                break;
+            default: break;
+        }
+    }
+    return parts;
+}
+
 UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, const UI_Geometry& parent) {
+    return Child_Geometry(object, object.Get_Component<Rect_Transform>(), parent);
+}
+
+UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, Rect_Transform* rt, const UI_Geometry& parent) {
     UI_Geometry g;
     g.valid = parent.valid;
-    if (auto* rt = object.Get_Component<Rect_Transform>()) {
+    if (rt) {
         const Vec2 box_min = parent.min + rt->Anchor_Min * parent.size;
         const Vec2 box_max = parent.min + rt->Anchor_Max * parent.size;
         g.size = (box_max - box_min) + rt->Size_Delta;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/math/math.h"
 
@@ -6,11 +8,22 @@ namespace engine {
 
 class Object;
 
+// Base of the toolkit's components: a frame's walk tells them apart with one look per component.
+class UI_Component : public Component {
+public:
+    enum class UI_Kind : uint8_t {
+        Canvas, Rect_Transform, Canvas_Group, Rect_Mask, Graphic, Shadow, Button,
+        Layout_Group, Layout_Element, Content_Size_Fitter, Scroll_Rect,
+    };
+    virtual UI_Kind Kind() const = 0;
+};
+
 // The user interface lives on canvases. A root canvas covers the screen; its transform is driven so
 // that world units of the objects below it are screen pixels with y up (origin bottom left), scaled
 // by the canvas's scale factor. Screen-space queries (UI_Screen_Rect and friends) use y down.
-class Canvas : public Component {
+class Canvas : public UI_Component {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Canvas; }
     enum class Scale_Mode {
         Expand,        // the whole reference rectangle stays visible (smaller of the two ratios)
         Match_Width,   // the reference width fills the screen width
@@ -35,8 +48,9 @@ protected:
 // Anchored_Position is the pivot's offset from the anchors' reference point. Size = anchor box size
 // + Size_Delta. The object's Local_Position follows Anchored_Position and the other way round, so
 // tweens and code may move either.
-class Rect_Transform : public Component {
+class Rect_Transform : public UI_Component {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Rect_Transform; }
     Vec2 Anchor_Min = Vec2(0.5f);
     Vec2 Anchor_Max = Vec2(0.5f);
     Vec2 Pivot = Vec2(0.5f);
@@ -62,8 +76,9 @@ private:
 // Fades and switches off a whole subtree: alpha multiplies every graphic below; a group that does
 // not block raycasts lets pointers through everything below it; a non-interactable group disables
 // the buttons below it.
-class Canvas_Group : public Component {
+class Canvas_Group : public UI_Component {
 public:
+    UI_Kind Kind() const override { return UI_Kind::Canvas_Group; }
     float Alpha = 1;
     bool Interactable = true;
     bool Blocks_Raycasts = true;
@@ -71,6 +86,9 @@ public:
 };
 
 // Clips drawing and pointer hits of everything below to this element's rectangle.
-class Rect_Mask : public Component {};
+class Rect_Mask : public UI_Component {
+public:
+    UI_Kind Kind() const override { return UI_Kind::Rect_Mask; }
+};
 
 }  // namespace engine

@@ -17,10 +17,27 @@ struct UI_Geometry {
     Vec2 min = Vec2(0), size = Vec2(0);
 };
 
+// The toolkit's enabled components on one object, found in one walk over its components.
+struct UI_Parts {
+    Canvas* canvas = nullptr;
+    Rect_Transform* rect = nullptr;  // enabled or not: the rectangle holds either way
+    Canvas_Group* group = nullptr;
+    bool mask = false;
+    Shadow* shadow = nullptr;
+    Button* button = nullptr;
+    Layout_Group* layout = nullptr;
+    Content_Size_Fitter* fitter = nullptr;
+    Scroll_Rect* scroll = nullptr;
+    Graphic* graphics[4] = {};
+    int graphic_count = 0;
+    static UI_Parts Of(const Object& object);
+};
+
 struct UI_Geometry_Access {
     static UI_Geometry Canvas_Geometry(Object& canvas_object, const Canvas& canvas);
     // Also keeps the object's Local_Position and its Rect_Transform's Anchored_Position in step.
     static UI_Geometry Child_Geometry(Object& object, const UI_Geometry& parent);
+    static UI_Geometry Child_Geometry(Object& object, Rect_Transform* rect, const UI_Geometry& parent);
     static bool Layout_Changed(Layout_Group& group, Object& owner, Vec2 size);
     static void Lay_Out(Layout_Group& group, Object& owner, Vec2 size);
 };

@@ -12,13 +12,6 @@
 namespace engine {
 namespace {
 
-template <class T>
-T* Enabled_Component(const Object& object) {
-    for (auto* c : object.Get_Components<T>())
-        if (c->Enabled()) return c;
-    return nullptr;
-}
-
 // One graphic as it stands this frame, in drawing order.
 struct Node {
     Object* object;
@@ -65,30 +58,29 @@ std::vector<Object*> Root_Canvases() {
 // ---- layout ----
 
 void Lay_Out_Node(Object& o, const UI_Geometry& parent, bool is_root, std::vector<Scroll_Rect*>& scrolls) {
-    UI_Geometry g = is_root ? UI_Geometry_Access::Canvas_Geometry(o, *o.Get_Component<Canvas>())
-                            : UI_Geometry_Access::Child_Geometry(o, parent);
-    auto* rt = o.Get_Component<Rect_Transform>();
-    auto* fitter = Enabled_Component<Content_Size_Fitter>(o);
+    const UI_Parts parts = UI_Parts::Of(o);
+    UI_Geometry g = is_root ? UI_Geometry_Access::Canvas_Geometry(o, *parts.canvas)
+                            : UI_Geometry_Access::Child_Geometry(o, parts.rect, parent);
     auto fit = [&] {
-        if (!fitter || !rt || is_root) return;
+        if (!parts.fitter || !parts.rect || is_root) return;
         const Vec2 want = UI_Preferred_Size(o);
         Vec2 size = g.size;
-        if (fitter->Horizontal_Fit == Content_Size_Fitter::Fit_Mode::Preferred_Size) size.x = want.x;
-        if (fitter->Vertical_Fit == Content_Size_Fitter::Fit_Mode::Preferred_Size) size.y = want.y;
+        if (parts.fitter->Horizontal_Fit == Content_Size_Fitter::Fit_Mode::Preferred_Size) size.x = want.x;
+        if (parts.fitter->Vertical_Fit == Content_Size_Fitter::Fit_Mode::Preferred_Size) size.y = want.y;
         if (size == g.size) return;
-        rt->Set_Size(size);
-        g = UI_Geometry_Access::Child_Geometry(o, parent);
+        parts.rect->Set_Size(size);
+        g = UI_Geometry_Access::Child_Geometry(o, parts.rect, parent);
     };
-    if (auto* group = Enabled_Component<Layout_Group>(o)) {
-        if (UI_Geometry_Access::Layout_Changed(*group, o, g.size) || group->Is_Dirty()) {
+    if (parts.layout) {
+        if (UI_Geometry_Access::Layout_Changed(*parts.layout, o, g.size) || parts.layout->Is_Dirty()) {
             fit();
-            UI_Geometry_Access::Lay_Out(*group, o, g.size);
-            UI_Geometry_Access::Layout_Changed(*group, o, g.size);  // remember the size it was laid out at
+            UI_Geometry_Access::Lay_Out(*parts.layout, o, g.size);
+            UI_Geometry_Access::Layout_Changed(*parts.layout, o, g.size);  // remember the size it was laid out at
         }
     } else {
         fit();
     }
-    if (auto* scroll = Enabled_Component<Scroll_Rect>(o)) scrolls.push_back(scroll);
+    if (parts.scroll) scrolls.push_back(parts.scroll);
     for (int i = 0; i < o.Child_Count(); ++i) {
         Object* child = o.Child(i);
         if (child->Active_Self() && !child->Is_Destroyed()) Lay_Out_Node(*child, g, false, scrolls);
@@ -117,14 +109,15 @@ Vec4 Intersect(Vec4 a, Vec4 b) {
 
 void Collect_Node(Object& o, const UI_Geometry& parent, bool is_root, Walk_State state,
                   const std::vector<Object*>& clip_objects, std::vector<Node>& nodes) {
-    UI_Geometry g = is_root ? UI_Geometry_Access::Canvas_Geometry(o, *o.Get_Component<Canvas>())
-                            : UI_Geometry_Access::Child_Geometry(o, parent);
-    if (auto* group = Enabled_Component<Canvas_Group>(o)) {
+    const UI_Parts parts = UI_Parts::Of(o);
+    UI_Geometry g = is_root ? UI_Geometry_Access::Canvas_Geometry(o, *parts.canvas)
+                            : UI_Geometry_Access::Child_Geometry(o, parts.rect, parent);
+    if (auto* group = parts.group) {
         if (group->Ignore_Parent_Groups) state.tint.a = 1, state.blocks = true;
         state.tint.a *= std::clamp(group->Alpha, 0.0f, 1.0f);
         state.blocks = state.blocks && group->Blocks_Raycasts;
     }
-    if (auto* button = Enabled_Component<Button>(o)) {
+    if (auto* button = parts.button) {
         const float amount = button->Press_Amount();
         if (amount > 0) {
             const float s = 1 - (1 - button->Pressed_Scale) * amount;
@@ -133,23 +126,24 @@ void Collect_Node(Object& o, const UI_Geometry& parent, bool is_root, Walk_State
         }
         if (!button->Is_Interactable()) state.tint *= button->Disabled_Tint;
     }
-    if (Enabled_Component<Rect_Mask>(o) || std::find(clip_objects.begin(), clip_objects.end(), &o) != clip_objects.end())
+    if (parts.mask || std::find(clip_objects.begin(), clip_objects.end(), &o) != clip_objects.end())
         state.clip = Intersect(state.clip, Screen_Bounds(g));
 
-    const Mat4 screen = Screen_Flip() * g.world;
-    const Shadow* shadow = Enabled_Component<Shadow>(o);
-    for (int i = 0; i < o.Component_Count(); ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(o.Component_At(i));
-        if (!graphic || !graphic->Is_Active_And_Enabled()) continue;
-        Node node{&o, graphic, {}, graphic->Raycast_Target && state.blocks};
-        node.context.Matrix = screen;
-        node.context.Rect_Min = g.min;
-        node.context.Rect_Size = g.size;
-        node.context.Tint = state.tint;
-        node.context.Clip = state.clip;
-        node.context.Pixels_Per_Unit = glm::length(Vec2(g.world[0]));
-        node.context.Drop_Shadow = shadow;
-        nodes.push_back(node);
+    if (parts.graphic_count > 0) {
+        const Mat4 screen = Screen_Flip() * g.world;
+        for (int i = 0; i < parts.graphic_count; ++i) {
+            Graphic* graphic = parts.graphics[i];
+            if (!graphic->Is_Active_And_Enabled()) continue;
+            Node node{&o, graphic, {}, graphic->Raycast_Target && state.blocks};
+            node.context.Matrix = screen;
+            node.context.Rect_Min = g.min;
+            node.context.Rect_Size = g.size;
+            node.context.Tint = state.tint;
+            node.context.Clip = state.clip;
+            node.context.Pixels_Per_Unit = glm::length(Vec2(g.world[0]));
+            node.context.Drop_Shadow = parts.shadow;
+            nodes.push_back(node);
+        }
     }
     for (int i = 0; i < o.Child_Count(); ++i) {
         Object* child = o.Child(i);
