@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/host/headless_host.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/world.h"
 
 namespace {
@@ -109,5 +113,121 @@ void Physics_Step_Ragdoll_Falling(benchmark::State& state) {
     }
 }
 BENCHMARK(Physics_Step_Ragdoll_Falling)->Unit(benchmark::kMicrosecond);
+
+// The same level as scene objects and components: what a frame of the game pays, syncing transforms
+// into the world and back. At 50 frames a second each frame runs one physics step.
+struct Scene_Level {
+    engine::Engine engine;
+    engine::Headless_Host host{engine, 50};
+    engine::Object* feet[2];
+    std::vector<engine::Rigidbody*> ragdoll;
+    std::vector<engine::Object*> bones;
+    std::vector<glm::vec3> standing;
+    float walked = 0.0f;
+
+    Scene_Level() {
+        using namespace engine;
+        Install_Physics(engine);
+        Object* level = Create_Object("Level");
+        for (int i = 0; i < 300; ++i) {
+            Object* prop = Create_Object("Prop", level);
+            prop->Local_Position = {float(i % 5 - 2) * 0.3f, 0.15f, 0.2f * float(i)};
+            prop->Add_Component<Box_Collider>()->Size = {0.4f, 0.3f, 0.4f};
+        }
+        for (int f = 0; f < 2; ++f) {
+            feet[f] = Create_Object(f ? "Foot_R" : "Foot_L");
+            auto* trigger = feet[f]->Add_Component<Box_Collider>();
+            trigger->Size = {0.12f, 0.1f, 0.3f};
+            trigger->Is_Trigger = true;
+            feet[f]->Add_Component<Rigidbody>()->Is_Kinematic = true;
+        }
+        auto bone = [&](const char* name, Object* parent, glm::vec3 world, float mass) {
+            Object* o = Create_Object(name, parent);
+            o->Set_Position(world);
+            auto* body = o->Add_Component<Rigidbody>();
+            body->Is_Kinematic = true;
+            body->Mass = mass;
+            ragdoll.push_back(body);
+            bones.push_back(o);
+            return o;
+        };
+        auto capsule = [](Object* o, glm::vec3 along, float length, float radius) {
+            auto* c = o->Add_Component<Capsule_Collider>();
+            c->Center = along * (0.5f * length);
+            c->Height = length;
+            c->Radius = radius;
+            c->Direction = along.x != 0 ? 0 : 1;
+        };
+        auto join = [](Object* o, Object* parent, glm::vec3 axis) {
+            auto* j = o->Add_Component<Character_Joint>();
+            j->Connected_Body = parent->Get_Component<Rigidbody>();
+            j->Axis = axis;
+            j->Swing_Axis = std::abs(axis.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        };
+        Object* pelvis = bone("Pelvis", nullptr, {0, 1, 0}, 3);
+        pelvis->Add_Component<Box_Collider>()->Size = {0.35f, 0.2f, 0.2f};
+        Object* chest = bone("Chest", pelvis, {0, 1.1f, 0}, 3);
+        auto* chest_box = chest->Add_Component<Box_Collider>();
+        chest_box->Center = {0, 0.3f, 0};
+        chest_box->Size = {0.4f, 0.5f, 0.22f};
+        join(chest, pelvis, {0, 1, 0});
+        for (int side = -1; side <= 1; side += 2) {
+            const float s = float(side);
+            Object* arm = bone("Arm", chest, {0.22f * s, 1.5f, 0}, 1);
+            capsule(arm, {s, 0, 0}, 0.3f, 0.06f);
+            join(arm, chest, {s, 0, 0});
+            Object* fore = bone("Fore", arm, {0.52f * s, 1.5f, 0}, 1);
+            capsule(fore, {s, 0, 0}, 0.3f, 0.05f);
+            join(fore, arm, {s, 0, 0});
+            Object* thigh = bone("Thigh", pelvis, {0.1f * s, 0.92f, 0}, 1.5f);
+            capsule(thigh, {0, -1, 0}, 0.45f, 0.08f);
+            join(thigh, pelvis, {0, -1, 0});
+            Object* shin = bone("Shin", thigh, {0.1f * s, 0.47f, 0}, 1.5f);
+            capsule(shin, {0, -1, 0}, 0.45f, 0.06f);
+            join(shin, thigh, {0, -1, 0});
+        }
+        for (Object* o : bones) standing.push_back(o->Local_Position);
+        host.Run_Frames(2);
+    }
+
+    void Walk() {
+        walked += 0.025f;
+        if (walked > 58.0f) walked = 0.0f;
+        for (int f = 0; f < 2; ++f)
+            feet[f]->Local_Position = {f ? 0.08f : -0.08f, 0.09f, walked + (f ? 0.3f : 0.0f)};
+    }
+    void Stand_Up_At(float z) {
+        for (size_t i = 0; i < bones.size(); ++i) {
+            bones[i]->Local_Position = standing[i];
+            bones[i]->Local_Rotation = {1, 0, 0, 0};
+        }
+        bones[0]->Local_Position.z = z;
+    }
+};
+
+void Physics_Frame_Scene_Walking(benchmark::State& state) {
+    Scene_Level level;
+    for (auto _ : state) {
+        level.Walk();
+        level.Stand_Up_At(level.walked);
+        level.host.Run_Frames(1);
+    }
+}
+BENCHMARK(Physics_Frame_Scene_Walking)->Unit(benchmark::kMicrosecond);
+
+void Physics_Frame_Scene_Ragdoll_Falling(benchmark::State& state) {
+    Scene_Level level;
+    for (auto* body : level.ragdoll) body->Is_Kinematic = false;
+    int frames = 0;
+    for (auto _ : state) {
+        level.Walk();
+        if (frames++ % 75 == 0) {
+            level.Stand_Up_At(level.walked);
+            level.ragdoll[1]->Velocity = {0, 0, 1.5f};
+        }
+        level.host.Run_Frames(1);
+    }
+}
+BENCHMARK(Physics_Frame_Scene_Ragdoll_Falling)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -73,6 +73,10 @@ physics::Pose World_Pose(const Object& object) {
     return object.Parent() ? physics::Compose(World_Pose(*object.Parent()), local) : local;
 }
 
+bool Same_Pose(const physics::Pose& a, const physics::Pose& b) {
+    return a.Position == b.Position && a.Rotation == b.Rotation && a.Scale == b.Scale;
+}
+
 bool Same_Shape(const physics::Shape& a, const physics::Shape& b) {
     return a.Type == b.Type && a.Center == b.Center && a.Size == b.Size && a.Radius == b.Radius &&
            a.Height == b.Height && a.Direction == b.Direction;
@@ -183,16 +187,47 @@ struct Physics_System {
         }
     }
 
+    // Colliders of a level mostly share a parent: its pose is worked out once per step.
+    const Object* last_parent = nullptr;
+    physics::Pose last_parent_pose;
+    bool last_parent_is_origin = false;
+
+    physics::Pose Pose_Of(const Object& object) {
+        const Object* parent = object.Parent();
+        const physics::Pose local{object.Local_Position, object.Local_Rotation, object.Local_Scale};
+        if (!parent) return local;
+        if (parent != last_parent) {
+            last_parent = parent;
+            last_parent_pose = World_Pose(*parent);
+            last_parent_is_origin = last_parent_pose.Position == Vec3(0) &&
+                                    last_parent_pose.Rotation == Identity_Rotation() &&
+                                    last_parent_pose.Scale == Vec3(1);
+        }
+        return last_parent_is_origin ? local : physics::Compose(last_parent_pose, local);
+    }
+
     void Sync_Colliders() {
+        last_parent = nullptr;
         for (Collider* c : colliders) {
-            if (!world.Is_Valid(c->id_)) continue;
             const physics::Shape shape = c->Shape();
-            if (!Same_Shape(shape, world.Get_Shape(c->id_))) world.Set_Shape(c->id_, shape);
-            world.Set_Trigger(c->id_, c->Is_Trigger);
-            world.Set_Layer(c->id_, c->Owner().Layer);
-            const physics::Pose pose = World_Pose(c->Owner());
+            if (!Same_Shape(shape, c->applied_shape_)) {
+                world.Set_Shape(c->id_, shape);
+                c->applied_shape_ = shape;
+            }
+            if (c->Is_Trigger != c->applied_trigger_) {
+                world.Set_Trigger(c->id_, c->Is_Trigger);
+                c->applied_trigger_ = c->Is_Trigger;
+            }
+            if (c->Owner().Layer != c->applied_layer_) {
+                world.Set_Layer(c->id_, c->Owner().Layer);
+                c->applied_layer_ = c->Owner().Layer;
+            }
+            const physics::Pose pose = Pose_Of(c->Owner());
             if (!c->body_) {
-                world.Set_Pose(c->id_, pose);
+                if (!Same_Pose(pose, c->applied_pose_)) {
+                    world.Set_Pose(c->id_, pose);
+                    c->applied_pose_ = pose;
+                }
                 continue;
             }
             const Vec3 body_position = world.Body_Position(c->body_->id_);
@@ -200,6 +235,7 @@ struct Physics_System {
             const Quat inverse = glm::conjugate(body_rotation);
             world.Set_Local_Pose(
                 c->id_, {inverse * (pose.Position - body_position), inverse * pose.Rotation, pose.Scale});
+            c->applied_pose_ = {};  // back to static, it is placed afresh
         }
     }
 
@@ -340,10 +376,14 @@ void Collider::On_Enable() {
     if (!system_) system_ = Physics_System::Of_Current_Engine();
     auto& world = system_->world;
     if (!world.Is_Valid(id_)) {
-        id_ = world.Add_Collider(Shape(), this);
-        world.Set_Trigger(id_, Is_Trigger);
-        world.Set_Layer(id_, Owner().Layer);
-        world.Set_Pose(id_, World_Pose(Owner()));
+        applied_shape_ = Shape();
+        applied_trigger_ = Is_Trigger;
+        applied_layer_ = Owner().Layer;
+        applied_pose_ = World_Pose(Owner());
+        id_ = world.Add_Collider(applied_shape_, this);
+        world.Set_Trigger(id_, applied_trigger_);
+        world.Set_Layer(id_, applied_layer_);
+        world.Set_Pose(id_, applied_pose_);
     }
     world.Set_Enabled(id_, true);
     system_->colliders.push_back(this);

@@ -49,6 +49,11 @@ private:
     std::shared_ptr<struct Physics_System> system_;
     physics::Collider_Id id_;
     Rigidbody* body_ = nullptr;
+    // What the world was last told, so an unchanged collider costs no calls.
+    physics::Shape applied_shape_;
+    physics::Pose applied_pose_;
+    bool applied_trigger_ = false;
+    int applied_layer_ = 0;
 };
 
 class Box_Collider : public Collider {
