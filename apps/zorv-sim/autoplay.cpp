@@ -1,18 +1,194 @@
 #include "apps/zorv-sim/autoplay.h"
 
-#include "engine/host/headless_host.h"
+#include <algorithm>
+#include <cmath>
 
-// Until the level-reading bot exists: walks by holding and releasing in a steady rhythm.
+#include "engine/core/clock.h"
+#include "engine/core/object.h"
+#include "engine/host/headless_host.h"
+#include "engine/physics/physics.h"
+#include "engine/render/animator.h"
+#include "engine/render/components.h"
+#include "game/camera/camera_control.h"
+#include "game/camera/game_camera_control.h"
+#include "game/core/zorv.h"
+#include "game/levels/level_control.h"
+#include "game/player/character_control.h"
+#include "game/player/crush_object.h"
+#include "game/player/finish_block.h"
+#include "game/player/foot_trigger.h"
+#include "game/player/player_control.h"
+
+namespace {
+
+constexpr float Margin = 0.03f;        // kept between the foot and a hazard
+constexpr float Sample_Step = 0.01f;   // landing places tried along z
+const engine::Vec2 Touch_Point(540, 1250);
+
+// The world box of a collider (boxes exactly, round shapes by their extent).
+bool World_Bounds(const engine::Collider& collider, engine::Vec3& lo, engine::Vec3& hi) {
+    engine::Vec3 half(0);
+    if (auto* box = dynamic_cast<const engine::Box_Collider*>(&collider)) {
+        half = box->Size * 0.5f;
+    } else if (auto* sphere = dynamic_cast<const engine::Sphere_Collider*>(&collider)) {
+        half = engine::Vec3(sphere->Radius);
+    } else if (auto* capsule = dynamic_cast<const engine::Capsule_Collider*>(&collider)) {
+        half = engine::Vec3(capsule->Radius);
+        half[capsule->Direction] = std::max(capsule->Radius, capsule->Height * 0.5f);
+    } else {
+        return false;
+    }
+    const engine::Object& o = collider.Owner();
+    lo = engine::Vec3(1e9f);
+    hi = engine::Vec3(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        const engine::Vec3 corner(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+        const engine::Vec3 p = o.Transform_Point(collider.Center + corner);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return true;
+}
+
+float Side_X(float gap, int foot) {
+    const float x = engine::Smooth_Step(0.08f, 0, std::abs(gap) / 0.3f);
+    return foot == 0 ? -x : x;
+}
+
+}  // namespace
+
 void Autoplay::Begin(Goal goal) {
     goal_ = goal;
     active_ = true;
     reached_ = completed_ = false;
-    frames_in_state_ = 0;
+    seen_open_ = false;
 }
 
 void Autoplay::Frame(engine::Headless_Host& host) {
-    if (!active_) return;
-    (void)host;
+    switch (Decide()) {
+        case Action::Press: host.Press(Touch_Point); break;
+        case Action::Release: host.Release(Touch_Point); break;
+        case Action::Nothing: break;
+    }
+}
+
+Autoplay::Action Autoplay::Decide() {
+    Player_Control* player = Zorv::Player_Control;
+    if (!active_ || !player || !player->Character_Control || !Zorv::Level_Control) return Action::Nothing;
+    // An outcome from before Begin (a revived level) counts only once play has resumed.
+    if (!player->Outcome_Reported()) seen_open_ = true;
+    if (seen_open_ && player->Outcome_Reported()) {
+        reached_ = true;
+        completed_ = player->Finished;
+        if (pressed_) {
+            pressed_ = false;
+            return Action::Release;
+        }
+        return Action::Nothing;
+    }
+    Character_Control& character = *player->Character_Control;
+    if (character.Ragdoll) return Action::Nothing;
+    using State = Character_Control::e_Foot_State;
+    if (!pressed_) {
+        if (character.Foot_State != State::Wait) return Action::Nothing;  // coming down, or sliding
+        target_z_ = Choose_Landing(*player);
+        pressed_ = true;
+        return Action::Press;
+    }
+    // Holding: let go once the foot is over the chosen place (or cannot go further).
+    const float step = engine::Delta_Time() * character.Foot_Move_Forward_Speed;
+    const float z = character.Selected_Foot()->Position().z;
+    if (character.Foot_State == State::Move_Forward && z + step * 0.5f < target_z_) return Action::Nothing;
+    pressed_ = false;
+    return Action::Release;
+}
+
+void Autoplay::Read_Level() {
+    spans_.clear();
+    Level_Control& level = *Zorv::Level_Control;
+    auto add = [this](engine::Object& owner, int kind, int coins) {
+        for (auto* collider : owner.Get_Components_In_Children<engine::Collider>()) {
+            if (!collider->Is_Active_And_Enabled() || collider->Is_Trigger) continue;
+            Span span{engine::Vec3(0), engine::Vec3(0), kind, coins};
+            if (World_Bounds(*collider, span.Min, span.Max)) spans_.push_back(span);
+        }
+    };
+    for (auto* crush : level.Crush_Objects) {
+        if (!crush || crush->Crushed || !crush->Owner().Active_In_Hierarchy()) continue;
+        add(crush->Owner(), crush->Fail ? 1 : 0, crush->Coins);
+    }
+    for (auto* block : level.Get_Finish_Blocks()) {
+        const bool moving = block->Moving_Animator && block->Moving_Animator->Enabled();
+        add(block->Owner(), moving ? 3 : 2, block->Multiply);
+    }
+}
+
+float Autoplay::Choose_Landing(Player_Control& player) {
+    Character_Control& character = *player.Character_Control;
+    Read_Level();
+    if (!character.Foot_Triggers.empty() && character.Foot_Triggers[0]->Trigger) {
+        engine::Vec3 lo, hi;
+        if (World_Bounds(*character.Foot_Triggers[0]->Trigger, lo, hi)) {
+            const engine::Vec3 at = character.Foot_Triggers[0]->Owner().Position();
+            foot_min_ = lo - at;
+            foot_max_ = hi - at;
+        }
+    }
+    const int foot = (character.Selected_Foot_Index + 1) % static_cast<int>(character.Foot_List.size());
+    const float start_z = character.Foot_List[foot]->Position().z;
+    const float other_z = character.Selected_Foot()->Position().z;
+    const float reach = other_z + character.Foot_Max_Forward;
+    float best_z = reach, best_score = -1e9f;
+    for (float z = std::max(start_z, other_z - 0.3f) + Sample_Step; z <= reach; z += Sample_Step) {
+        bool allowed = true;
+        const float score = Score(z, other_z, foot, allowed);
+        if (allowed && score > best_score) {
+            best_score = score;
+            best_z = z;
+        }
+    }
+    return best_z;
+}
+
+// How good a landing at z is for this goal; `allowed` false where the goal forbids it.
+float Autoplay::Score(float z, float other_z, int foot, bool& allowed) const {
+    const float x = Side_X(z - other_z, foot);
+    const engine::Vec3 lo(x + foot_min_.x, 0, z + foot_min_.z), hi(x + foot_max_.x, 0, z + foot_max_.z);
+    float score = z * 10;
+    bool on_hazard = false, on_finish = false;
+    for (const Span& s : spans_) {
+        const float margin = s.Kind == 1 ? Margin : -0.01f;
+        const bool overlaps = lo.x < s.Max.x + margin && hi.x > s.Min.x - margin && lo.z < s.Max.z + margin &&
+                              hi.z > s.Min.z - margin;
+        if (!overlaps) continue;
+        if (s.Kind == 1) on_hazard = true;
+        if (s.Kind == 0) score += 2.0f + std::min(s.Coins, 100) * 0.2f;
+        if (s.Kind == 2) on_finish = true, score += 30 + s.Coins;
+    }
+    if (goal_ == Goal::Fail) {
+        if (on_hazard) return score + 1000;
+        if (on_finish) allowed = false;  // the finish would end the play the other way
+        return score;
+    }
+    if (on_hazard) allowed = false;
+    else if (!on_finish && !Safe_Beyond(z, foot)) allowed = false;
+    return score;
+}
+
+// From a foot at z, the other foot has somewhere safe to land within its stride.
+bool Autoplay::Safe_Beyond(float z, int foot) const {
+    (void)foot;
+    // Landings 0.3 or more ahead of the other foot are on the centre line.
+    for (float z2 = z + 0.3f; z2 <= z + 1.0f; z2 += 0.02f) {
+        const engine::Vec3 lo(foot_min_.x, 0, z2 + foot_min_.z), hi(foot_max_.x, 0, z2 + foot_max_.z);
+        bool clear = true;
+        for (const Span& s : spans_)
+            if (s.Kind == 1 && lo.x < s.Max.x + Margin && hi.x > s.Min.x - Margin && lo.z < s.Max.z + Margin &&
+                hi.z > s.Min.z - Margin)
+                clear = false;
+        if (clear) return true;
+    }
+    return false;
 }
 
 bool Autoplay::Reached() const { return reached_; }
@@ -22,4 +198,20 @@ void Autoplay::Stop(engine::Headless_Host& host) {
     if (pressed_) host.Release(host.Pointer_Position());
     pressed_ = false;
     active_ = false;
+}
+
+nlohmann::json Autoplay::Camera_Snapshot() {
+    auto vec = [](const engine::Vec3& v) {
+        auto r = [](float f) { return std::round(f * 1e4) / 1e4; };
+        return nlohmann::json::array({r(v.x), r(v.y), r(v.z)});
+    };
+    nlohmann::json out = nlohmann::json::object();
+    Camera_Control* cameras = Zorv::Camera_Control;
+    if (!cameras) return out;
+    if (cameras->Camera) {
+        const engine::Object& view = cameras->Camera->Owner();
+        out["camera"] = {{"position", vec(view.Position())}, {"rotation", vec(view.Euler_Angles())}};
+    }
+    if (cameras->Game_Camera_Control) out["rig"] = {{"position", vec(cameras->Game_Camera_Control->Owner().Position())}};
+    return out;
 }

@@ -21,6 +21,8 @@ void Foot_Trigger::Activate() { physics_parts::Set_Enabled(Trigger, true); }
 
 void Foot_Trigger::Deactivate() { physics_parts::Set_Enabled(Trigger, false); }
 
+void Foot_Trigger::On_Trigger_Enter(engine::Collider& other) { Contact(other.Owner()); }
+
 void Foot_Trigger::Contact(engine::Object& other) {
     if (auto* crush = other.Get_Component_In_Parent<Crush_Object>()) crush->Crush();
     auto* touched = other.Get_Component_In_Parent<Finish_Block>();

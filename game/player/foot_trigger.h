@@ -1,19 +1,16 @@
 #pragma once
 #include "engine/core/component.h"
-
-namespace engine {
-class Object;
-class Collider;
-}
+#include "engine/physics/physics.h"
 
 // The contact trigger of a foot: crushes what it meets and counts finish blocks.
-class Foot_Trigger : public engine::Component {
+class Foot_Trigger : public engine::Component, public engine::Trigger_Listener {
 public:
     engine::Collider* Trigger = nullptr;
 
     void Activate();
     void Deactivate();
 
-    // Another collider, on `other`, began to overlap the trigger.
+    void On_Trigger_Enter(engine::Collider& other) override;
+    // What a collider on `other` beginning to overlap the trigger does.
     void Contact(engine::Object& other);
 };

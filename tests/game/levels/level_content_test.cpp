@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/host/app_start.h"
+#include "engine/host/headless_host.h"
+#include "engine/physics/physics.h"
+#include "game/camera/camera_control.h"
+#include "game/levels/level_control.h"
+#include "game/player/crush_object.h"
+#include "game/player/player_control.h"
+#include "tests/game/player/play_fixture.h"
+
+// The bot lives with the scenario runner; the game tests do not link the runner, so it is built here.
+#include "apps/zorv-sim/autoplay.cpp"
+
+namespace {
+
+// A shipped level on its own: the camera rig of the game scene, the level scene, linked as the game
+// links it, with play's outside calls recorded.
+struct Shipped_Level {
+    engine::Engine engine;
+    std::unique_ptr<engine::Headless_Host> host;
+    Recorded_Play_Calls calls;
+    Level_Control* level = nullptr;
+    std::string outcome;
+    std::string error;
+
+    Shipped_Level(const std::string& scene, int finish_type, double fps) {
+        host = std::make_unique<engine::Headless_Host>(engine, fps);
+        engine.Set_Content(std::make_shared<engine::Directory_Content>(engine::Default_Content_Dir()));
+        engine::Install_Modules(engine);
+        engine::Install_Physics(engine);
+        if (!engine.Load_Manifest(&error)) return;
+        Play_Calls::Install(&calls);
+        calls.Remote["level_finish"] = finish_type;
+        Main_Game_Control::Start_Game_Override = [] {};
+        engine::Create_Object("Main")->Add_Component<Main_Game_Control>();
+        engine::Object* rig = engine.Instantiate("Camera_Rig", nullptr, &error);
+        if (!rig) return;
+        Zorv::Camera_Control = rig->Get_Component<Camera_Control>();
+        engine::Scene* loaded = engine.Load_Scene(scene, &error);
+        if (!loaded) return;
+        for (auto* root : loaded->Root_Objects())
+            if (root->Name == "Level_Control") level = root->Get_Component<Level_Control>();
+        if (!level) {
+            error = scene + ": no Level_Control";
+            return;
+        }
+        Zorv::Level_Control = level;
+        Zorv::Player_Control = level->Player_Control;
+        level->Init_Level([this] { outcome = "completed"; }, [this] { outcome = "failed"; });
+        Zorv::Camera_Control->Set_Game_Camera();
+        host->Run_Frames(1);  // first frames: the finish layout is chosen
+    }
+    ~Shipped_Level() {
+        Play_Calls::Install(nullptr);
+        Main_Game_Control::Start_Game_Override = {};
+        Zorv::Player_Control = nullptr;
+        Zorv::Level_Control = nullptr;
+        Zorv::Camera_Control = nullptr;
+    }
+
+    // Plays with the bot, handing its presses straight to the player as the game would; game seconds.
+    double Play(Autoplay::Goal goal, double timeout) {
+        Autoplay bot;
+        bot.Begin(goal);
+        const double start = engine::Time();
+        while (engine::Time() - start < timeout && !bot.Reached()) {
+            switch (bot.Decide()) {
+                case Autoplay::Action::Press: level->Player_Control->On_Pointer_Down({540, 1250}); break;
+                case Autoplay::Action::Release: level->Player_Control->On_Pointer_Up({540, 1250}); break;
+                case Autoplay::Action::Nothing: break;
+            }
+            host->Run_Frames(1);
+        }
+        return engine::Time() - start;
+    }
+};
+
+std::vector<std::string> Level_Names() {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 20; ++n) names.push_back("Level_" + std::string(n < 10 ? "0" : "") + std::to_string(n));
+    return names;
+}
+
+TEST(Shipped_Levels, Every_Level_Loads_With_Its_Giant_Crushables_And_Three_Finish_Sets) {
+    for (const auto& name : Level_Names()) {
+        Shipped_Level shipped(name, 0, 60);
+        ASSERT_TRUE(shipped.error.empty()) << shipped.error;
+        ASSERT_NE(shipped.level, nullptr) << name;
+        EXPECT_GE(shipped.level->Crush_Objects.size(), 10u) << name;
+        ASSERT_NE(shipped.level->Last_Crush_Object(), nullptr) << name;
+        EXPECT_NE(shipped.level->Player_Control->Character_Control, nullptr) << name;
+        EXPECT_GE(shipped.level->Get_Finish_Blocks().size(), 3u) << name;
+    }
+}
+
+TEST(Shipped_Levels, The_Bot_Completes_Every_Level_With_Every_Finish_Set) {
+    struct Case {
+        int finish_type;
+        double fps;
+    };
+    for (auto c : {Case{0, 60}, Case{1, 60}, Case{2, 60}, Case{0, 30}}) {
+        double longest = 0;
+        for (const auto& name : Level_Names()) {
+            Shipped_Level shipped(name, c.finish_type, c.fps);
+            ASSERT_TRUE(shipped.error.empty()) << shipped.error;
+            const double seconds = shipped.Play(Autoplay::Goal::Complete, 120);
+            EXPECT_EQ(shipped.outcome, "completed") << name << " finish " << c.finish_type << " at " << c.fps
+                                                    << " fps, after " << seconds << " s, last crushed "
+                                                    << (shipped.level->Player_Control->Last_Crush_Object
+                                                            ? shipped.level->Player_Control->Last_Crush_Object->Owner().Name
+                                                            : "nothing");
+            EXPECT_GT(shipped.calls.Level, 0) << name;
+            longest = std::max(longest, seconds);
+        }
+        EXPECT_LT(longest, 60) << "finish " << c.finish_type;
+    }
+}
+
+TEST(Shipped_Levels, The_Bot_Can_Also_Fail_A_Level_On_Purpose) {
+    for (const char* name : {"Level_05", "Level_20"}) {
+        Shipped_Level shipped(name, 0, 60);
+        ASSERT_TRUE(shipped.error.empty()) << shipped.error;
+        shipped.Play(Autoplay::Goal::Fail, 120);
+        EXPECT_EQ(shipped.outcome, "failed") << name;
+        EXPECT_TRUE(shipped.level->Player_Control->Failed_On->Fail) << name;
+    }
+}
+
+}  // namespace

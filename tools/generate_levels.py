@@ -1,0 +1,571 @@
+#!/usr/bin/env python3
+"""Writes the play content: the giant, the props and hazards, the finish blocks, the camera rig and
+the level scenes (content/levels/). Edit this and run it again, or edit the JSON by hand: the game
+reads only the JSON.
+
+Scale: the giant's pelvis stands 0.98 above the ground and a stride carries a foot at most 1.0 ahead
+of the other, so a town fits under his shoe: cars a third of a unit long, houses waist-low at most.
+He walks along x = 0, so everything he can crush lies on that line.
+"""
+import json
+import os
+import random
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "content", "levels")
+
+FOOT_LENGTH = 0.26        # the foot trigger along z
+SAFE_MARGIN = 0.05        # kept clear between a foot and a hazard
+MAX_STRIDE = 1.0
+
+
+def hex_color(h, a=1.0):
+    h = h.lstrip("#")
+    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
+
+
+def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
+    o = {"name": name}
+    if position is not None:
+        o["position"] = [round(v, 4) for v in position]
+    if rotation is not None:
+        o["rotation"] = rotation
+    if scale is not None:
+        o["scale"] = scale
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    o.update(extra)
+    return o
+
+
+def mesh(shape, size, color, shadow=False, kind="Mesh_Renderer", offset=None, **fields):
+    c = {"type": kind, "Shape": shape, "Size": [round(v, 4) for v in size], "Color": hex_color(color),
+         "Cast_Shadow": shadow}
+    if offset:
+        c["Offset"] = [round(v, 4) for v in offset]
+    c.update(fields)
+    return c
+
+
+def squash(shape, size, color, offset=None, **fields):
+    return mesh(shape, size, color, shadow=True, kind="Skinned_Mesh_Renderer", offset=offset, **fields)
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False):
+    return {"type": "Box_Collider", "Size": [round(v, 4) for v in size], "Center": [round(v, 4) for v in center],
+            "Is_Trigger": trigger}
+
+
+def burst(colors, count=18, speed=1.6, size=0.06, gravity=4.0, name="Burst", y=0.1, lifetime=0.7, shape="Square"):
+    return obj(name, position=[0, y, 0], components=[{
+        "type": "Particle_System", "Burst": count, "Lifetime": lifetime, "Speed": speed, "Spread": 70,
+        "Gravity": gravity, "Drag": 1.0, "Palette": [hex_color(c) for c in colors], "End_Color": [1, 1, 1, 0],
+        "Start_Size": size, "End_Size": size * 0.4, "Spin": 240, "Shape": shape, "Emit_Radius": 0.05}])
+
+
+def clip(name, position=None, rotation=None, scale=None, interpolation="Smooth"):
+    c = {"Name": name, "Interpolation": interpolation}
+    for key, keys in (("Position", position), ("Rotation", rotation), ("Scale", scale)):
+        if keys:
+            c[key] = [{"Time": t, "Value": [round(x, 4) for x in v]} for t, v in keys]
+    return c
+
+
+def write(relative, data):
+    path = os.path.join(OUT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+# ---------------------------------------------------------------- the giant
+SKIN, SHIRT, JEANS, SHOE, HAIR = "#f2c29b", "#ff6b4a", "#3f5f9e", "#2d2a32", "#5a3a22"
+TEMPORARY_WEAR = {  # item name: (placement, mesh builder on the head / torso / shins)
+    "Crown": "Hair", "Viking_Helmet": "Hair", "Superhero_Cape": "Upper_Wear", "Gold_Boots": "Shoes"}
+
+
+def ragdoll(mass, collider, connected=None, anchor=(0, 0, 0), axis=(1, 0, 0)):
+    c = [{"type": "Rigidbody", "Mass": mass, "Is_Kinematic": True}, collider]
+    if connected:
+        c.append({"type": "Character_Joint", "Connected_Body": connected, "Anchor": list(anchor), "Axis": list(axis),
+                  "Low_Twist_Limit": -30, "High_Twist_Limit": 60, "Swing_1_Limit": 35, "Swing_2_Limit": 35})
+    return c
+
+
+def leg(side):
+    s = -1 if side == "L" else 1
+    shoe_children = [
+        obj("Shoe", position=[0, -0.04, 0.04], components=[mesh("Rounded_Box", [0.13, 0.09, 0.27], SHOE, shadow=True,
+                                                                 Corner_Radius=0.04)]),
+        obj("Gold_Boots", active=False, components=[{"type": "Wear_Item", "Wear_Placements": ["Shoes"]}], children=[
+            obj("Boot", position=[0, 0.0, 0.04], components=[mesh("Rounded_Box", [0.15, 0.16, 0.29], "#ffc83d",
+                                                                 shadow=True, Corner_Radius=0.05)])]),
+    ]
+    ankle = obj(f"Ankle_{side}", position=[0, -0.42, 0], children=shoe_children)
+    shin = obj(f"Shin_{side}", position=[0, -0.42, -0.04],
+               components=[mesh("Capsule", [0.13, 0.44, 0.13], JEANS, offset=[0, -0.21, 0])] +
+               ragdoll(4, {"type": "Capsule_Collider", "Radius": 0.065, "Height": 0.44, "Center": [0, -0.21, 0]},
+                       f"Pelvis/Thigh_{side}", (0, 0, 0)),
+               children=[ankle])
+    thigh = obj(f"Thigh_{side}", position=[s * 0.1, -0.05, 0.0],
+                components=[mesh("Capsule", [0.16, 0.46, 0.16], JEANS, offset=[0, -0.21, 0])] +
+                ragdoll(6, {"type": "Capsule_Collider", "Radius": 0.08, "Height": 0.46, "Center": [0, -0.21, 0]},
+                        "Pelvis", (0, 0, 0)) +
+                [{"type": "Limb_Solver", "Bones": [f"Pelvis/Thigh_{side}", f"Pelvis/Thigh_{side}/Shin_{side}",
+                                                   f"Pelvis/Thigh_{side}/Shin_{side}/Ankle_{side}"],
+                  "Target": f"Foot_{side}", "Pole": f"Pelvis/Knee_Pole_{side}", "Iterations": 16}],
+                children=[shin])
+    return thigh
+
+
+def arm(side):
+    s = -1 if side == "L" else 1
+    return obj(f"Arm_{side}", position=[s * 0.27, 0.2, 0], rotation=[0, 0, s * 10],
+               components=[mesh("Capsule", [0.11, 0.52, 0.11], SHIRT, offset=[0, -0.22, 0])] +
+               ragdoll(2, {"type": "Capsule_Collider", "Radius": 0.055, "Height": 0.52, "Center": [0, -0.22, 0]},
+                       "Pelvis/Torso", (0, 0, 0)),
+               children=[obj("Hand", position=[0, -0.5, 0], components=[mesh("Sphere", [0.12, 0.12, 0.12], SKIN)])])
+
+
+def head():
+    return obj("Head", position=[0, 0.42, 0],
+               components=[mesh("Sphere", [0.3, 0.32, 0.3], SKIN, offset=[0, 0.1, 0])] +
+               ragdoll(3, {"type": "Sphere_Collider", "Radius": 0.15, "Center": [0, 0.1, 0]}, "Pelvis/Torso"),
+               children=[
+                   obj("Eye_L", position=[-0.06, 0.13, 0.14], components=[mesh("Sphere", [0.05, 0.06, 0.03], "#222222")]),
+                   obj("Eye_R", position=[0.06, 0.13, 0.14], components=[mesh("Sphere", [0.05, 0.06, 0.03], "#222222")]),
+                   obj("Brow", position=[0, 0.19, 0.14], components=[mesh("Box", [0.16, 0.025, 0.02], HAIR)]),
+                   obj("Hair", position=[0, 0.23, -0.02], components=[mesh("Sphere", [0.32, 0.16, 0.32], HAIR)]),
+                   obj("Crown", active=False, components=[{"type": "Wear_Item", "Wear_Placements": ["Hair"]}], children=[
+                       obj("Band", position=[0, 0.3, 0], components=[mesh("Cylinder", [0.26, 0.08, 0.26], "#ffc83d",
+                                                                          shadow=True)]),
+                       obj("Jewel", position=[0, 0.32, 0.13], components=[mesh("Sphere", [0.05, 0.05, 0.05], "#e0245e",
+                                                                                Unlit=True)])]),
+                   obj("Viking_Helmet", active=False, components=[{"type": "Wear_Item", "Wear_Placements": ["Hair"]}],
+                       children=[
+                           obj("Dome", position=[0, 0.24, 0], components=[mesh("Sphere", [0.35, 0.22, 0.35], "#9aa5b1")]),
+                           obj("Horn_L", position=[-0.18, 0.3, 0], rotation=[0, 0, 35],
+                               components=[mesh("Cone", [0.07, 0.18, 0.07], "#fff3d6")]),
+                           obj("Horn_R", position=[0.18, 0.3, 0], rotation=[0, 0, -35],
+                               components=[mesh("Cone", [0.07, 0.18, 0.07], "#fff3d6")])]),
+               ])
+
+
+def character():
+    torso = obj("Torso", position=[0, 0.08, 0],
+                components=[mesh("Rounded_Box", [0.42, 0.46, 0.26], SHIRT, shadow=True, offset=[0, 0.2, 0],
+                                 Corner_Radius=0.08)] +
+                ragdoll(10, box_collider([0.42, 0.46, 0.26], (0, 0.2, 0)), "Pelvis", (0, 0, 0)),
+                children=[head(), arm("L"), arm("R"),
+                          obj("Belt", position=[0, 0.0, 0], components=[mesh("Box", [0.43, 0.05, 0.27], "#3b2a20")]),
+                          obj("Superhero_Cape", active=False,
+                              components=[{"type": "Wear_Item", "Wear_Placements": ["Upper_Wear"]}], children=[
+                                  obj("Cloth", position=[0, 0.12, -0.16], rotation=[-8, 0, 0],
+                                      components=[mesh("Box", [0.4, 0.62, 0.025], "#d7263d", shadow=True)])])])
+    pelvis = obj("Pelvis", position=[0, 0.98, 0],
+                 components=[mesh("Rounded_Box", [0.38, 0.2, 0.24], JEANS, offset=[0, 0.02, 0], Corner_Radius=0.06)] +
+                 ragdoll(12, box_collider([0.38, 0.2, 0.24])),
+                 children=[torso, leg("L"), leg("R"),
+                           obj("Knee_Pole_L", position=[-0.12, -0.45, 1.2]),
+                           obj("Knee_Pole_R", position=[0.12, -0.45, 1.2])])
+
+    def foot_target(side):
+        s = -1 if side == "L" else 1
+        return obj(f"Foot_{side}", position=[s * 0.08, 0.09, 0], components=[
+            box_collider([0.14, 0.2, FOOT_LENGTH], (0, -0.03, 0.03), trigger=True),
+            {"type": "Foot_Trigger", "Trigger": f"Foot_{side}"}])
+
+    ragdoll_bodies = ["Pelvis", "Pelvis/Torso", "Pelvis/Torso/Head", "Pelvis/Torso/Arm_L", "Pelvis/Torso/Arm_R",
+                      "Pelvis/Thigh_L", "Pelvis/Thigh_L/Shin_L", "Pelvis/Thigh_R", "Pelvis/Thigh_R/Shin_R"]
+    splash = lambda side, index: obj(f"Step_Dust_{side}", position=[0, -0.08, 0.04], components=[
+        {"type": "Foot_Splash_Control", "Step_Index": index, "Sound_FX": "Splash_01"},
+        {"type": "Particle_System", "Burst": 14, "Lifetime": 0.5, "Speed": 0.9, "Spread": 80,
+         "Direction": [0, 1, 0], "Gravity": 1.5, "Drag": 2.0, "Start_Color": hex_color("#e9dcc3", 0.9),
+         "End_Color": hex_color("#e9dcc3", 0), "Start_Size": 0.09, "End_Size": 0.2, "Emit_Radius": 0.1}])
+    root = obj("Giant", components=[
+        {"type": "Character_Control", "Foot_List": ["Foot_L", "Foot_R"], "Pelvis": "Pelvis",
+         "Ragdoll_Bodies": ragdoll_bodies, "Camera_Target": "Camera_Target"},
+        {"type": "Wearing_Control"}],
+        children=[obj("Camera_Target", position=[0, 0.98, 0]),
+                  foot_target("L"), foot_target("R"), pelvis])
+    # Dust puffs at every landing, one per foot, carried by the foot targets.
+    root["children"][1]["children"] = [splash("L", "Left")]
+    root["children"][2]["children"] = [splash("R", "Right")]
+    return root
+
+
+# ---------------------------------------------------------------- props
+# name: (coins, sound, footprint along z, builder). Footprints are what the bot and the level checks read.
+def prop(name, coins, sound, size, parts, colors, wear="", extra_children=()):
+    """A crushable: a box collider over its footprint, squashing parts, a burst of debris."""
+    w, h, d = size
+    return obj(name, components=[
+        {"type": "Crush_Object", "Coins": coins, "Sound_FX": sound, "Wear_Item": wear},
+        box_collider([w, h, d], (0, h / 2, 0))],
+        children=parts + [burst(colors, y=h * 0.6)] + list(extra_children))
+
+
+def part(name, shape, size, color, y, x=0.0, z=0.0, **fields):
+    return obj(name, position=[x, 0, z], components=[squash(shape, size, color, offset=[0, y, 0], **fields)])
+
+
+PROPS = {}
+
+
+def add_prop(name, coins, sound, size, parts, colors, wear=""):
+    PROPS[name] = {"coins": coins, "size": size,
+                   "json": prop(name, coins, sound, size, parts, colors, wear)}
+
+
+add_prop("Prop_Car", 5, "Squash_Metal", (0.16, 0.1, 0.32),
+         [part("Body", "Rounded_Box", [0.16, 0.06, 0.32], "#e63946", 0.045, Corner_Radius=0.02),
+          part("Cabin", "Rounded_Box", [0.13, 0.05, 0.16], "#bde0fe", 0.1, z=-0.02, Corner_Radius=0.02)],
+         ["#e63946", "#bde0fe", "#333333"])
+add_prop("Prop_Taxi", 8, "Squash_Metal", (0.16, 0.1, 0.34),
+         [part("Body", "Rounded_Box", [0.16, 0.06, 0.34], "#ffbe0b", 0.045, Corner_Radius=0.02),
+          part("Cabin", "Rounded_Box", [0.13, 0.05, 0.17], "#caf0f8", 0.1, Corner_Radius=0.02),
+          part("Sign", "Box", [0.05, 0.02, 0.03], "#222222", 0.135)],
+         ["#ffbe0b", "#222222"])
+add_prop("Prop_Bus", 15, "Squash_Metal", (0.18, 0.16, 0.62),
+         [part("Body", "Rounded_Box", [0.18, 0.14, 0.62], "#3a86ff", 0.08, Corner_Radius=0.03),
+          part("Windows", "Box", [0.185, 0.04, 0.5], "#e0fbfc", 0.11)],
+         ["#3a86ff", "#e0fbfc"])
+add_prop("Prop_House", 25, "Squash_Wood", (0.34, 0.36, 0.34),
+         [part("Walls", "Box", [0.3, 0.22, 0.3], "#fefae0", 0.11),
+          part("Roof", "Cone", [0.4, 0.16, 0.4], "#bc4749", 0.3),
+          part("Door", "Box", [0.06, 0.1, 0.31], "#7f5539", 0.05)],
+         ["#fefae0", "#bc4749", "#7f5539"])
+add_prop("Prop_Barn", 30, "Squash_Wood", (0.36, 0.3, 0.44),
+         [part("Walls", "Box", [0.34, 0.2, 0.42], "#c1121f", 0.1),
+          part("Roof", "Rounded_Box", [0.36, 0.1, 0.44], "#fdf0d5", 0.24, Corner_Radius=0.04)],
+         ["#c1121f", "#fdf0d5"])
+add_prop("Prop_Tower", 60, "Crush_03", (0.3, 0.7, 0.3),
+         [part("Shaft", "Box", [0.26, 0.62, 0.26], "#8d99ae", 0.31),
+          part("Glass", "Box", [0.27, 0.5, 0.2], "#a8dadc", 0.33),
+          part("Top", "Cylinder", [0.08, 0.12, 0.08], "#ef233c", 0.68)],
+         ["#8d99ae", "#a8dadc", "#ef233c"])
+add_prop("Prop_Castle", 80, "Crush_02", (0.5, 0.5, 0.46),
+         [part("Keep", "Box", [0.3, 0.34, 0.3], "#d6ccc2", 0.17),
+          part("Tower_L", "Cylinder", [0.12, 0.46, 0.12], "#c8b6a6", 0.23, x=-0.19, z=0.15),
+          part("Tower_R", "Cylinder", [0.12, 0.46, 0.12], "#c8b6a6", 0.23, x=0.19, z=0.15),
+          part("Flag", "Box", [0.08, 0.05, 0.01], "#4361ee", 0.45)],
+         ["#d6ccc2", "#4361ee"])
+add_prop("Prop_Tree", 2, "Squash_Wood", (0.2, 0.34, 0.2),
+         [part("Trunk", "Cylinder", [0.05, 0.12, 0.05], "#8b5e34", 0.06),
+          part("Crown", "Cone", [0.2, 0.26, 0.2], "#52b788", 0.22)],
+         ["#52b788", "#8b5e34"])
+add_prop("Prop_Hay_Bale", 3, "Squash_Fruit", (0.2, 0.12, 0.2),
+         [part("Bale", "Cylinder", [0.2, 0.12, 0.2], "#e9c46a", 0.06)], ["#e9c46a", "#f4a261"])
+add_prop("Prop_Phone_Booth", 4, "Squash_Glass", (0.1, 0.22, 0.1),
+         [part("Booth", "Box", [0.1, 0.22, 0.1], "#d62828", 0.11),
+          part("Glass", "Box", [0.102, 0.12, 0.08], "#caf0f8", 0.12)], ["#d62828", "#caf0f8"])
+add_prop("Prop_Fountain", 10, "Splash_02", (0.32, 0.14, 0.32),
+         [part("Basin", "Cylinder", [0.32, 0.06, 0.32], "#adb5bd", 0.03),
+          part("Water", "Cylinder", [0.27, 0.02, 0.27], "#4cc9f0", 0.065),
+          part("Spout", "Cylinder", [0.05, 0.14, 0.05], "#adb5bd", 0.07)], ["#4cc9f0", "#ffffff"])
+add_prop("Prop_Tent", 6, "Crush_01", (0.24, 0.16, 0.24),
+         [part("Canvas", "Cone", [0.26, 0.16, 0.26], "#ff9f1c", 0.08)], ["#ff9f1c", "#ffffff"])
+add_prop("Prop_Treasure", 100, "Crush_02", (0.18, 0.12, 0.14),
+         [part("Chest", "Rounded_Box", [0.18, 0.09, 0.14], "#9c6644", 0.045, Corner_Radius=0.02),
+          part("Gold", "Sphere", [0.14, 0.06, 0.1], "#ffd60a", 0.1)], ["#ffd60a", "#ffc300", "#ffffff"])
+add_prop("Prop_Townsfolk", 1, "Squash_Fruit", (0.08, 0.09, 0.08),
+         [part("Body", "Capsule", [0.04, 0.07, 0.04], "#6a4c93", 0.035),
+          part("Face", "Sphere", [0.035, 0.035, 0.035], SKIN, 0.08)], ["#6a4c93", "#ff595e"])
+add_prop("Prop_Crown_Shop", 12, "Sprinkle_01", (0.26, 0.2, 0.26),
+         [part("Stall", "Box", [0.24, 0.12, 0.24], "#7209b7", 0.06),
+          part("Crown", "Cylinder", [0.12, 0.06, 0.12], "#ffc83d", 0.16)], ["#ffc83d", "#7209b7"], wear="Crown")
+add_prop("Prop_Viking_Ship", 20, "Squash_Wood", (0.2, 0.16, 0.5),
+         [part("Hull", "Rounded_Box", [0.2, 0.08, 0.5], "#6f4518", 0.04, Corner_Radius=0.04),
+          part("Sail", "Box", [0.18, 0.14, 0.01], "#e63946", 0.15)], ["#6f4518", "#e63946"], wear="Viking_Helmet")
+add_prop("Prop_Cape_Rack", 12, "Crush_01", (0.2, 0.2, 0.16),
+         [part("Rack", "Box", [0.2, 0.02, 0.04], "#444444", 0.19),
+          part("Cape", "Box", [0.16, 0.16, 0.02], "#d7263d", 0.1)], ["#d7263d", "#444444"], wear="Superhero_Cape")
+add_prop("Prop_Gold_Boot_Store", 18, "Sprinkle_01", (0.26, 0.16, 0.22),
+         [part("Store", "Box", [0.26, 0.12, 0.22], "#fcbf49", 0.06),
+          part("Sign", "Box", [0.2, 0.04, 0.02], "#003049", 0.14)], ["#fcbf49", "#ffffff"], wear="Gold_Boots")
+
+# Hazards: flat enough for a good stride to step over them.
+HAZARDS = {}
+
+
+def add_hazard(name, kind, size, parts, colors, sound, slide_amount=0.6, coins=0):
+    w, h, d = size
+    crush = {"type": "Crush_Object", "Fail": True, "Slide": kind == "slide", "Ragdoll": kind == "ragdoll",
+             "Slide_Amount": slide_amount, "Sound_FX": sound, "Coins": coins}
+    HAZARDS[name] = {"kind": kind, "size": size, "json": obj(name, components=[
+        crush, box_collider([w, h, d], (0, h / 2, 0))], children=parts + [burst(colors, y=h)])}
+
+
+add_hazard("Hazard_Banana_Peel", "slide", (0.22, 0.05, 0.26),
+           [part("Peel", "Rounded_Box", [0.1, 0.03, 0.24], "#ffd60a", 0.015, Corner_Radius=0.01),
+            part("Flap_L", "Rounded_Box", [0.06, 0.02, 0.12], "#ffea00", 0.01, x=-0.07, z=-0.05, Corner_Radius=0.01),
+            part("Flap_R", "Rounded_Box", [0.06, 0.02, 0.12], "#ffea00", 0.01, x=0.07, z=-0.05, Corner_Radius=0.01)],
+           ["#ffd60a"], "Slide", 0.6)
+add_hazard("Hazard_Oil_Slick", "slide", (0.36, 0.03, 0.4),
+           [part("Oil", "Cylinder", [0.36, 0.012, 0.4], "#1b1b2f", 0.006),
+            part("Shine", "Cylinder", [0.14, 0.014, 0.12], "#5e548e", 0.008, x=0.05, z=0.06)],
+           ["#1b1b2f", "#5e548e"], "Slide", 0.9)
+add_hazard("Hazard_Spike_Trap", "ragdoll", (0.3, 0.12, 0.3),
+           [part("Plate", "Box", [0.3, 0.02, 0.3], "#495057", 0.01)] +
+           [part(f"Spike_{i}", "Cone", [0.06, 0.12, 0.06], "#dee2e6", 0.07, x=(i % 3 - 1) * 0.09,
+                 z=(i // 3 - 1) * 0.09) for i in range(9)],
+           ["#dee2e6", "#495057"], "Crush_03")
+add_hazard("Hazard_Mine", "ragdoll", (0.22, 0.08, 0.22),
+           [part("Dome", "Sphere", [0.2, 0.08, 0.2], "#2b2d42", 0.03),
+            part("Light", "Sphere", [0.04, 0.04, 0.04], "#ef233c", 0.075, Unlit=True)],
+           ["#ff7b00", "#ffd000", "#2b2d42"], "Fall")
+
+# ---------------------------------------------------------------- finish
+FINISH_COLORS = {1: "#adb5bd", 2: "#80ed99", 3: "#57cc99", 4: "#38a3a5", 5: "#22577a", 6: "#7b2cbf",
+                 7: "#c77dff", 8: "#ff9e00", 9: "#ff6d00", 10: "#ffd60a"}
+
+
+def finish_block(name, position, multiply, finish_on_step, length, width=0.9, mover=None):
+    color = FINISH_COLORS[multiply]
+    h = 0.04
+    comps = [mesh("Rounded_Box", [width, h, length], color, offset=[0, h / 2, 0], Corner_Radius=0.015),
+             box_collider([width, 0.06, length], (0, 0.03, 0)),
+             {"type": "Finish_Block", "Multiply": multiply, "Finish_On_Step": finish_on_step,
+              "Sound_FX": "Sprinkle_02"}]
+    if mover:  # slides across the path and back
+        span, period = mover
+        x, y, z = position
+        comps.append({"type": "Animator", "Wrap": "Ping_Pong", "Clips": [
+            clip("Across", position=[(0, [x - span, y, z]), (period, [x + span, y, z])])]})
+    # Posts either side: taller for a bigger multiplier, so the row reads from afar.
+    post_h = 0.08 + 0.05 * multiply
+    posts = [obj(f"Post_{s}", position=[s * (width / 2 - 0.04), 0, 0], components=[
+        mesh("Cylinder", [0.05, post_h, 0.05], color, offset=[0, post_h / 2, 0]),
+        ]) for s in (-1, 1)]
+    marks = [obj(f"Mark_{i}", position=[0, h, (i - (multiply - 1) / 2) * min(0.05, length / (multiply + 1))],
+                 components=[mesh("Box", [0.3, 0.006, 0.02], "#ffffff", Unlit=True)]) for i in range(multiply)]
+    sprinkle = obj("Sprinkle", position=[0, 0.1, 0], components=[{
+        "type": "Particle_System", "Burst": 30, "Lifetime": 1.0, "Speed": 2.0, "Spread": 30, "Gravity": 3,
+        "Drag": 0.6, "Palette": [hex_color(c) for c in ("#ffffff", color, "#ffd60a")], "End_Color": [1, 1, 1, 0],
+        "Start_Size": 0.07, "End_Size": 0.02, "Shape": "Square", "Spin": 200}])
+    return obj(name, position=position, components=comps, children=posts + marks + [sprinkle])
+
+
+def finish_sets(start_z, rng, difficulty):
+    """Three layouts after the last crushable; the remote "level_finish" picks one (0 when unset).
+    Each ends on a block longer than a stride, so every walk ends on the finish."""
+    sets = []
+    # 0: a ladder of multipliers that wait, each further than the last, closed by a x10 block.
+    blocks, z = [], start_z
+    ladder = [1, 2, 3, 4, 5, 6, 8]
+    for i, m in enumerate(ladder):
+        blocks.append(finish_block(f"Block_x{m}", [0, 0, z + 0.35], m, False, 0.7))
+        z += 0.7
+    blocks.append(finish_block("Block_x10", [0, 0, z + 0.8], 10, True, 1.6))
+    sets.append(("Finish_Ladder", blocks, z + 1.6))
+    # 1: a row that ends the level on the first block, so a long last stride pays more.
+    blocks, z = [], start_z
+    for m in (1, 2, 3, 5):
+        blocks.append(finish_block(f"Block_x{m}", [0, 0, z + 0.15], m, True, 0.3))
+        z += 0.3
+    blocks.append(finish_block("Block_x10", [0, 0, z + 0.7], 10, True, 1.4))
+    sets.append(("Finish_Row", blocks, z + 1.4))
+    # 2: waiting blocks, then blocks that move across the path, then a long catch block.
+    blocks, z = [], start_z
+    for m in (2, 3):
+        blocks.append(finish_block(f"Block_x{m}", [0, 0, z + 0.35], m, False, 0.7))
+        z += 0.7
+    for i, m in enumerate((5, 8, 10)):
+        z += 0.15
+        blocks.append(finish_block(f"Mover_x{m}", [0, 0, z + 0.15], m, True, 0.3, width=0.4,
+                                   mover=(0.7, 1.6 - 0.3 * i - 0.02 * difficulty)))
+        z += 0.3
+    z += 0.35
+    blocks.append(finish_block("Block_x4", [0, 0, z + 0.7], 4, True, 1.4))
+    sets.append(("Finish_Movers", blocks, z + 1.4))
+    return sets
+
+
+# ---------------------------------------------------------------- camera rig
+def camera_rig():
+    pose = lambda name, position, rotation: obj(name, position=position, rotation=rotation, components=[
+        {"type": "Camera", "enabled": False, "Field_Of_View": 55}])
+    return obj("Camera_Rig", components=[{
+        "type": "Camera_Control", "Camera": "Main_Camera", "Home_Camera": "Follow_Rig/Home_Pose",
+        "Game_Camera": "Follow_Rig/Game_Pose_0",
+        "Game_Cameras": ["Follow_Rig/Game_Pose_0", "Follow_Rig/Game_Pose_1", "Follow_Rig/Game_Pose_2"],
+        "Game_Camera_Control": "Follow_Rig"}],
+        children=[
+            obj("Main_Camera", position=[0.0, 2.2, 4.6], rotation=[14, 180, 0], components=[
+                {"type": "Camera", "Field_Of_View": 55, "Near": 0.05, "Far": 80}]),
+            obj("Follow_Rig", components=[{"type": "Game_Camera_Control", "Follow_Speed": 0.2}], children=[
+                pose("Home_Pose", [0.0, 2.2, 4.6], [14, 180, 0]),        # facing the giant at the start
+                pose("Game_Pose_0", [0.0, 3.0, -3.3], [30, 0, 0]),       # behind and above
+                pose("Game_Pose_1", [0.0, 4.6, -2.0], [55, 0, 0]),       # high, looking down the path
+                pose("Game_Pose_2", [2.3, 2.4, -2.6], [24, -32, 0]),     # from over the right shoulder
+            ])])
+
+
+# ---------------------------------------------------------------- levels
+SKIES = [("#4f9de8", "#e4f0f8", "#d5e6ee"), ("#ff9a76", "#ffe5b4", "#f6d6ad"), ("#6a4c93", "#ffb4a2", "#e5989b"),
+         ("#2a9d8f", "#e9f5db", "#cfe1b9"), ("#1d3557", "#a8dadc", "#457b9d")]
+GROUNDS = ["#8fcf7a", "#b5d99c", "#9ad0a0", "#c7e59a", "#a3c4a8"]
+
+SMALL = ["Prop_Car", "Prop_Taxi", "Prop_Tree", "Prop_Hay_Bale", "Prop_Phone_Booth", "Prop_Tent", "Prop_Townsfolk"]
+MEDIUM = ["Prop_Bus", "Prop_House", "Prop_Barn", "Prop_Fountain"]
+BIG = ["Prop_Tower", "Prop_Castle", "Prop_Treasure"]
+WEAR = ["Prop_Crown_Shop", "Prop_Viking_Ship", "Prop_Cape_Rack", "Prop_Gold_Boot_Store"]
+
+
+def level(number, difficulty):
+    """difficulty 0..1: longer walks, more and longer hazards, tighter gaps between them."""
+    rng = random.Random(1000 + number)
+    length = 7 + 16 * difficulty + rng.uniform(-0.5, 0.5)
+    hazard_chance = 0.15 + 0.45 * difficulty
+    objects, occupied = [], []  # occupied: (z0, z1, kind)
+    z = 1.6
+    hazard_names = list(HAZARDS)
+    if difficulty < 0.2:
+        hazard_names = ["Hazard_Banana_Peel", "Hazard_Mine"]
+    counter = {}
+
+    def place(prefab, z_center, size, kind):
+        counter[prefab] = counter.get(prefab, 0) + 1
+        name = f"{prefab[prefab.index('_') + 1:]}_{counter[prefab]}"
+        objects.append({"prefab": prefab, "name": name, "position": [0, 0, round(z_center, 3)],
+                        "rotation": [0, rng.choice([0, 0, 180]) if kind == "prop" else 0, 0]})
+        occupied.append((z_center - size[2] / 2, z_center + size[2] / 2, kind))
+
+    while z < length:
+        if rng.random() < hazard_chance and z > 3:
+            # A hazard, or at higher difficulty a pair with a narrow safe spot between them.
+            name = rng.choice(hazard_names)
+            size = HAZARDS[name]["size"]
+            place(name, z + size[2] / 2, size, "hazard")
+            z += size[2]
+            if difficulty > 0.5 and rng.random() < difficulty - 0.3:
+                gap = FOOT_LENGTH + 2 * SAFE_MARGIN + rng.uniform(0.04, 0.2 - 0.12 * difficulty)
+                second = rng.choice(hazard_names)
+                size2 = HAZARDS[second]["size"]
+                place(second, z + gap + size2[2] / 2, size2, "hazard")
+                z += gap + size2[2]
+            z += FOOT_LENGTH + 2 * SAFE_MARGIN + rng.uniform(0.1, 0.5)
+            continue
+        roll = rng.random()
+        if roll < 0.08:
+            name = rng.choice(WEAR)
+        elif roll < 0.18:
+            name = rng.choice(BIG)
+        elif roll < 0.4:
+            name = rng.choice(MEDIUM)
+        else:
+            name = rng.choice(SMALL)
+        size = PROPS[name]["size"]
+        place(name, z + size[2] / 2, size, "prop")
+        z += size[2] + rng.uniform(0.05, 0.35)
+    finish_start = z + 0.4
+    sets = finish_sets(finish_start, rng, difficulty)
+    end_z = max(s[2] for s in sets)
+    check_walkable(number, occupied)
+
+    sky_top, sky_horizon, sky_bottom = SKIES[number % len(SKIES)]
+    ground = GROUNDS[number % len(GROUNDS)]
+    scenery = []
+    for i in range(int(end_z / 1.5) + 4):
+        side = -1 if i % 2 == 0 else 1
+        sz = -2 + i * 0.75 + rng.uniform(-0.2, 0.2)
+        kind = rng.random()
+        x = side * rng.uniform(0.9, 2.6)
+        if kind < 0.5:
+            s = rng.uniform(0.6, 1.1)
+            scenery.append(obj(f"Tree_{i}", position=[x, 0, sz], children=[
+                obj("Trunk", components=[mesh("Cylinder", [0.06 * s, 0.14 * s, 0.06 * s], "#8b5e34",
+                                              offset=[0, 0.07 * s, 0])]),
+                obj("Crown", components=[mesh("Cone", [0.24 * s, 0.32 * s, 0.24 * s],
+                                              rng.choice(["#52b788", "#40916c", "#74c69d"]), shadow=True,
+                                              offset=[0, 0.28 * s, 0])])]))
+        elif kind < 0.8:
+            h = rng.uniform(0.2, 0.5)
+            scenery.append(obj(f"Block_House_{i}", position=[x, 0, sz], components=[
+                mesh("Box", [0.3, h, 0.3], rng.choice(["#fefae0", "#e9edc9", "#ccd5ae", "#faedcd"]), shadow=True,
+                     offset=[0, h / 2, 0])], children=[obj("Roof", components=[
+                         mesh("Cone", [0.36, 0.14, 0.36], rng.choice(["#bc4749", "#6d597a", "#355070"]),
+                              offset=[0, h + 0.07, 0])])]))
+        else:
+            scenery.append(obj(f"Rock_{i}", position=[x, 0, sz], components=[
+                mesh("Sphere", [0.3, 0.16, 0.24], "#adb5bd", offset=[0, 0.06, 0])]))
+
+    finish_objects = []
+    for index, (set_name, blocks, _) in enumerate(sets):
+        finish_objects.append(obj(set_name, active=index == 0, children=blocks))
+
+    camera = ["Cam_00", "Cam_01", "Cam_02"][number % 3]
+    root = obj("Level_Control", components=[
+        {"type": "Level_Control", "Player_Control": "Level_Control/Player", "Level_Camera": camera,
+         "Sky_Material": "Sky"},
+        {"type": "Level_Finish_Configurator",
+         "Finish_Sets": [f"Level_Control/Finish/{s[0]}" for s in sets]}],
+        children=[
+            obj("Player", components=[{"type": "Player_Control", "Character_Control": "Level_Control/Giant",
+                                       "Wearing_Control": "Level_Control/Giant",
+                                       "Camera_Target": "Level_Control/Giant/Camera_Target"}]),
+            {"prefab": "Giant", "name": "Giant"},
+            obj("Crushables", children=objects),
+            obj("Finish", children=finish_objects),
+        ])
+    path_length = end_z + 4
+    world = [
+        obj("Sun", rotation=[50, -30, 0], components=[{
+            "type": "Directional_Light", "Intensity": 0.75, "Shadow_Strength": 0.4}]),
+        obj("Sky", components=[{"type": "Sky_Material", "Mode": "Gradient", "Top_Color": hex_color(sky_top),
+                                "Horizon_Color": hex_color(sky_horizon), "Bottom_Color": hex_color(sky_bottom),
+                                "Gradient_Power": 0.45, "Fog_Start": 12, "Fog_End": 40}]),
+        obj("Ground", position=[0, -0.25, path_length / 2 - 3], components=[
+            mesh("Box", [40, 0.5, path_length + 30], ground)]),
+        obj("Road", position=[0, -0.01, path_length / 2 - 3], components=[
+            mesh("Box", [0.9, 0.02, path_length + 4], "#e9dcc3")]),
+        obj("Scenery", children=scenery),
+        root,
+    ]
+    return {"objects": world}, end_z
+
+
+def check_walkable(number, occupied):
+    """Every hazard leaves room for a foot before and after it within one stride."""
+    hazards = sorted((a, b) for a, b, k in occupied if k == "hazard")
+    for (a0, a1), (b0, b1) in zip(hazards, hazards[1:]):
+        safe = b0 - a1 - 2 * SAFE_MARGIN
+        assert safe >= FOOT_LENGTH, f"level {number}: no room for a foot between hazards at {a1:.2f} and {b0:.2f}"
+    for a0, a1 in hazards:
+        unsafe = (a1 - a0) + FOOT_LENGTH + 2 * SAFE_MARGIN
+        assert unsafe < MAX_STRIDE - 0.1, f"level {number}: a hazard at {a0:.2f} is too long to step over"
+
+
+def main():
+    scenes, prefabs = {}, {}
+    write("prefabs/giant.json", character())
+    prefabs["Giant"] = "levels/prefabs/giant.json"
+    write("prefabs/camera_rig.json", camera_rig())
+    prefabs["Camera_Rig"] = "levels/prefabs/camera_rig.json"
+    for name, p in list(PROPS.items()) + list(HAZARDS.items()):
+        write(f"prefabs/{name.lower()}.json", p["json"])
+        prefabs[name] = f"levels/prefabs/{name.lower()}.json"
+    for number in range(1, 21):
+        scene, _ = level(number, (number - 1) / 19)
+        write(f"scenes/level_{number:02d}.json", scene)
+        scenes[f"Level_{number:02d}"] = f"levels/scenes/level_{number:02d}.json"
+    with open(os.path.join(OUT, "manifest.json"), "w") as f:
+        json.dump({"scenes": scenes, "prefabs": prefabs}, f, indent=2)
+        f.write("\n")
+    # The three level lists for the game scene: the default list (position 1) plays all twenty in
+    # rising difficulty; lists 0 and 2 hold ten each.
+    lists = {"Level_Lists": [
+        [f"Level_{n:02d}" for n in (1, 2, 3, 5, 7, 9, 11, 13, 15, 17)],
+        [f"Level_{n:02d}" for n in range(1, 21)],
+        [f"Level_{n:02d}" for n in (2, 4, 6, 8, 10, 12, 14, 16, 18, 20)]]}
+    with open(os.path.join(OUT, "level_lists.json"), "w") as f:
+        json.dump(lists, f, indent=2)
+        f.write("\n")
+    print(f"wrote {len(scenes)} levels and {len(prefabs)} prefabs to {OUT}")
+
+
+if __name__ == "__main__":
+    main()
