@@ -139,7 +139,7 @@ world.append(obj("Sparkles", position=[0, 0.7, 15.5], components=[{
     "Speed": 3.2, "Spread": 18, "Gravity": 2.5, "Drag": 0.3, "Start_Color": hex_color("#ffe066", 1.0),
     "End_Color": hex_color("#ff5fa2", 0), "Start_Size": 0.3, "End_Size": 0.04, "Emit_Radius": 0.3}]))
 world.append(obj("Confetti", position=[0, 1.5, 2], components=[{
-    "type": "Particle_System", "Burst": 60, "Lifetime": 1.4, "Speed": 5.5, "Spread": 55, "Gravity": 7, "Drag": 1.2,
+    "type": "Particle_System", "Burst": 70, "Lifetime": 2.6, "Speed": 5.5, "Spread": 55, "Gravity": 7, "Drag": 1.2,
     "Palette": [hex_color(c) for c in ["#ef476f", "#ffd166", "#06d6a0", "#118ab2", "#ffffff"]],
     "End_Color": [1, 1, 1, 0.2], "Start_Size": 0.2, "End_Size": 0.16, "Spin": 360, "Shape": "Square"}]))
 

@@ -1,6 +1,6 @@
 // Browser smoke test: the built page loads in headless Chromium (Debian's, through playwright-core),
 // the canvas shows a picture, and a tap on the open screen reaches the game.
-//   node smoke_test.mjs SITE_DIR [--screenshot FILE.png] [--scene NAME]
+//   node smoke_test.mjs SITE_DIR [--screenshot FILE.png] [--tap-screenshot FILE.png] [--scene NAME]
 import { execSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -12,7 +12,12 @@ const args = process.argv.slice(2);
 const site = path.resolve(args[0] || 'build/web/site');
 const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
 const screenshotPath = option('--screenshot');
+const tapScreenshotPath = option('--tap-screenshot');
 const scene = option('--scene') || 'Sample';
+if (!fs.existsSync(path.join(site, 'zorv.wasm'))) {
+  console.log(`skipped: no built page in ${site} (make web)`);
+  process.exit(77);
+}
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
 const server = http.createServer((req, res) => {
@@ -99,7 +104,6 @@ try {
   await page.touchscreen.tap(195, 330);
   let tapped = true;
   try {
-    await page.waitForFunction(() => true, null, { timeout: 10 });
     const deadline = Date.now() + 30000;
     while (!lines.some((l) => /tap 1\b/.test(l))) {
       if (Date.now() > deadline) { tapped = false; break; }
@@ -107,6 +111,7 @@ try {
     }
   } catch (e) { tapped = false; }
   check('a tap reaches the game', tapped, tapped ? '' : lines.slice(-5).join(' | '));
+  if (tapScreenshotPath) fs.writeFileSync(tapScreenshotPath, await page.locator('#canvas').screenshot());
 } finally {
   await browser.close();
   server.close();

@@ -24,7 +24,8 @@ ZORV_COMPONENT(Sample_Controller, 0) {
 }
 
 namespace {
-constexpr float Squash_Seconds = 0.9f;
+constexpr float Squash_Seconds = 2.2f;  // flat for a while, so a screenshot after a tap still shows it
+constexpr float Flat_Seconds = 1.5f;
 }
 
 void Sample_Controller::Start() {
@@ -55,7 +56,7 @@ void Sample_Controller::Update() {
         if (!r) continue;
         // Flat at once, then springs back up.
         squash_age_[i] = std::min(Squash_Seconds, squash_age_[i] + engine::Delta_Time());
-        const float back = std::clamp((squash_age_[i] - 0.25f) / (Squash_Seconds - 0.25f), 0.0f, 1.0f);
+        const float back = std::clamp((squash_age_[i] - Flat_Seconds) / (Squash_Seconds - Flat_Seconds), 0.0f, 1.0f);
         r->Set_Blend_Shape_Weight(0, 100 * (1 - engine::Smooth_Step(0, 1, back)));
     }
 }
