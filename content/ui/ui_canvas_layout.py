@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""Writes ui_canvas.json, the prefab of the game's canvas: every screen, popup and hint for a portrait
+phone on a 1080 x 1920 canvas. Edit the layout here and run it again (python3 ui_canvas_layout.py)."""
+import json
+import math
+import os
+
+WHITE = [1, 1, 1, 1]
+INK = [0.13, 0.14, 0.2, 1]
+DIM = [0.05, 0.06, 0.1, 0.72]
+GREEN = "#35c25a"
+BLUE = "#2f80ed"
+ORANGE = "#ff9f1c"
+RED = "#eb4d4b"
+GOLD = "#ffc83d"
+PANEL = "#fdf6e9"
+CLEAR = [0, 0, 0, 0]
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stretch=False):
+    if stretch:
+        return {"type": "Rect_Transform", "Anchor_Min": [0, 0], "Anchor_Max": [1, 1], "Size_Delta": [0, 0]}
+    return {"type": "Rect_Transform", "Anchor_Min": list(anchor), "Anchor_Max": list(anchor), "Pivot": list(pivot),
+            "Anchored_Position": list(pos), "Size_Delta": list(size)}
+
+
+def obj(name, components, children=(), active=True, rotation=None):
+    o = {"name": name, "layer": "UI", "components": list(components)}
+    if not active:
+        o["active"] = False
+    if rotation is not None:
+        o["rotation"] = [0, 0, rotation]
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def image(sprite="Rect", color=WHITE, raycast=False, **extra):
+    c = {"type": "Image", "Sprite": sprite, "Color": color, "Raycast_Target": raycast}
+    c.update(extra)
+    return c
+
+
+def text(value, size=56, color=WHITE, align="Middle_Center", **extra):
+    c = {"type": "Text", "Text": value, "Font_Size": size, "Color": color, "Alignment": align}
+    c.update(extra)
+    return c
+
+
+def shadow(distance=(0, -8), alpha=0.35):
+    return {"type": "Shadow", "Effect_Color": [0, 0, 0, alpha], "Effect_Distance": list(distance), "Softness": 6}
+
+
+def click(target, call):
+    return {"type": "Button", "On_Click": [{"target": target, "call": call}]}
+
+
+def label(name, value, size=56, color=WHITE, pos=(0, 0), box=(900, 120), anchor=(0.5, 0.5), align="Middle_Center",
+          with_shadow=True, active=True):
+    comps = [rect(anchor, pos, box), text(value, size, color, align, Best_Fit=True, Min_Font_Size=24)]
+    if with_shadow:
+        comps.append(shadow((0, -4), 0.4))
+    return obj(name, comps, active=active)
+
+
+def icon(name, sprite, size, pos=(0, 0), color=WHITE, anchor=(0.5, 0.5), extra=()):
+    return obj(name, [rect(anchor, pos, (size, size)), image(sprite, color)] + list(extra))
+
+
+def big_button(name, caption, target, call, pos, size=(720, 190), color=GREEN, icon_sprite=None, active=True,
+               caption_size=68, extra=(), children=()):
+    kids = []
+    if icon_sprite:
+        kids.append(icon("Icon", icon_sprite, size[1] * 0.55, (-size[0] / 2 + size[1] * 0.55, 0)))
+        kids.append(label("Label", caption, caption_size, WHITE, (size[1] * 0.25, 0), (size[0] - size[1] * 1.1, size[1])))
+    else:
+        kids.append(label("Label", caption, caption_size, WHITE, (0, 0), (size[0] - 60, size[1])))
+    kids.extend(children)
+    return obj(name, [rect((0.5, 0.5), pos, size), image("Pill", color, True), shadow(), click(target, call)] + list(extra),
+               kids, active=active)
+
+
+def text_button(name, caption, target, call, pos, size=(520, 130), color=(1, 1, 1, 0.85)):
+    # A plain tappable caption; the invisible pill behind it makes the whole row a thumb-sized target.
+    return obj(name, [rect((0.5, 0.5), pos, size), image("Pill", [1, 1, 1, 0.001], True), click(target, call)],
+               [label("Label", caption, 52, list(color), (0, 0), size, with_shadow=False)])
+
+
+def dim_background():
+    return obj("Background", [rect(stretch=True), image("Rect", DIM, True)])
+
+
+def coin_counter(name, text_name, value, height, pos, anchor, pivot, background=True):
+    comps = [rect(anchor, pos, (300, height), pivot)]
+    if background:
+        comps.append(image("Pill", [0, 0, 0, 0.45]))
+    comps += [{"type": "Horizontal_Layout_Group", "Spacing": 14, "Child_Alignment": "Middle_Right",
+               "Child_Control_Width": True, "Padding": {"Left": 22, "Right": 34, "Top": 0, "Bottom": 0}},
+              {"type": "Content_Size_Fitter", "Horizontal_Fit": "Preferred_Size"}]
+    coin = obj("Coin_Icon", [rect((0.5, 0.5), (0, 0), (height * 0.78, height * 0.78)), image("Coin"),
+                             {"type": "Layout_Element", "Preferred_Width": height * 0.78}])
+    count = obj(text_name, [rect((0.5, 0.5), (0, 0), (120, height)),
+                            text(value, height * 0.62, WHITE, "Middle_Left", Wrap=False), shadow((0, -4), 0.4)])
+    return obj(name, comps, [coin, count])
+
+
+# ---------------------------------------------------------------------------------------------- screens
+
+def screen_touch():
+    # Everything the screens above let through lands here and goes to the input router.
+    return obj("Screen_Touch", [rect(stretch=True), image("Rect", CLEAR, True), {"type": "Screen_Touch"}])
+
+
+PRAISE = ["COOL!", "AWESOME!", "GREAT!", "AMAZING!", "WOW!", "SUPER!", "PERFECT!"]
+PRAISE_COLORS = ["#ffd93d", "#6bcBff", "#7CFC9A", "#ff8fab", "#ffb347", "#c3a6ff", "#fff36b"]
+
+
+def game_screen():
+    progress = obj("Progress_Bar", [rect((0.5, 1), (0, -150), (620, 46)), image("Pill", [0, 0, 0, 0.4]),
+                                    {"type": "Progress_Bar", "Progress_Fill": "Game_Screen/Progress_Bar/Fill"}],
+                   [obj("Fill", [rect(stretch=True), image("Pill", GREEN, Fill_Amount=0)]),
+                    icon("Start", "Circle", 70, (-330, 0), WHITE),
+                    icon("Finish", "Star", 86, (330, 0), GOLD)])
+    words = [obj(w, [rect((0.5, 0.5), (0, 0), (960, 200)),
+                     text(w, 130, PRAISE_COLORS[i % len(PRAISE_COLORS)], Best_Fit=True, Wrap=False),
+                     shadow((0, -10), 0.5)], active=False)
+             for i, w in enumerate(PRAISE)]
+    action_words = obj("Action_Words", [rect((0.5, 0.5), (0, 420), (960, 200)), {"type": "Action_Words"}], words)
+    shop = obj("Shop_Button", [rect((0, 1), (130, -150), (170, 170)), image("Rounded", BLUE, True, Corner_Radius=40),
+                               shadow(), click("", "UI_Control.Show_Shop_Screen")],
+               [icon("Icon", "Cart", 110, (0, 8)), label("Label", "SHOP", 34, WHITE, (0, -62), (170, 44))])
+    start = big_button("Tap_To_Start_Button", "TAP TO START", "Game_Screen", "Game_Screen.Start_Button_Clicked",
+                       (0, -520), (760, 200), ORANGE, "Tap", active=False)
+    rotate = obj("Rotate_Button", [rect((1, 0), (-130, 330), (170, 170)), image("Circle", BLUE, True), shadow(),
+                                   click("Game_Screen", "Game_Screen.Rotate_Button_Clicked")],
+                 [icon("Icon", "Refresh", 100)], active=False)
+    next_button = obj("Next_Button", [rect((1, 0), (-130, 140), (170, 170)), image("Circle", GREEN, True), shadow(),
+                                      click("Game_Screen", "Game_Screen.Next_Button_Clicked")],
+                      [icon("Icon", "Play", 90)], active=False)
+    coins = coin_counter("Coins", "Coins_Text", "0", 110, (-40, -95), (1, 1), (1, 1))
+    comps = [rect(stretch=True), {"type": "Game_Screen", "Coins_Indicator": "Game_Screen/Coins/Coins_Text",
+                                  "Coins_Indicator_Group": "Game_Screen/Coins", "Progress_Bar": "Game_Screen/Progress_Bar",
+                                  "Rotate_Button": "Game_Screen/Rotate_Button", "Next_Button": "Game_Screen/Next_Button",
+                                  "Tap_To_Start_Button": "Game_Screen/Tap_To_Start_Button",
+                                  "Action_Words": "Game_Screen/Action_Words"}]
+    return obj("Game_Screen", comps, [progress, coins, shop, action_words, start, rotate, next_button], active=False)
+
+
+def home_screen():
+    return obj("Home_Screen", [rect(stretch=True), image("Rect", [0.16, 0.5, 0.95, 0.92], True),
+                               {"type": "Home_Screen"}],
+               [label("Title", "ZORV", 220, WHITE, (0, 380), (960, 300)),
+                label("Subtitle", "Step big. Crush everything.", 60, WHITE, (0, 180), (960, 120)),
+                big_button("Play_Button", "PLAY", "Home_Screen", "Home_Screen.Play_Button_Clicked", (0, -420),
+                           (640, 210), GREEN, "Play", caption_size=90)],
+               active=False)
+
+
+def tutorial_elements():
+    # The hand presses down and lifts again, as a finger does on the screen.
+    hand_press = {"type": "Animator", "Wrap": "Loop", "Clips": [{
+        "Name": "Press", "Interpolation": "Smooth", "Length": 1.2,
+        "Position": [{"Time": 0, "Value": [60, -90, 0]}, {"Time": 0.35, "Value": [20, -40, 0]},
+                     {"Time": 0.9, "Value": [20, -40, 0]}, {"Time": 1.2, "Value": [60, -90, 0]}],
+        "Scale": [{"Time": 0, "Value": [1, 1, 1]}, {"Time": 0.35, "Value": [0.86, 0.86, 1]},
+                  {"Time": 0.9, "Value": [0.86, 0.86, 1]}, {"Time": 1.2, "Value": [1, 1, 1]}]}]}
+    tap_and_hold = obj("Tap_And_Hold", [rect((0.5, 0.5), (0, -430), (700, 520))],
+                       [obj("Pulse", [rect((0.5, 0.5), (0, 60), (200, 200)), image("Ring", [1, 1, 1, 0.7], Ring_Width=14),
+                                      {"type": "Object_Scale_Shaker", "Animate_Speed": 5.2,
+                                       "Animate_Amount": [0.18, 0.18, 0]}]),
+                        obj("Hand", [rect((0.5, 0.5), (60, -90), (240, 240)), image("Hand"), shadow((6, -10), 0.3),
+                                     hand_press]),
+                        label("Hint", "TAP AND HOLD TO STEP", 64, WHITE, (0, -240), (900, 110))],
+                       active=False)
+    swipe = obj("Swipe_Freely", [rect((0.5, 0.5), (0, -430), (700, 420))],
+                [obj("Hand", [rect((0.5, 0.5), (0, 0), (220, 220)), image("Hand"),
+                              {"type": "Animator", "Wrap": "Ping_Pong", "Clips": [{
+                                  "Name": "Swipe", "Interpolation": "Smooth",
+                                  "Position": [{"Time": 0, "Value": [-220, 0, 0]}, {"Time": 0.8, "Value": [220, 0, 0]}]}]}]),
+                 label("Hint", "SWIPE FREELY", 64, WHITE, (0, -200), (900, 110))], active=False)
+    return obj("Tutorial_Elements", [rect(stretch=True), {"type": "Tutorial_Elements",
+                                                          "Swipe_Freely": "Tutorial_Elements/Swipe_Freely",
+                                                          "Tap_And_Hold": "Tutorial_Elements/Tap_And_Hold"}],
+               [tap_and_hold, swipe])
+
+
+def panel(name, size, pos=(0, 0), children=()):
+    return obj(name, [rect((0.5, 0.5), pos, size), image("Rounded", PANEL, True, Corner_Radius=60), shadow((0, -14))],
+               children)
+
+
+def level_failed_screen():
+    return obj("Level_Failed_Screen", [rect(stretch=True), {"type": "Level_Failed_Screen"}],
+               [dim_background(),
+                label("Title", "LEVEL FAILED", 130, RED, (0, 520), (1000, 180)),
+                icon("Broken_Heart", "Heart", 260, (0, 230), RED),
+                big_button("Revive_Button", "REVIVE", "Level_Failed_Screen", "Level_Failed_Screen.Revive_Clicked",
+                           (0, -180), (760, 220), GREEN, "Video", caption_size=88),
+                text_button("No_Thanks_Button", "No, thanks", "Level_Failed_Screen", "Level_Failed_Screen.Next_Clicked",
+                            (0, -420))],
+               active=False)
+
+
+# The dial's bands, as angles of the indicator (degrees, 0 straight up, counter-clockwise positive). Their
+# edges are the bounds the claimer reads: x5 inside 19, x3 from 19 to 56, x2 beyond 56.
+GAUGE_RANGE = 80
+BANDS = [(56, GAUGE_RANGE, "x2", "#ff6b6b"), (19, 56, "x3", ORANGE), (-19, 19, "x5", GREEN),
+         (-56, -19, "x3", ORANGE), (-GAUGE_RANGE, -56, "x2", "#ff6b6b")]
+
+
+def gauge():
+    dial = 560
+    pivot_y = -40
+    parts = [obj("Dial_Back", [rect((0.5, 0.5), (0, pivot_y), (dial + 60, dial + 60)),
+                               image("Circle", [0, 0, 0, 0.35], Fill_Amount=(2 * GAUGE_RANGE + 16) / 360.0)],
+                 rotation=GAUGE_RANGE + 8)]
+    for i, (low, high, name, color) in enumerate(BANDS):
+        # A ring fills clockwise from 12 o'clock: turned by its upper angle, it sweeps down to the lower one.
+        parts.append(obj("Band_%d_%s" % (i, name), [rect((0.5, 0.5), (0, pivot_y), (dial, dial)),
+                                                   image("Ring", color, Ring_Width=96, Fill_Amount=(high - low) / 360.0)],
+                         rotation=high))
+        mid = math.radians((low + high) / 2)
+        r = dial / 2 - 48
+        parts.append(obj("Band_%d_Label" % i, [rect((0.5, 0.5), (-math.sin(mid) * r, pivot_y + math.cos(mid) * r), (110, 70)),
+                                              text(name, 46, WHITE), shadow((0, -3), 0.5)],
+                         rotation=math.degrees(mid)))
+    swing = {"type": "Animator", "Wrap": "Ping_Pong", "Speed": 1, "Clips": [{
+        "Name": "Swing", "Interpolation": "Smooth",
+        "Rotation": [{"Time": 0, "Value": [0, 0, GAUGE_RANGE - 4]}, {"Time": 0.85, "Value": [0, 0, -(GAUGE_RANGE - 4)]}]}]}
+    parts.append(obj("Indicator", [rect((0.5, 0.5), (0, pivot_y), (10, 10)), swing],
+                     [obj("Needle", [rect((0.5, 0), (0, 0), (26, dial / 2 - 10), (0.5, 0)),
+                                     image("Rounded", INK, Corner_Radius=13), shadow((4, -4), 0.3)])]))
+    parts.append(icon("Hub", "Circle", 70, (0, pivot_y), INK))
+    parts.append(obj("Offer", [rect((0.5, 0.5), (0, -120), (600, 110)), image("Pill", [0, 0, 0, 0.35])],
+                     [icon("Coin_Icon", "Coin", 80, (-180, 0)),
+                      label("Instant_Offer_Amount", "0", 76, GOLD, (40, 0), (340, 110), align="Middle_Left")]))
+    parts.append(big_button("Claim_Button", "CLAIM", "Level_Completed_Screen/Offer_Buttons/Gauge",
+                            "RV_Gauge_Claimer.Offer_Clicked", (0, -290), (720, 200), GREEN, "Video", caption_size=80))
+    return obj("Gauge", [rect((0.5, 0.5), (0, -120), (900, 700)),
+                         {"type": "RV_Gauge_Claimer",
+                          "Indicator_Animator": "Level_Completed_Screen/Offer_Buttons/Gauge/Indicator",
+                          "Instant_Offer_Amount": "Level_Completed_Screen/Offer_Buttons/Gauge/Offer/Instant_Offer_Amount"}],
+               parts)
+
+
+def level_completed_screen():
+    button_3x = big_button("Button_3X", "x3", "Level_Completed_Screen/Offer_Buttons/Button_3X", "RV_Multiplier_Button.Clicked",
+                           (0, -250), (760, 220), GREEN, "Video", active=False,
+                           extra=[{"type": "RV_Multiplier_Button", "Multiplier": 3}],
+                           children=[label("Offer_Coins", "0", 56, GOLD, (150, -78), (300, 70), with_shadow=True)])
+    offer = obj("Offer_Buttons", [rect(stretch=True)],
+                [gauge(), button_3x,
+                 text_button("No_Thanks_Button", "No, thanks", "Level_Completed_Screen", "Level_Completed_Screen.Next_Clicked",
+                             (0, -620))])
+    after = obj("After_Offer_Buttons", [rect(stretch=True)],
+                [big_button("Continue_Button", "CONTINUE", "Level_Completed_Screen", "Level_Completed_Screen.Next_Clicked",
+                            (0, -420), (720, 210), GREEN, "Play")], active=False)
+    earned = obj("Earned", [rect((0.5, 0.5), (0, 420), (700, 150)), image("Pill", [0, 0, 0, 0.4])],
+                 [icon("Coin_Icon", "Coin", 110, (-230, 0)),
+                  label("Earned_Coins", "0", 100, GOLD, (60, 0), (420, 150), align="Middle_Left")])
+    finish = obj("Finish_Badge", [rect((0.5, 0.5), (270, 560), (190, 120)), image("Pill", ORANGE), shadow()],
+                 [label("Finish_Multiply_Text", "1X", 72, WHITE, (0, 0), (180, 110))], rotation=-8)
+    stars = [icon("Star_%d" % i, "Star", s, (x, y), GOLD, extra=[shadow((0, -6), 0.3)])
+             for i, (x, y, s) in enumerate([(-200, 700, 130), (0, 740, 170), (200, 700, 130)])]
+    comps = [rect(stretch=True), {"type": "Level_Completed_Screen", "RV_Multiplier_Type": "Gauge",
+                                  "Earned_Coins": "Level_Completed_Screen/Earned/Earned_Coins",
+                                  "Offer_Coins": "Level_Completed_Screen/Offer_Buttons/Button_3X/Offer_Coins",
+                                  "Finish_Multiply_Text": "Level_Completed_Screen/Finish_Badge/Finish_Multiply_Text",
+                                  "Offer_Buttons": "Level_Completed_Screen/Offer_Buttons",
+                                  "After_Offer_Buttons": "Level_Completed_Screen/After_Offer_Buttons",
+                                  "Button_3X": "Level_Completed_Screen/Offer_Buttons/Button_3X",
+                                  "RV_Gauge_Claimer": "Level_Completed_Screen/Offer_Buttons/Gauge"}]
+    return obj("Level_Completed_Screen", comps,
+               [dim_background()] + stars + [label("Title", "LEVEL COMPLETE!", 110, WHITE, (0, 590), (1000, 150)),
+                                             earned, finish, offer, after],
+               active=False)
+
+
+def message_popup():
+    return obj("Message_Popup", [rect((0.5, 0.5), (0, 200), (900, 200)),
+                                 {"type": "Canvas_Group", "Alpha": 0, "Blocks_Raycasts": False},
+                                 image("Rounded", [0.1, 0.1, 0.14, 0.9], Corner_Radius=50),
+                                 {"type": "Message_Popup", "Canvas_Group": "Message_Popup",
+                                  "Message_Text": "Message_Popup/Message_Text"}],
+               [label("Message_Text", "", 64, WHITE, (0, 0), (840, 170))], active=False)
+
+
+def not_enough_coins_popup():
+    body = panel("Panel", (900, 1000), (0, 0), [
+        label("Title", "NOT ENOUGH COINS!", 70, INK, (0, 380), (820, 120), with_shadow=False),
+        icon("Coins_Big", "Coin", 260, (0, 140)),
+        label("Offer_Text", "Watch a video to get free coins", 52, INK, (0, -70), (800, 140), with_shadow=False),
+        big_button("Watch_Ad_Button", "FREE COINS", "Not_Enough_Coins_Popup", "Not_Enough_Coins_Popup.Watch_Ad_Clicked",
+                   (0, -300), (700, 200), GREEN, "Video", caption_size=68),
+        obj("Close_Button", [rect((1, 1), (-40, -40), (140, 140)), image("Circle", RED, True), shadow(),
+                             click("Not_Enough_Coins_Popup", "Not_Enough_Coins_Popup.Hide_Offer")],
+            [icon("Icon", "Close", 70)])])
+    return obj("Not_Enough_Coins_Popup", [rect(stretch=True), {"type": "Not_Enough_Coins_Popup"}],
+               [dim_background(), body], active=False)
+
+
+def loading_screen():
+    # Only its own image fades, so it carries nothing else.
+    return obj("Loading_Screen", [rect(stretch=True), image("Rect", [0.09, 0.1, 0.16, 1], True),
+                                  {"type": "Loading_Screen", "Start_Black": True, "Fade_Image": "Loading_Screen"}])
+
+
+def ui_canvas():
+    children = [screen_touch(), game_screen(), tutorial_elements(), home_screen(), level_failed_screen(),
+                level_completed_screen(), not_enough_coins_popup(), message_popup(), loading_screen()]
+    ui_control = {"type": "UI_Control", "Screen_Touch": "Screen_Touch", "Loading_Screen": "Loading_Screen",
+                  "Home_Screen": "Home_Screen", "Game_Screen": "Game_Screen",
+                  "Level_Completed_Screen": "Level_Completed_Screen", "Level_Failed_Screen": "Level_Failed_Screen",
+                  "Tutorial_Elements": "Tutorial_Elements", "Message_Popup_Control": "Message_Popup",
+                  "Not_Enough_Coins_Popup_Control": "Not_Enough_Coins_Popup"}
+    return {"name": "UI_Canvas", "layer": "UI",
+            "components": [{"type": "Canvas", "Reference_Resolution": [1080, 1920], "Screen_Match": "Expand"},
+                           {"type": "Rect_Transform"}, ui_control],
+            "children": children}
+
+
+if __name__ == "__main__":
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "ui_canvas.json"), "w") as out:
+        json.dump(ui_canvas(), out, indent=1)
+        out.write("\n")

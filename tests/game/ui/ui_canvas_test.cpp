@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/render/animator.h"
+#include "engine/ui/ui.h"
+#include "game/core/zorv.h"
+#include "game/levels/game_control.h"
+#include "game/ui/action_words.h"
+#include "game/ui/game_screen.h"
+#include "game/ui/level_completed_screen.h"
+#include "game/ui/level_failed_screen.h"
+#include "game/ui/loading_screen.h"
+#include "game/ui/rv_gauge_claimer.h"
+#include "game/ui/tutorial_elements.h"
+#include "game/ui/ui_control.h"
+#include "tests/game/ui/ui_fixture.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string Read_Content(const std::string& path) {
+    std::ifstream in(engine::Default_Content_Dir() + "/" + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The shipped canvas prefab in place of the fixture's own canvas.
+struct Canvas_Fixture : UI_Fixture {
+    Canvas_Fixture() : UI_Fixture(json::array()) {
+        content->Put("ui/ui_canvas.json", Read_Content("ui/ui_canvas.json"));
+        content->Put("fonts/DejaVuSans-Bold.ttf", Read_Content("fonts/DejaVuSans-Bold.ttf"));
+        content->Put("manifest.json",
+                     R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI"],
+                         "scenes": {"Game": "game.json"}, "prefabs": {"UI_Canvas": "ui/ui_canvas.json"}})");
+        std::string error;
+        EXPECT_TRUE(engine.Load_Manifest(&error)) << error;
+        canvas = engine.Instantiate("UI_Canvas", nullptr, &error);
+        EXPECT_NE(canvas, nullptr) << error;
+        if (canvas) {
+            Zorv::UI_Control = canvas->Get_Component<UI_Control>();
+            Zorv::MGC->UI_Control = Zorv::UI_Control;
+        }
+        engine.Set_Screen_Size(1080, 1920);
+    }
+    engine::Object* At(const std::string& path) { return canvas->Find(path); }
+    // A press and release at the centre of the object, through the user interface's routing.
+    void Tap(const std::string& path) {
+        auto* target = At(path);
+        ASSERT_NE(target, nullptr) << path;
+        Run_Frames(1);
+        auto centre = engine::UI_Center_On_Screen(*target);
+        ASSERT_TRUE(centre) << path;
+        host.Press(*centre);
+        Run_Frames(1);
+        host.Release(*centre);
+        Run_Frames(1);
+    }
+    engine::Object* canvas = nullptr;
+};
+
+TEST(UI_Canvas, Holds_Every_Screen_Under_Its_Stable_Name) {
+    Canvas_Fixture f;
+    ASSERT_NE(f.canvas, nullptr);
+    auto& ui = *Zorv::UI_Control;
+    EXPECT_NE(ui.Screen_Touch, nullptr);
+    EXPECT_EQ(&ui.Loading_Screen->Owner(), f.At("Loading_Screen"));
+    EXPECT_EQ(&ui.Game_Screen->Owner(), f.At("Game_Screen"));
+    EXPECT_NE(ui.Home_Screen, nullptr);
+    EXPECT_NE(ui.Level_Completed_Screen, nullptr);
+    EXPECT_NE(ui.Level_Failed_Screen, nullptr);
+    EXPECT_NE(ui.Tutorial_Elements, nullptr);
+    EXPECT_NE(ui.Message_Popup_Control, nullptr);
+    EXPECT_NE(ui.Not_Enough_Coins_Popup_Control, nullptr);
+    EXPECT_GE(ui.Game_Screen->Action_Words ? ui.Game_Screen->Action_Words->Words.size() : 0u, 5u);
+    for (const char* path :
+         {"Screen_Touch", "Game_Screen/Shop_Button", "Game_Screen/Tap_To_Start_Button", "Game_Screen/Coins/Coins_Text",
+          "Level_Completed_Screen/Offer_Buttons/Button_3X", "Level_Completed_Screen/Offer_Buttons/Gauge/Claim_Button",
+          "Level_Completed_Screen/Offer_Buttons/No_Thanks_Button", "Level_Completed_Screen/After_Offer_Buttons/Continue_Button",
+          "Level_Failed_Screen/Revive_Button", "Level_Failed_Screen/No_Thanks_Button",
+          "Not_Enough_Coins_Popup/Panel/Watch_Ad_Button", "Not_Enough_Coins_Popup/Panel/Close_Button",
+          "Tutorial_Elements/Tap_And_Hold/Hand"})
+        EXPECT_NE(f.At(path), nullptr) << path;
+}
+
+TEST(UI_Canvas, Starts_Covered_With_The_Screens_Hidden) {
+    Canvas_Fixture f;
+    f.Run_Frames(1);
+    EXPECT_FLOAT_EQ(Zorv::UI_Control->Loading_Screen->Alpha(), 1);
+    EXPECT_TRUE(Zorv::UI_Control->Loading_Screen->Blocks());
+    for (const char* path : {"Game_Screen", "Home_Screen", "Level_Completed_Screen", "Level_Failed_Screen",
+                             "Message_Popup", "Not_Enough_Coins_Popup", "Tutorial_Elements/Tap_And_Hold"})
+        EXPECT_FALSE(f.At(path)->Active_Self()) << path;
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    f.Run_Frames(1);
+    auto* below = engine::UI_Hit_Test(engine::Vec2(540, 960));
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->Name, "Screen_Touch");  // nothing else catches a touch in play
+}
+
+TEST(UI_Canvas, Level_Failed_Buttons_Reach_The_Screen_Through_Taps) {
+    Canvas_Fixture f;
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    int next = 0, revive = 0;
+    Zorv::UI_Control->Level_Failed_Screen->Show([&] { ++next; }, [&] { ++revive; });
+    f.Tap("Level_Failed_Screen/Revive_Button");
+    f.Tap("Level_Failed_Screen/No_Thanks_Button");
+    EXPECT_EQ(revive, 1);
+    EXPECT_EQ(next, 1);
+}
+
+TEST(UI_Canvas, The_Gauge_Swings_Across_All_Three_Bands) {
+    Canvas_Fixture f;
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    Zorv::UI_Control->Level_Completed_Screen->Show({});
+    std::set<int> seen;
+    for (int i = 0; i < 120; ++i) {
+        f.Run_Frames(1);
+        seen.insert(Zorv::UI_Control->Level_Completed_Screen->RV_Gauge_Claimer->Current_Multiplier_Amount);
+    }
+    EXPECT_EQ(seen, (std::set<int>{2, 3, 5}));
+    // The other form is one authored value away.
+    Zorv::UI_Control->Level_Completed_Screen->RV_Multiplier_Type = Level_Completed_Screen::e_RV_Multiplier_Type::Button;
+    Zorv::UI_Control->Level_Completed_Screen->Show({});
+    EXPECT_TRUE(f.At("Level_Completed_Screen/Offer_Buttons/Button_3X")->Active_Self());
+    EXPECT_FALSE(f.At("Level_Completed_Screen/Offer_Buttons/Gauge")->Active_Self());
+}
+
+TEST(UI_Canvas, Claim_With_The_Gauge_Then_Continue) {
+    Canvas_Fixture f;
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    Zorv::Game_Control->Coins = Zorv::Game_Control->Current_Level_Coins = 40;
+    int next = 0;
+    Zorv::UI_Control->Level_Completed_Screen->Show([&] { ++next; });
+    f.Tap("Level_Completed_Screen/Offer_Buttons/Gauge/Claim_Button");
+    f.Run_Seconds(0.8);
+    ASSERT_EQ(f.ads->Pending_Count(), 1);
+    f.ads->Answer_Oldest("success");
+    const int multiplier = Zorv::UI_Control->Level_Completed_Screen->RV_Multiplier;
+    EXPECT_EQ(Zorv::Game_Control->Coins, 40 * multiplier);
+    f.Tap("Level_Completed_Screen/After_Offer_Buttons/Continue_Button");
+    EXPECT_EQ(next, 1);
+}
+
+}  // namespace
