@@ -59,6 +59,13 @@ public:
 
     // Width and height in canvas units, as laid out last.
     Vec2 Size() const { return size_; }
+    // The rectangle in the element's own space (origin at the pivot, y up), as laid out last.
+    struct Local_Rect {
+        Vec2 Min = Vec2(0), Size = Vec2(0);
+        Vec2 Max() const { return Min + Size; }
+        Vec2 Center() const { return Min + Size * 0.5f; }
+    };
+    Local_Rect Rect() const { return {-Pivot * size_, size_}; }
     // The corners of the element in world space (y-up screen pixels for a root canvas):
     // bottom left, top left, top right, bottom right.
     void Get_World_Corners(Vec3 out[4]) const;

@@ -126,4 +126,26 @@ TEST_F(Layout, Anchors_Follow_The_Screen_And_Moving_The_Object_Moves_The_Element
     EXPECT_EQ(Center(corner), Vec2(1020, 60));
 }
 
+TEST_F(Layout, World_Corners_Agree_With_The_Objects_Own_Transforms) {
+    // What code that works in world space (centring a list item, say) relies on.
+    Object* item = Child("Item", Vec2(100, 50));
+    group->Padding.Left = 30;
+    row->Local_Scale = engine::Vec3(2, 2, 1);
+    host.Run_Frames(1);
+    engine::Vec3 corners[4];
+    item->Get_Component<engine::Rect_Transform>()->Get_World_Corners(corners);
+    // Bottom left and top right, seen from the row: 30 in from its left edge, at its top.
+    const engine::Vec3 bottom_left = row->Inverse_Transform_Point(corners[0]);
+    const engine::Vec3 top_right = row->Inverse_Transform_Point(corners[2]);
+    const auto rect = row->Get_Component<engine::Rect_Transform>()->Rect();
+    EXPECT_NEAR(bottom_left.x, rect.Min.x + 30, 1e-3f);
+    EXPECT_NEAR(top_right.x, rect.Min.x + 130, 1e-3f);
+    EXPECT_NEAR(top_right.y, rect.Max().y, 1e-3f);
+    EXPECT_NEAR(bottom_left.y, rect.Max().y - 50, 1e-3f);
+    // World units are screen pixels with y up.
+    const auto screen = engine::UI_Screen_Rect(*item).value();
+    EXPECT_NEAR(corners[0].x, screen.Min.x, 1e-3f);
+    EXPECT_NEAR(corners[0].y, 1920 - screen.Max.y, 1e-3f);
+}
+
 }  // namespace
