@@ -624,7 +624,15 @@ struct World::State {
         // Test in between at spacings smaller than the two shapes together, so neither passes through the
         // other.
         const float spacing = std::max(0.5f * (Thickness(a.placed) + Thickness(b.placed)), 1e-3f);
-        const int samples = std::clamp(int(std::ceil(glm::length(move_a - move_b) / spacing)), 1, 64);
+        // A turning shape sweeps its far end along an arc as well.
+        auto arc = [](const Collider& c) {
+            const Bounds bounds = Bounds_Of(c.placed);
+            const float turn =
+                2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(c.world.Rotation, c.last_world.Rotation))));
+            return turn * 0.5f * glm::length(bounds.Max - bounds.Min);
+        };
+        const float travel = glm::length(move_a - move_b) + arc(a) + arc(b);
+        const int samples = std::clamp(int(std::ceil(travel / spacing)), 1, 64);
         for (int i = 0; i < samples; ++i) {
             const float t = float(i) / float(samples);
             const Placed_Shape pa =

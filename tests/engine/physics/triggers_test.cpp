@@ -156,6 +156,19 @@ TEST(Triggers, Fast_Foot_Does_Not_Pass_Through_A_Thin_Object) {
     }
 }
 
+TEST(Triggers, Turning_Foot_Sweeps_Its_Arc) {
+    // A long trigger turning 90 degrees about its end in one step passes over a post beside it.
+    Foot_Fixture f;
+    f.world.Set_Pose(f.crate, {{0, 0.25f, 100}});
+    f.world.Set_Shape(f.foot, {Shape_Type::Box, {0, 0, 0.5f}, {0.05f, 0.05f, 1.0f}});
+    const Collider_Id post = f.world.Add_Collider({Shape_Type::Box, {}, {0.05f, 1, 0.05f}});
+    f.world.Set_Pose(post, {{0.55f, 0.5f, 0.55f}});
+    f.Move_Foot({0, 0.5f, 0});
+    f.Step();
+    f.world.Set_Body_Pose(f.foot_body, {0, 0.5f, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    EXPECT_EQ(f.Step(), 1);
+}
+
 TEST(Triggers, Report_Is_Dropped_When_An_Earlier_One_Removes_Its_Collider) {
     Foot_Fixture f;
     const Collider_Id second = f.world.Add_Collider({Shape_Type::Sphere, {}, {}, 0.2f});
