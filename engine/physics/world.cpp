@@ -206,6 +206,13 @@ struct World::State {
         b.quiet_time = 0.0f;
     }
 
+    // Something resting on a static collider that goes away has to fall again.
+    void Support_Gone(const Collider& c) {
+        if (c.body != none || c.trigger) return;
+        for (auto& b : bodies)
+            if (b.used && b.sleeping) Wake(b);
+    }
+
     uint32_t Island_Root(uint32_t i) {
         while (island_parent[i] != i) i = island_parent[i] = island_parent[island_parent[i]];
         return i;
@@ -735,6 +742,7 @@ void World::Remove_Collider(Collider_Id id) {
         c->body = none;
         s.Update_Mass_Properties(b);
     }
+    s.Support_Gone(*c);
     c->used = false;
     c->user = nullptr;
     s.Forget_Overlaps(id.Index);
@@ -801,6 +809,7 @@ void World::Set_Enabled(Collider_Id id, bool enabled) {
         c->placed_dirty = true;
     } else {
         state_->Forget_Overlaps(id.Index);
+        state_->Support_Gone(*c);
     }
 }
 

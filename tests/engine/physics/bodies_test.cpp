@@ -42,7 +42,7 @@ TEST(Bodies, Dropped_Body_Rests_On_The_Ground_Within_Three_Seconds) {
     }
 }
 
-TEST(Bodies, Rests_On_A_Static_Collider_And_Honours_A_Raised_Ground) {
+TEST(Bodies, Rests_On_A_Static_Collider_And_On_A_Lowered_Ground) {
     World world;
     world.Ground_Height = -1.0f;
     const Collider_Id table = world.Add_Collider({Shape_Type::Box, {}, {2, 1, 2}});
@@ -57,6 +57,12 @@ TEST(Bodies, Rests_On_A_Static_Collider_And_Honours_A_Raised_Ground) {
     for (int i = 0; i < 150; ++i) world.Step(step);
     EXPECT_NEAR(world.Body_Position(on_table).y, 1.2f, 0.01f);
     EXPECT_NEAR(world.Body_Position(beside).y, -0.8f, 0.01f);
+    ASSERT_TRUE(world.Is_Sleeping(on_table));
+
+    // The table switched off: what slept on it falls to the ground.
+    world.Set_Enabled(table, false);
+    for (int i = 0; i < 100; ++i) world.Step(step);
+    EXPECT_NEAR(world.Body_Position(on_table).y, -0.8f, 0.01f);
 }
 
 TEST(Bodies, Kinematic_Bodies_Stay_Put_And_Switching_Back_Freezes_Where_It_Is) {
