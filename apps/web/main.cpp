@@ -1,4 +1,4 @@
-// The page's game. index.html fetches content.pack and the wasm together, then calls zorv_start with
+// The page's game. index.html fetches content.pack.gz and the wasm together, then calls zorv_start with
 // the pack's bytes and the scene to open (the page's ?scene=, else the sample).
 #include <emscripten.h>
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Packs the content folder into one file the page fetches (the web build has no file system).
+"""Packs the content folder into one gzipped file the page fetches and unpacks with the browser's
+DecompressionStream (the web build has no file system, and plain servers send it as it is).
 Layout: b"ZORVPACK", u32 count, then per file u32 name length, name (UTF-8), u32 size, bytes; little endian."""
+import gzip
+import io
 import os
 import struct
 import sys
@@ -20,17 +23,19 @@ def main():
                 continue
             path = os.path.join(folder, name)
             files.append((os.path.relpath(path, root).replace(os.sep, "/"), path))
+    out = io.BytesIO()
+    out.write(b"ZORVPACK")
+    out.write(struct.pack("<I", len(files)))
+    for rel, path in files:
+        data = open(path, "rb").read()
+        name = rel.encode("utf-8")
+        out.write(struct.pack("<I", len(name)))
+        out.write(name)
+        out.write(struct.pack("<I", len(data)))
+        out.write(data)
     tmp = out_path + ".tmp"
-    with open(tmp, "wb") as out:
-        out.write(b"ZORVPACK")
-        out.write(struct.pack("<I", len(files)))
-        for rel, path in files:
-            data = open(path, "rb").read()
-            name = rel.encode("utf-8")
-            out.write(struct.pack("<I", len(name)))
-            out.write(name)
-            out.write(struct.pack("<I", len(data)))
-            out.write(data)
+    with open(tmp, "wb") as f:
+        f.write(gzip.compress(out.getvalue(), 9, mtime=0))
     os.replace(tmp, out_path)
 
 
