@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Writes the three shop lists (prefabs Shop_List_0, Shop_List_1, Shop_List_2) and the catalogue prefab
+Shop_Catalogue that holds Shop_Control with the three lists. Edit the tables here and run it again:
+
+    python3 content/shop/make_shop_lists.py
+
+Every item's object name is the name of its worn pieces on the character (content/shop/make_wardrobe.py;
+Crown, Viking_Helmet, Superhero_Cape and Gold_Boots are the giant's own pieces, which crushed props also put
+on for a level) and its icon is "Item_" + name.
+List 1 is the one the default remote value selects; lists 0 and 2 reuse its items with other states and
+prices, so the same pieces dress the giant whichever list is active.
+"""
+import json
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+
+# Slots
+HAIR, UPPER, LOWER, SHOES, TATOO, FX = "Hair", "Upper_Wear", "Lower_Wear", "Shoes", "Tatoo", "Foot_FX"
+# Tiers
+S, G, V = "Stylish", "Glamour", "VIP"
+
+# The full catalogue (list 1). Columns: name, slots, tier, state, price, watch_ads, unlock level.
+# Clothes stay on once worn (another item of the slot replaces them); tattoos and foot effects come off.
+CATALOGUE = [
+    # group object, items
+    ("Hair", [
+        ("Hair_Buzz", [HAIR], S, "In_Use", 0, False, 0),
+        ("Hair_Spiky", [HAIR], S, "Owned", 0, False, 0),
+        ("Hair_Mohawk", [HAIR], S, "RV_Locked", 0, True, 0),
+        ("Hair_Ponytail", [HAIR], S, "Buyable", 250, False, 0),
+        ("Hair_Afro", [HAIR], G, "Level_Locked", 600, False, 3),
+        ("Hair_Bun", [HAIR], G, "RV_Locked", 0, True, 0),
+        ("Hair_Long", [HAIR], G, "Buyable", 700, False, 0),
+        ("Viking_Helmet", [HAIR], G, "RV_Locked", 0, True, 0),
+        ("Crown", [HAIR], V, "Locked", 2000, False, 0),
+    ]),
+    ("Upper_Wear", [
+        ("Shirt_Tee", [UPPER], S, "In_Use", 0, False, 0),
+        ("Shirt_Tank", [UPPER], S, "Buyable", 200, False, 0),
+        ("Shirt_Striped", [UPPER], S, "RV_Locked", 0, True, 0),
+        ("Shirt_Hoodie", [UPPER], G, "Level_Locked", 0, True, 2),
+        ("Shirt_Hawaiian", [UPPER], G, "Buyable", 650, False, 0),
+        ("Jacket_Leather", [UPPER], G, "Level_Locked", 800, False, 6),
+        ("Jacket_Puffer", [UPPER], V, "Buyable", 1500, False, 0),
+        ("Superhero_Cape", [UPPER], V, "Locked", 2200, False, 0),
+    ]),
+    ("Lower_Wear", [
+        ("Pants_Jeans", [LOWER], S, "In_Use", 0, False, 0),
+        ("Pants_Shorts", [LOWER], S, "Owned", 0, False, 0),
+        ("Pants_Track", [LOWER], S, "RV_Locked", 0, True, 0),
+        ("Pants_Cargo", [LOWER], G, "Buyable", 550, False, 0),
+        ("Skirt_Kilt", [LOWER], G, "Level_Locked", 0, True, 8),
+        ("Pants_Camo", [LOWER], G, "RV_Locked", 0, True, 0),
+        ("Pants_Gold", [LOWER], V, "Locked", 2200, False, 0),
+    ]),
+    ("Suits", [
+        ("Suit_Overalls", [UPPER, LOWER], S, "Level_Locked", 0, False, 4),
+        ("Suit_Tuxedo", [UPPER, LOWER], G, "Buyable", 900, False, 0),
+        ("Suit_Astronaut", [UPPER, LOWER], V, "Level_Locked", 2500, False, 15),
+        ("Suit_Hero", [UPPER, LOWER], V, "Locked", 3000, False, 0),
+    ]),
+    ("Shoes", [
+        ("Shoes_Sneakers", [SHOES], S, "In_Use", 0, False, 0),
+        ("Shoes_Flipflops", [SHOES], S, "RV_Locked", 0, True, 0),
+        ("Shoes_Boots", [SHOES], S, "Buyable", 300, False, 0),
+        ("Shoes_High_Tops", [SHOES], G, "Level_Locked", 0, True, 5),
+        ("Shoes_Rollers", [SHOES], G, "Buyable", 750, False, 0),
+        ("Gold_Boots", [SHOES], V, "Locked", 2000, False, 0),
+    ]),
+    ("Tatoo", [
+        ("Tatoo_Stripes", [TATOO], S, "RV_Locked", 0, True, 0),
+        ("Tatoo_Dots", [TATOO], S, "Buyable", 200, False, 0),
+        ("Tatoo_Tiger", [TATOO], G, "Level_Locked", 0, False, 10),
+        ("Tatoo_Flames", [TATOO], G, "Buyable", 600, False, 0),
+        ("Tatoo_Tribal", [TATOO], V, "Buyable", 1200, False, 0),
+    ]),
+    ("Foot_FX", [
+        ("FX_Dust", [FX], S, "Owned", 0, False, 0),
+        ("FX_Sparkles", [FX], S, "RV_Locked", 0, True, 0),
+        ("FX_Hearts", [FX], G, "Level_Locked", 0, True, 12),
+        ("FX_Fire", [FX], G, "Buyable", 800, False, 0),
+        ("FX_Rainbow", [FX], V, "Locked", 2500, False, 0),
+    ]),
+]
+
+# List 0: a short starter catalogue, everything within reach of coins or a video.
+LIST_0 = {
+    "Hair_Buzz": ("In_Use", 0, False, 0),
+    "Hair_Spiky": ("Buyable", 150, False, 0),
+    "Hair_Mohawk": ("RV_Locked", 0, True, 0),
+    "Hair_Afro": ("Level_Locked", 500, False, 3),
+    "Shirt_Tee": ("In_Use", 0, False, 0),
+    "Shirt_Tank": ("RV_Locked", 0, True, 0),
+    "Shirt_Hoodie": ("Buyable", 400, False, 0),
+    "Pants_Jeans": ("In_Use", 0, False, 0),
+    "Pants_Shorts": ("RV_Locked", 0, True, 0),
+    "Pants_Cargo": ("Buyable", 450, False, 0),
+    "Suit_Tuxedo": ("Buyable", 1200, False, 0),
+    "Shoes_Sneakers": ("In_Use", 0, False, 0),
+    "Shoes_Boots": ("RV_Locked", 0, True, 0),
+    "Shoes_Rollers": ("Buyable", 600, False, 0),
+    "Tatoo_Stripes": ("RV_Locked", 0, True, 0),
+    "Tatoo_Flames": ("Buyable", 500, False, 0),
+    "FX_Dust": ("RV_Locked", 0, True, 0),
+    "FX_Fire": ("Level_Locked", 0, True, 6),
+}
+
+# List 2: videos first. Starters as in list 1; other Stylish items by video, Glamour ones by level then
+# video, VIP ones for coins.
+def list_2_entry(name, tier, state, price):
+    if state == "In_Use":
+        return ("In_Use", 0, False, 0)
+    if tier == S:
+        return ("RV_Locked", 0, True, 0)
+    if tier == G:
+        return ("Level_Locked", 0, True, 0)
+    return ("Buyable", int(price * 1.25) // 50 * 50, False, 0)
+
+LIST_2_LEFT_OUT = {"Hair_Spiky", "Pants_Shorts", "FX_Dust", "Hair_Long", "Shirt_Hawaiian", "Pants_Cargo",
+                   "Shoes_Rollers", "Tatoo_Flames", "Suit_Hero", "Superhero_Cape", "Pants_Gold", "Gold_Boots",
+                   "Tatoo_Dots", "Shirt_Tank", "Hair_Ponytail", "Pants_Camo", "Shoes_Flipflops", "Suit_Overalls",
+                   "Skirt_Kilt"}
+
+GLAMOUR_LEVELS_2 = iter([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12])
+
+
+def removable(slots):
+    return slots[0] in (TATOO, FX)
+
+
+def item(name, slots, tier, state, price, watch_ads, unlock_level):
+    return {
+        "name": name,
+        "components": [{
+            "type": "Shop_Item",
+            "Image": "Item_" + name,
+            "Item_Tier": tier,
+            "State": state,
+            "Unlock_Level": unlock_level,
+            "Watch_Ads": watch_ads,
+            "Price": price,
+            "Toggle_Groups": slots,
+            "Removable": removable(slots),
+        }],
+    }
+
+
+def shop_list(name, pick):
+    groups = []
+    for group_name, items in CATALOGUE:
+        children = []
+        for (item_name, slots, tier, state, price, watch_ads, level) in items:
+            chosen = pick(item_name, tier, state, price, watch_ads, level)
+            if chosen is None:
+                continue
+            children.append(item(item_name, slots, tier, *chosen))
+        if children:
+            groups.append({"name": group_name, "children": children})
+    return {"name": name, "children": groups}
+
+
+def pick_1(name, tier, state, price, watch_ads, level):
+    return (state, price, watch_ads, level)
+
+
+def pick_0(name, tier, state, price, watch_ads, level):
+    return LIST_0.get(name)
+
+
+def pick_2(name, tier, state, price, watch_ads, level):
+    if name in LIST_2_LEFT_OUT:
+        return None
+    entry = list_2_entry(name, tier, state, price)
+    if entry[0] == "Level_Locked":
+        entry = (entry[0], entry[1], entry[2], next(GLAMOUR_LEVELS_2))
+    return entry
+
+
+def write(path, data):
+    path.write_text(json.dumps(data, indent=1) + "\n")
+
+
+def main():
+    lists = [("Shop_List_0", pick_0), ("Shop_List_1", pick_1), ("Shop_List_2", pick_2)]
+    prefabs = {}
+    for name, pick in lists:
+        file = name.lower() + ".json"
+        write(HERE / file, shop_list(name, pick))
+        prefabs[name] = "shop/" + file
+    catalogue = {
+        "name": "Shop_Catalogue",
+        "components": [{"type": "Shop_Control", "Shop_Lists": [name for name, _ in lists]}],
+        "children": [{"prefab": name} for name, _ in lists],
+    }
+    write(HERE / "shop_catalogue.json", catalogue)
+    prefabs["Shop_Catalogue"] = "shop/shop_catalogue.json"
+    manifest_path = HERE / "manifest.json"
+    manifest = json.loads(manifest_path.read_text()) if manifest_path.exists() else {}
+    manifest.setdefault("prefabs", {}).update(prefabs)
+    write(manifest_path, manifest)
+    counts = {name: sum(1 for _ in json.dumps(json.loads((HERE / (name.lower() + ".json")).read_text()))
+                        .split('"Shop_Item"')) - 1 for name, _ in lists}
+    print("items per list:", counts)
+
+
+if __name__ == "__main__":
+    main()
