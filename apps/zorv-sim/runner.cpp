@@ -355,7 +355,8 @@ bool Runner::Run(const Script_Command& command, std::string& error) {
     if (c.contains("snapshot")) {
         nlohmann::ordered_json state;
         state["label"] = c["snapshot"].is_string() ? c["snapshot"] : nlohmann::json(c["snapshot"].dump());
-        for (auto& [k, v] : Snapshot_State().items()) state[k] = v;
+        const nlohmann::json snapshot = Snapshot_State();
+        for (auto it = snapshot.begin(); it != snapshot.end(); ++it) state[it.key()] = it.value();
         trace_.Emit("snapshot", state);
         return true;
     }
