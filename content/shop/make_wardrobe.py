@@ -268,7 +268,9 @@ def hook_into_giant():
     if not GIANT.exists():
         print("no giant at", GIANT, "- wardrobes written, not hooked")
         return
-    giant = json.loads(GIANT.read_text())
+    text = GIANT.read_text()
+    indent = 2 if text.startswith('{\n  "') else 1  # keep the file's own layout
+    giant = json.loads(text)
     for path, prefab in MOUNTS.items():
         part = find(giant, path)
         if part is None:
@@ -276,7 +278,7 @@ def hook_into_giant():
         children = [c for c in part.get("children", []) if not str(c.get("prefab", "")).startswith("Wardrobe_")]
         children.append({"prefab": prefab, "name": "Wardrobe"})
         part["children"] = children
-    GIANT.write_text(json.dumps(giant, indent=1) + "\n")  # as the level generator writes it
+    GIANT.write_text(json.dumps(giant, indent=indent) + "\n")
 
 
 def main():
