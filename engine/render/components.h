@@ -104,7 +104,8 @@ protected:
     void On_Destroy() override;
 };
 
-// The one sky drawn behind all cameras. None: a default gradient.
+// The one sky drawn behind all cameras. When the current sky's object goes (its level unloads), its
+// colours stay until another is set; before any, a default gradient.
 void Set_Sky(Sky_Material* sky);
 Sky_Material* Current_Sky();
 

@@ -142,12 +142,7 @@ const Render_Frame& Build_Frame(int width, int height) {
     f.Width = std::max(1, width);
     f.Height = std::max(1, height);
 
-    static const Sky_Material default_sky_values{};
-    const Sky_Material* sky = Current_Sky();
-    const bool sky_alive = sky && !sky->Is_Destroyed();
-    const auto& sk = sky_alive ? *sky : default_sky_values;
-    f.Sky = {sk.Mode == Sky_Material::Kind::Gradient, sk.Top_Color, sk.Horizon_Color, sk.Bottom_Color,
-             sk.Gradient_Power, sk.Fog_Start, sk.Fog_End};
+    f.Sky = Current_Sky_Look();
 
     float shadow_height = 0, shadow_strength = 0.35f;
     f.Light = Light_Look{};

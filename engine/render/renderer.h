@@ -52,6 +52,10 @@ struct Sky_Look {
     float Fog_Start = 0, Fog_End = 0;
 };
 
+class Sky_Material;
+Sky_Look Sky_Look_Of(const Sky_Material* sky);  // null: the default sky
+Sky_Look Current_Sky_Look();                    // the current sky, or the last one that went
+
 struct Light_Look {
     Vec3 Direction = glm::normalize(Vec3(-0.35f, -1, 0.45f));  // where the light travels
     Color Light = Color(1, 0.97f, 0.92f, 1);

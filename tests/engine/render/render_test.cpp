@@ -16,6 +16,8 @@ namespace {
 
 struct Render_Fixture : ::testing::Test, Core_Fixture {
     Object* Make(const char* name) { return engine::Create_Object(name); }
+    // Whole frames of 1/60 s: animators and particles step by each frame's game time.
+    void Run_For(double seconds) { host.Run_Frames(static_cast<int>(std::lround(seconds * 60))); }
 };
 
 TEST_F(Render_Fixture, Blend_Shape_Weights_Clamp_And_Squash_Onto_The_Bottom) {
@@ -83,7 +85,7 @@ TEST_F(Render_Fixture, Animator_Samples_Its_Clip_From_Game_Time_While_Enabled) {
         engine::Animation_Clip clip;
         clip.Rotation = {{0, Vec3(0, 0, -60)}, {1, Vec3(0, 0, 60)}};
         a->Clips = {clip};
-        host.Run_Seconds(c.seconds);
+        Run_For(c.seconds);
         EXPECT_NEAR(engine::Delta_Angle(o->Local_Euler_Angles().z, c.angle), 0, 0.05f)
             << static_cast<int>(c.wrap) << " at " << c.seconds;
         engine::Destroy(o);
@@ -98,13 +100,13 @@ TEST_F(Render_Fixture, Disabled_Animator_Holds_The_Pose_And_Carries_On_When_Enab
     clip.Position = {{0, Vec3(0)}, {2, Vec3(4, 0, 0)}};
     clip.Interpolation = engine::Animation_Clip::Curve::Linear;
     a->Clips = {clip};
-    host.Run_Seconds(0.5);
+    Run_For(0.5);
     EXPECT_NEAR(o->Local_Position.x, 1, 1e-3f);
     a->Set_Enabled(false);
-    host.Run_Seconds(1);
+    Run_For(1);
     EXPECT_NEAR(o->Local_Position.x, 1, 1e-3f);
     a->Set_Enabled(true);
-    host.Run_Seconds(0.5);
+    Run_For(0.5);
     EXPECT_NEAR(o->Local_Position.x, 2, 1e-3f);
 }
 
@@ -113,7 +115,7 @@ TEST_F(Render_Fixture, Animators_Load_From_Scene_Json) {
     content->Put("s.json", R"({"objects": [{"name": "Mover", "components": [{"type": "Animator", "Wrap": "Ping_Pong",
         "Clips": [{"Name": "Slide", "Position": [{"Time": 0, "Value": [0, 0, 0]}, {"Time": 1, "Value": [0, 2, 0]}]}]}]}]})");
     ASSERT_NE(engine.Load_Scene("S"), nullptr);
-    host.Run_Seconds(1.5);
+    Run_For(1.5);
     EXPECT_NEAR(engine::Engine::Current().Scenes()[0]->Find("Mover")->Local_Position.y, 1, 1e-3f);
 }
 
@@ -133,9 +135,9 @@ TEST_F(Render_Fixture, Particles_Burst_Stop_Clear_And_Die_Out) {
     p->Play();
     p->Stop();
     EXPECT_FALSE(p->Is_Playing());
-    host.Run_Seconds(0.25);
+    Run_For(0.25);
     EXPECT_EQ(p->Particle_Count(), 12);  // stopping lets the living ones finish
-    host.Run_Seconds(0.3);
+    Run_For(0.3);
     EXPECT_EQ(p->Particle_Count(), 0);
 }
 
@@ -205,14 +207,18 @@ TEST_F(Render_Fixture, Camera_Maps_World_Points_To_Screen_Pixels) {
     }
 }
 
-TEST_F(Render_Fixture, Sky_Is_Forgotten_When_Its_Object_Goes) {
-    Object* o = Make("Sky");
+TEST_F(Render_Fixture, A_Sky_Whose_Level_Went_Keeps_Its_Colours_Until_The_Next) {
+    Object* o = Make("Level_Sky");
     auto* sky = o->Add_Component<engine::Sky_Material>();
+    sky->Top_Color = engine::Color(1, 0, 0, 1);
     engine::Set_Sky(sky);
-    EXPECT_EQ(engine::Current_Sky(), sky);
     engine::Destroy(o);
     host.Run_Frames(1);
     EXPECT_EQ(engine::Current_Sky(), nullptr);
+    EXPECT_EQ(engine::Build_Frame(100, 100).Sky.Top, engine::Color(1, 0, 0, 1));
+    auto* next = Make("Next_Sky")->Add_Component<engine::Sky_Material>();
+    engine::Set_Sky(next);
+    EXPECT_EQ(engine::Build_Frame(100, 100).Sky.Top, next->Top_Color);
 }
 
 }  // namespace
