@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Writes ui_canvas.json, the prefab of the game's canvas: every screen, popup and hint for a portrait
-phone on a 1080 x 1920 canvas. Edit the layout here and run it again (python3 ui_canvas_layout.py)."""
+"""Writes the prefabs of the user interface: ui_canvas.json (every screen, popup and hint for a portrait
+phone on a 1080 x 1920 canvas), audio_control.json (the sound controller with one sound object per sound
+of sounds.json) and confetti.json (the finish confetti). Edit them here and run it again
+(python3 ui_canvas_layout.py)."""
 import json
 import math
 import os
@@ -305,9 +307,31 @@ def loading_screen():
                                   {"type": "Loading_Screen", "Start_Black": True, "Fade_Image": "Loading_Screen"}])
 
 
+def test_ads_panel():
+    # Drawn only when the game runs on its own test ads (desktop and web builds without an ad network).
+    banner = obj("Banner", [rect((0.5, 0), (0, 80), (1080, 160)), image("Rect", [0.1, 0.1, 0.1, 0.92])],
+                 [label("Label", "TEST BANNER", 48, WHITE, (0, 0), (1000, 140))], active=False)
+    panel = obj("Panel", [rect(stretch=True), image("Rect", [0.02, 0.02, 0.05, 0.96], True)],
+                [label("Title", "TEST AD", 110, WHITE, (0, 420), (1000, 160)),
+                 icon("Icon", "Video", 300, (0, 120)),
+                 label("Countdown", "", 64, GOLD, (0, -140), (900, 110)),
+                 big_button("Ad_Claim_Button", "CLAIM REWARD", "Test_Ads_Panel", "Test_Ads_Panel.Claim_Clicked",
+                            (0, -420), (720, 200), GREEN, "Gift", active=False),
+                 obj("Ad_Close_Button", [rect((1, 1), (-110, -110), (150, 150)), image("Circle", [1, 1, 1, 0.25], True),
+                                         click("Test_Ads_Panel", "Test_Ads_Panel.Close_Clicked")],
+                     [icon("Icon", "Close", 70)], active=False)], active=False)
+    return obj("Test_Ads_Panel", [rect(stretch=True),
+                                  {"type": "Test_Ads_Panel", "Banner": "Test_Ads_Panel/Banner", "Panel": "Test_Ads_Panel/Panel",
+                                   "Title": "Test_Ads_Panel/Panel/Title", "Countdown": "Test_Ads_Panel/Panel/Countdown",
+                                   "Ad_Close_Button": "Test_Ads_Panel/Panel/Ad_Close_Button",
+                                   "Ad_Claim_Button": "Test_Ads_Panel/Panel/Ad_Claim_Button"}],
+               [banner, panel])
+
+
 def ui_canvas():
     children = [screen_touch(), game_screen(), tutorial_elements(), home_screen(), level_failed_screen(),
-                level_completed_screen(), not_enough_coins_popup(), message_popup(), loading_screen()]
+                level_completed_screen(), not_enough_coins_popup(), message_popup(), loading_screen(),
+                test_ads_panel()]
     ui_control = {"type": "UI_Control", "Screen_Touch": "Screen_Touch", "Loading_Screen": "Loading_Screen",
                   "Home_Screen": "Home_Screen", "Game_Screen": "Game_Screen",
                   "Level_Completed_Screen": "Level_Completed_Screen", "Level_Failed_Screen": "Level_Failed_Screen",
@@ -319,8 +343,32 @@ def ui_canvas():
             "children": children}
 
 
+def audio_control(sounds_file):
+    with open(sounds_file) as f:
+        names = list(json.load(f)["sounds"].keys())
+    # Each sound object is named after its sound; Audio_Control finds sounds by these names.
+    return {"name": "Audio_Control", "components": [{"type": "Audio_Control"}],
+            "children": [{"name": n, "components": [{"type": "Sound_Source"}]} for n in names]}
+
+
+def confetti():
+    particles = {"type": "Particle_System", "Burst": 180, "Duration": 0.2, "Lifetime": 2.4, "Lifetime_Random": 0.3,
+                 "Speed": 9, "Speed_Random": 0.45, "Direction": [0, 1, 0], "Spread": 55, "Emit_Radius": 0.8,
+                 "Gravity": 6, "Drag": 0.9, "Start_Size": 0.24, "End_Size": 0.18, "Spin": 420, "Shape": "Square",
+                 "Palette": ["#ff595e", "#ffca3a", "#8ac926", "#1982c4", "#6a4c93", "#ff9f1c", "#ffffff"],
+                 "End_Color": [1, 1, 1, 0], "Max_Particles": 400}
+    return {"name": "Confetti", "components": [particles, {"type": "Confetti_Control", "Confetti_Particles": ""},
+                                               {"type": "Stay_In_View", "Distance": 7, "Height": -1.5}]}
+
+
+def write(here, name, prefab):
+    with open(os.path.join(here, name), "w") as out:
+        json.dump(prefab, out, indent=1)
+        out.write("\n")
+
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "ui_canvas.json"), "w") as out:
-        json.dump(ui_canvas(), out, indent=1)
-        out.write("\n")
+    write(here, "ui_canvas.json", ui_canvas())
+    write(here, "audio_control.json", audio_control(os.path.join(here, "..", "sounds.json")))
+    write(here, "confetti.json", confetti())

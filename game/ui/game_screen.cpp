@@ -1,5 +1,7 @@
 #include "game/ui/game_screen.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/fields.h"
@@ -10,6 +12,9 @@
 #include "game/ui/action_words.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
+#include "game/levels/level_control.h"
+#include "game/player/finish_block.h"
+#include "game/player/player_control.h"
 #include "game/ui/progress_bar.h"
 
 ZORV_COMPONENT(Game_Screen, 0) {
@@ -80,4 +85,24 @@ void Game_Screen::Refresh_Coins_Layout() {
     Coins_Indicator_Group->Set_Enabled(true);
 }
 
-void Game_Screen::Update() {}
+// How far the character has come: from where it stood when its level was linked to the nearest finish block.
+void Game_Screen::Update() {
+    if (!Progress_Bar) return;
+    auto* player = Zorv::Player_Control;
+    auto* level = Zorv::Level_Control;
+    engine::Object* walker = player ? (player->Camera_Target ? player->Camera_Target : player->Game_Object()) : nullptr;
+    if (!walker || !level) {
+        tracked_player_ = nullptr;
+        return;
+    }
+    if (player != tracked_player_) {
+        tracked_player_ = player;
+        start_z_ = walker->Position().z;
+        finish_z_ = std::numeric_limits<float>::infinity();
+        for (auto* block : level->Get_Finish_Blocks())
+            finish_z_ = std::min(finish_z_, block->Owner().Position().z);
+        Progress_Bar->Show();
+    }
+    if (!(finish_z_ > start_z_ && finish_z_ < std::numeric_limits<float>::infinity())) return;
+    Progress_Bar->Set_Progress(std::clamp((walker->Position().z - start_z_) / (finish_z_ - start_z_), 0.0f, 1.0f));
+}

@@ -8,6 +8,7 @@ class Text;
 class Horizontal_Layout_Group;
 }  // namespace engine
 class Progress_Bar;
+class Player_Control;
 class Action_Words;
 
 // The overlay during play: coin counter, progress, praise words and three optional buttons.
@@ -43,4 +44,7 @@ protected:
 
 private:
     void Refresh_Coins_Layout();
+
+    const Player_Control* tracked_player_ = nullptr;
+    float start_z_ = 0, finish_z_ = 0;
 };

@@ -39,8 +39,10 @@ int RV_Gauge_Claimer::Multiplier_At(float a) {
 
 void RV_Gauge_Claimer::Update() {
     if (Indicator_Animator) {
-        // The runtime reports angles in [0, 360); an animation may have turned the indicator past a full turn.
-        float degrees = std::fmod(Indicator_Animator->Owner().Local_Euler_Angles().z, 360.0f);
+        // The rotation is kept as a quaternion, so an indicator set to 19 degrees may read 18.99999: the
+        // reading is rounded to a thousandth of a degree so that the bounds land in the band they belong to.
+        float degrees = std::round(Indicator_Animator->Owner().Local_Euler_Angles().z * 1000.0f) / 1000.0f;
+        degrees = std::fmod(degrees, 360.0f);
         if (degrees < 0) degrees += 360;
         Current_Multiplier_Amount = Multiplier_At(Fix_Angle(degrees));
     }

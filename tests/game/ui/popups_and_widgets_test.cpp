@@ -61,7 +61,7 @@ TEST(Message_Popup, A_New_Message_While_Fading_Out_Fades_Back_In_And_Holds_In_Fu
     EXPECT_GT(f.Alpha(), faded_to);
     f.Run_Seconds(0.1);
     EXPECT_EQ(f.Popup().State, 0);
-    f.Run_Seconds(0.7);
+    f.Run_Seconds(0.6);  // the full hold, from full opacity
     EXPECT_EQ(f.Popup().State, 0);
     EXPECT_TRUE(f.Shown());
 }

@@ -76,6 +76,7 @@ TEST(UI_Canvas, Holds_Every_Screen_Under_Its_Stable_Name) {
     EXPECT_NE(ui.Tutorial_Elements, nullptr);
     EXPECT_NE(ui.Message_Popup_Control, nullptr);
     EXPECT_NE(ui.Not_Enough_Coins_Popup_Control, nullptr);
+    ui.Game_Screen->Show();  // the praise words are gathered when the game screen first shows
     EXPECT_GE(ui.Game_Screen->Action_Words ? ui.Game_Screen->Action_Words->Words.size() : 0u, 5u);
     for (const char* path :
          {"Screen_Touch", "Game_Screen/Shop_Button", "Game_Screen/Tap_To_Start_Button", "Game_Screen/Coins/Coins_Text",
@@ -144,6 +145,24 @@ TEST(UI_Canvas, Claim_With_The_Gauge_Then_Continue) {
     EXPECT_EQ(Zorv::Game_Control->Coins, 40 * multiplier);
     f.Tap("Level_Completed_Screen/After_Offer_Buttons/Continue_Button");
     EXPECT_EQ(next, 1);
+}
+
+TEST(UI_Canvas, Test_Ads_Draw_Their_Panel_And_Take_Its_Buttons) {
+    Canvas_Fixture f;
+    auto& test_ads = engine::Services::Install(std::make_unique<engine::Test_Ads>());
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    f.Run_Frames(1);
+    EXPECT_FALSE(f.At("Test_Ads_Panel/Panel")->Active_Self());
+    std::string status;
+    test_ads.Show_Rewarded_Video([&](const std::string& s, const std::string&, int) { status = s; });
+    f.Run_Frames(2);
+    EXPECT_TRUE(f.At("Test_Ads_Panel/Panel")->Active_Self());
+    EXPECT_EQ(engine::UI_Hit_Test(engine::Vec2(540, 1700))->Name, "Panel");  // the panel takes every touch
+    EXPECT_FALSE(f.At("Test_Ads_Panel/Panel/Ad_Claim_Button")->Active_Self());
+    f.Run_Seconds(5.1);
+    f.Tap("Test_Ads_Panel/Panel/Ad_Claim_Button");
+    EXPECT_EQ(status, "success");
+    EXPECT_FALSE(f.At("Test_Ads_Panel/Panel")->Active_Self());
 }
 
 }  // namespace

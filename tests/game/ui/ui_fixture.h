@@ -89,6 +89,8 @@ struct UI_Fixture {
 // A full-screen UI object of the canvas.
 inline nlohmann::json UI_Object(const std::string& name, nlohmann::json components = nlohmann::json::array(),
                                 nlohmann::json children = nlohmann::json::array(), bool active = true) {
+    if (!components.is_array()) components = nlohmann::json::array();
+    if (!children.is_array()) children = nlohmann::json::array();
     components.insert(components.begin(),
                       nlohmann::json{{"type", "Rect_Transform"}, {"Anchor_Min", {0, 0}}, {"Anchor_Max", {1, 1}},
                                      {"Size_Delta", {0, 0}}});
