@@ -38,7 +38,7 @@ def run(sim, script, args):
 
 
 def main():
-    sim, script = sys.argv[1], Path(sys.argv[2])
+    sim, script = str(Path(sys.argv[1]).resolve()), Path(sys.argv[2]).resolve()
     twice = "--twice" in sys.argv[3:]
     first = script.read_text().splitlines()[0] if script.read_text() else ""
     args = shlex.split(first[len("# args:"):]) if first.startswith("# args:") else []

@@ -65,7 +65,8 @@ TEST_P(Save_Version, Only_A_Save_Of_Version_3_Is_Loaded_And_A_Rejected_One_Stays
 
 INSTANTIATE_TEST_SUITE_P(Versions, Save_Version,
                          ::testing::Values(Save_Case{0, false}, Save_Case{2, false}, Save_Case{4, false},
-                                           Save_Case{3, true}));
+                                           Save_Case{3, true}),
+                         [](const auto& info) { return "Stored_Version_" + std::to_string(info.param.stored_version); });
 
 TEST_F(Game_State, An_Authored_Starting_Index_Wins_Over_The_Saved_One) {
     Store_Save(3, 80, 2);
@@ -202,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
         Remote_Case{"two", true, "Game_Control: Remote config level list: 0",
                     "Remote_Config_Control: Remote config value of \"level_list\" is not an integer: \"two\"; 0 is used",
                     "Level_0_A"},
-        Remote_Case{1, false, "Game_Control: Remote config level list: 1", "", "Level_1_A"}));
+        Remote_Case{1, false, "Game_Control: Remote config level list: 1", "", "Level_1_A"}),
+    // Stable names, so that the test runner finds each case again.
+    [](const auto& info) { return "Case_" + std::to_string(info.index); });
 
 TEST_F(Game_State, A_List_Switched_During_Play_Applies_From_The_Next_Level_At_The_Same_Index) {
     remote->Set_Remote_Values({{"level_list", 0}});
