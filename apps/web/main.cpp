@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/host/app_start.h"
 #include "engine/host/web/web_host.h"
+#include "engine/services/web/web_services.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_siz
     if (!content) return 0;
     const std::string scene = scene_name && *scene_name ? scene_name : "Sample";
     if (scene == "Sample") content = engine::Sample_Content(content);
+    engine::Install_Web_Services();
     game_engine = new engine::Engine();  // lives as long as the page
     std::string error;
     if (!engine::Start_Content(*game_engine, content, scene, &error)) {

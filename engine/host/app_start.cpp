@@ -4,6 +4,7 @@
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
+#include "engine/services/frame_hooks.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
 
@@ -32,6 +33,7 @@ void Install_Modules(Engine& engine) {
     Install_UI(engine);
     Install_Tweens(engine);
     Install_Audio(engine);
+    Attach_Services(engine);
 }
 
 std::shared_ptr<Content_Source> Sample_Content(std::shared_ptr<Content_Source> root) {

@@ -8,7 +8,8 @@ class Content_Source;
 class Engine;
 
 // Plugs every module into the engine's frame: rendering, user interface, tweens, sound (its clips
-// are made now from the content's sounds.json). Hosts call it once the content is set.
+// are made now from the content's sounds.json) and the services' frame hooks (whichever service
+// backends the host installed). Hosts call it once the content is set.
 void Install_Modules(Engine& engine);
 
 // The sample scene's view of the content: its own manifest and sounds (content/sample/), everything

@@ -113,10 +113,10 @@ Sky_Material* Current_Sky();
 // enabled one lights the scene; without one a default soft light does.
 class Directional_Light : public Component {
 public:
-    Color Light_Color = Color(1, 0.97f, 0.92f, 1);
-    float Intensity = 0.85f;
-    Color Sky_Ambient = Color(0.62f, 0.68f, 0.80f, 1);
-    Color Ground_Ambient = Color(0.42f, 0.38f, 0.36f, 1);
+    Color Light_Color = Color(1, 0.96f, 0.88f, 1);
+    float Intensity = 0.6f;
+    Color Sky_Ambient = Color(0.60f, 0.66f, 0.78f, 1);
+    Color Ground_Ambient = Color(0.48f, 0.43f, 0.40f, 1);
     float Shadow_Height = 0;      // world height of the ground the blob shadows lie on
     float Shadow_Strength = 0.35f;
 

@@ -57,11 +57,11 @@ Sky_Look Sky_Look_Of(const Sky_Material* sky);  // null: the default sky
 Sky_Look Current_Sky_Look();                    // the current sky, or the last one that went
 
 struct Light_Look {
-    Vec3 Direction = glm::normalize(Vec3(-0.35f, -1, 0.45f));  // where the light travels
-    Color Light = Color(1, 0.97f, 0.92f, 1);
-    float Intensity = 0.85f;
-    Color Sky_Ambient = Color(0.62f, 0.68f, 0.80f, 1);
-    Color Ground_Ambient = Color(0.42f, 0.38f, 0.36f, 1);
+    Vec3 Direction = glm::normalize(Vec3(-0.4f, -0.75f, 0.55f));  // where the light travels
+    Color Light = Color(1, 0.96f, 0.88f, 1);
+    float Intensity = 0.6f;
+    Color Sky_Ambient = Color(0.60f, 0.66f, 0.78f, 1);
+    Color Ground_Ambient = Color(0.48f, 0.43f, 0.40f, 1);
 };
 
 struct Render_Frame {
