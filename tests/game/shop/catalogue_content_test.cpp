@@ -1,0 +1,105 @@
+// The shipped catalogue: the three shop lists, their items, icons and the giant's pieces for them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/services/services.h"
+#include "engine/ui/graphics.h"
+#include "game/player/wear_item.h"
+#include "game/shop/shop_control.h"
+#include "game/shop/shop_item.h"
+
+namespace {
+
+using State = Shop_Item::e_Item_State;
+using Group = Shop_Item::e_Shop_Toggle_Group;
+
+struct Shipped_Catalogue : ::testing::Test {
+    engine::Engine engine;
+    engine::Object* catalogue = nullptr;
+    engine::Object* giant = nullptr;
+
+    void SetUp() override {
+        engine.Set_Content(std::make_shared<engine::Directory_Content>(engine::Default_Content_Dir()));
+        std::string error;
+        ASSERT_TRUE(engine.Load_Manifest(&error)) << error;
+        engine.New_Runtime_Scene("Catalogue_Check");
+        catalogue = engine.Instantiate("Shop_Catalogue", nullptr, &error);
+        ASSERT_NE(catalogue, nullptr) << error;
+        giant = engine.Instantiate("Giant", nullptr, &error);
+        ASSERT_NE(giant, nullptr) << error;
+    }
+    void TearDown() override { engine::Services::Reset_All(); }
+
+    std::vector<Shop_Item*> List(int index) const {
+        return catalogue->Get_Component<Shop_Control>()->Shop_Lists.at(static_cast<size_t>(index))
+            ->Get_Components_In_Children<Shop_Item>();
+    }
+};
+
+TEST_F(Shipped_Catalogue, Three_Lists_Of_Uniquely_Named_Items_With_At_Most_One_In_Use_Per_Slot) {
+    ASSERT_EQ(catalogue->Get_Component<Shop_Control>()->Shop_Lists.size(), 3u);
+    for (int list = 0; list < 3; ++list) {
+        std::set<std::string> names;
+        std::map<Group, int> in_use;
+        for (auto* item : List(list)) {
+            EXPECT_TRUE(names.insert(item->Item_Name()).second) << "list " << list << ": " << item->Item_Name() << " twice";
+            EXPECT_FALSE(item->Toggle_Groups.empty()) << item->Item_Name();
+            if (item->State == State::In_Use) {
+                for (auto group : item->Toggle_Groups) {
+                    EXPECT_LE(++in_use[group], 1) << "list " << list << " " << item->Item_Name();
+                }
+            }
+            if (item->State == State::Buyable) {
+                EXPECT_GT(item->Price, 0) << item->Item_Name();
+            }
+        }
+        EXPECT_GE(names.size(), 12u) << "list " << list;
+    }
+}
+
+TEST_F(Shipped_Catalogue, The_Default_List_Has_Every_Slot_Tier_And_Kind_Of_Item) {
+    const auto items = List(1);  // the default remote value
+    EXPECT_GE(items.size(), 36u);
+    std::set<std::pair<Group, Shop_Item::e_Item_Tear>> slot_tiers;
+    std::set<State> states;
+    int suits = 0;
+    for (auto* item : items) {
+        for (auto group : item->Toggle_Groups) slot_tiers.insert({group, item->Item_Tier});
+        states.insert(item->State);
+        suits += item->Toggle_Groups.size() >= 2;
+    }
+    EXPECT_EQ(slot_tiers.size(), 6u * 3u);
+    EXPECT_EQ(states.size(), 6u);
+    EXPECT_GE(suits, 2);
+}
+
+TEST_F(Shipped_Catalogue, Every_Item_Has_An_Icon_And_Pieces_On_The_Giant_In_Its_Slots) {
+    std::map<std::string, std::set<int>> pieces;  // item name: places of its pieces
+    for (auto* piece : giant->Get_Components_In_Children<Wear_Item>(true))
+        for (auto place : piece->Wear_Placements) pieces[piece->Owner().Name].insert(static_cast<int>(place));
+    for (int list = 0; list < 3; ++list)
+        for (auto* item : List(list)) {
+            EXPECT_FALSE(item->Image.empty()) << item->Item_Name();
+            EXPECT_TRUE(engine::Is_Sprite_Name(item->Image)) << item->Image;
+            ASSERT_TRUE(pieces.count(item->Item_Name())) << item->Item_Name() << " has no piece on the giant";
+            for (auto group : item->Toggle_Groups) {
+                EXPECT_TRUE(pieces[item->Item_Name()].count(static_cast<int>(group)))
+                    << item->Item_Name() << " has no piece in slot " << static_cast<int>(group);
+            }
+        }
+}
+
+TEST_F(Shipped_Catalogue, Pieces_Wait_Hidden_Until_The_Catalogue_Has_Their_Item_In_Use) {
+    for (auto* piece : giant->Get_Components_In_Children<Wear_Item>(true))
+        EXPECT_FALSE(piece->Owner().Active_Self()) << piece->Owner().Path();
+}
+
+}  // namespace
