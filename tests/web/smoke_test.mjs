@@ -112,6 +112,20 @@ try {
   } catch (e) { tapped = false; }
   check('a tap reaches the game', tapped, tapped ? '' : lines.slice(-5).join(' | '));
   if (tapScreenshotPath) fs.writeFileSync(tapScreenshotPath, await page.locator('#canvas').screenshot());
+
+  // A lost WebGL context (a phone reclaiming memory) comes back with every resource made again.
+  const before = await page.evaluate(() => window.zorvFrames);
+  await page.evaluate(() => {
+    const ext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    ext.loseContext();
+    setTimeout(() => ext.restoreContext(), 300);
+  });
+  let restored = true;
+  try {
+    await page.waitForFunction((n) => window.zorvFrames > n + 30, before, { timeout: 60000 });
+  } catch (e) { restored = false; }
+  const after = restored ? distinctColours(await page.locator('#canvas').screenshot()) : 0;
+  check('drawing goes on after a lost context', restored && after > 40, `${after} colours`);
 } finally {
   await browser.close();
   server.close();
