@@ -62,16 +62,40 @@ void Push_Sprite(std::vector<Sprite_Vertex>& out, const Vec3& centre, const Vec3
     out.push_back({centre - axis_u + axis_v, Vec2(-1, 1), tint, square});
 }
 
+// The six planes of a view, pointing inwards; a sphere wholly outside one of them is not drawn.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        const auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+        const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const Vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+        for (int i = 0; i < 6; ++i) planes[i] = raw[i] / std::max(1e-12f, glm::length(Vec3(raw[i])));
+    }
+    bool Sees(const Vec3& centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
 void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, float shadow_strength) {
     auto& s = State();
     pass.Meshes.clear();
     pass.Shadows.clear();
     pass.Particles.clear();
+    const Frustum view(pass.Projection * pass.View);
     for (Mesh_Renderer* r : s.renderers) {
         const int layer = r->Owner().Layer;
         if (camera && !camera->Draws_Layer(layer)) continue;
         const Mesh& mesh = r->Current_Mesh();
         const Mat4 model = r->Mesh_Matrix();
+        {
+            const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+            const Vec3 middle = Vec3(model * Vec4((mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f, 1));
+            const float radius = glm::length(mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f * scale;
+            // Shadows reach past the mesh, so the test allows for them.
+            if (!view.Sees(middle, radius * (r->Cast_Shadow ? std::max(1.0f, r->Shadow_Scale) : 1.0f))) continue;
+        }
         pass.Meshes.push_back({&mesh, model, r->Color, r->Unlit});
         if (!r->Cast_Shadow || shadow_strength <= 0) continue;
         // A blob on the ground under the mesh's footprint, fainter and wider the higher it floats.

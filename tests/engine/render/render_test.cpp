@@ -171,18 +171,21 @@ TEST_F(Render_Fixture, Null_Backend_Counts_What_Each_Camera_Draws) {
     shop->Culling_Layers = {"Crush_Object"};
     for (int i = 0; i < 5; ++i) {
         Object* o = Make("Box");
+        o->Local_Position = Vec3(0, 0, 5);
         auto* r = o->Add_Component<engine::Mesh_Renderer>();
         r->Cast_Shadow = i < 2;
         if (i == 4) o->Layer = engine.Layer_From_Name("Crush_Object");
     }
+    Make("Behind")->Add_Component<engine::Mesh_Renderer>()->Owner().Local_Position = Vec3(0, 0, -5);
     auto* p = Make("Fx")->Add_Component<engine::Particle_System>();
+    p->Owner().Local_Position = Vec3(0, 0, 5);
     p->Burst = 7;
     p->Play();
     engine::Set_UI_Draw_Provider([](engine::Draw_List_2D& list) { list.Quads.resize(3); });
     host.Run_Frames(1);
     const auto& s = engine::Last_Render_Stats();
     EXPECT_EQ(s.Passes, 2);
-    EXPECT_EQ(s.Mesh_Draws, 5 + 1);
+    EXPECT_EQ(s.Mesh_Draws, 5 + 1);  // the box behind both cameras is left out
     EXPECT_EQ(s.Shadow_Sprites, 2);
     EXPECT_EQ(s.Particle_Sprites, 7);  // the effect is on the default layer, which the shop view leaves out
     EXPECT_EQ(s.UI_Quads, 3);
