@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Writes the bonus levels: copies of some of the regular levels (content/levels/scenes) without their
+hazards, that begin with a drop of small crushable props. Also writes the falling props and this
+folder's manifest.
+
+    python3 content/sections/make_bonus_levels.py
+
+How a bonus level runs (see Level_Section_Starter in game/levels/level_section.h):
+  - the level loads and is ready as usual (game screen, input on, play on);
+  - on its first frame the starter on "Level_Sections" starts "Drop_Section": the props are placed,
+    hidden, over the road just ahead of the giant, and the game screen's tap-to-start button shows;
+  - a tap on it releases the props, which fall onto the road under physics; input is off for one
+    second while they fall, then the section ends and the starter switches input on for the walk.
+The section object is scaled down so that the drop's disc (radius 1.6, 2.4 to 2.8 high in its own
+units) covers the road; the falling props scale themselves back up to their usual size.
+"""
+import copy
+import json
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+LEVELS = HERE.parent / "levels"
+
+SECTION_SCALE = 0.35
+SECTION_Z = 1.05  # between the giant's start and the first prop of the level
+
+# Name of the falling prop, the crushable it falls as.
+FALLING = [("Drop_Hay_Bale", "Prop_Hay_Bale"), ("Drop_Townsfolk", "Prop_Townsfolk"), ("Drop_Car", "Prop_Car"),
+           ("Drop_Phone_Booth", "Prop_Phone_Booth"), ("Drop_Taxi", "Prop_Taxi")]
+
+# Bonus level, the regular level it is built on, how many props fall.
+BONUS = [("Bonus_Level_01", "level_04.json", 12), ("Bonus_Level_02", "level_09.json", 14),
+         ("Bonus_Level_03", "level_14.json", 16)]
+
+
+def write(path, data):
+    path.write_text(json.dumps(data, indent=1) + "\n")
+
+
+def falling_prop(name, crushable):
+    s = round(1 / SECTION_SCALE, 4)
+    return {"name": name, "prefab": crushable, "scale": [s, s, s],
+            "components": [{"type": "Rigidbody", "Mass": 1.0, "Use_Gravity": True, "Is_Kinematic": False}]}
+
+
+def without_hazards(level):
+    def prune(node):
+        node["children"] = [c for c in node.get("children", []) if not str(c.get("prefab", "")).startswith("Hazard_")]
+        for c in node["children"]:
+            prune(c)
+    for root in level["objects"]:
+        prune(root)
+    return level
+
+
+def bonus_level(base_file, count):
+    level = without_hazards(copy.deepcopy(json.loads((LEVELS / "scenes" / base_file).read_text())))
+    level["objects"].append({
+        "name": "Drop_Section",
+        "position": [0, 0, SECTION_Z],
+        "scale": [SECTION_SCALE] * 3,
+        "components": [{"type": "Drop_Small_Items", "Drop_Object_List": [n for n, _ in FALLING],
+                        "Drop_Count": count, "Randomize_Rotation": True}],
+    })
+    level["objects"].append({"name": "Level_Sections",
+                             "components": [{"type": "Level_Section_Starter", "Sections": ["Drop_Section"]}]})
+    return level
+
+
+def main():
+    manifest = {"scenes": {}, "prefabs": {}}
+    for name, crushable in FALLING:
+        file = "prefabs/" + name.lower() + ".json"
+        write(HERE / file, falling_prop(name, crushable))
+        manifest["prefabs"][name] = "sections/" + file
+    for name, base, count in BONUS:
+        file = "scenes/" + name.lower() + ".json"
+        write(HERE / file, bonus_level(base, count))
+        manifest["scenes"][name] = "sections/" + file
+    write(HERE / "manifest.json", manifest)
+
+
+if __name__ == "__main__":
+    main()
