@@ -4,6 +4,9 @@ PORT ?= 8080
 JOBS ?= $(shell nproc)
 export NODE_PATH := /usr/share/nodejs
 
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save_data fuzz_sim_script
+
 .PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz clean
 
 setup:
@@ -34,14 +37,30 @@ sim: build
 test: build
 	@cd build/native && ctest --output-on-failure -j $(JOBS)
 	@if [ "$$CI" = "true" ]; then \
-		$(MAKE) --no-print-directory asan && cd build/asan && ctest --output-on-failure -j $(JOBS) -E benchmarks_run_once; \
+		$(MAKE) --no-print-directory asan && (cd build/asan && ctest --output-on-failure -j $(JOBS) -E 'benchmarks_run_once|web_') \
+		&& $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30; \
 	fi
+
+crash-test: build
+	python3 tools/crash_test.py build/native/apps/zorv-sim/zorv-sim --runs 500
 
 bench: build
 	./build/native/bench/zorv_bench
 
 web-size: web
 	@python3 tools/web_size.py build/web/site
+
+# Each target runs FUZZ_SECONDS on a scratch corpus seeded from tests/fuzz/corpus/<target>.
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
+	@for t in $(FUZZ_TARGETS); do \
+		scratch=$$(mktemp -d); \
+		echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+		./build/fuzz/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+			$$scratch tests/fuzz/corpus/$$t > $$scratch.log 2>&1 || { tail -n 40 $$scratch.log; exit 1; }; \
+		tail -n 1 $$scratch.log; rm -rf $$scratch $$scratch.log; \
+	done
 
 clean:
 	rm -rf build
