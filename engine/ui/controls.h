@@ -15,7 +15,7 @@ public:
     UI_Kind Kind() const override { return UI_Kind::Button; }
     bool Interactable = true;
     Event On_Click;                     // authored calls; code adds its own with On_Click.Add
-    Graphic* Target_Graphic = nullptr;  // unused for now: the whole button gives feedback
+    Graphic* Target_Graphic = nullptr;  // takes the tints alone; unset, the whole button is tinted
     engine::Color Pressed_Tint = engine::Color(0.82f, 0.82f, 0.82f, 1);
     engine::Color Disabled_Tint = engine::Color(0.75f, 0.75f, 0.75f, 0.6f);
     float Pressed_Scale = 0.94f;

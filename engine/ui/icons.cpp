@@ -10,7 +10,8 @@
 namespace engine {
 namespace {
 
-constexpr int Cell = 192, Cells_Per_Row = 8, Atlas_Side = Cell * Cells_Per_Row;
+// Room for the built-in icons and the game's item icons: 144 cells in a 2016-pixel square.
+constexpr int Cell = Icon_Cell_Pixels, Cells_Per_Row = 12, Atlas_Side = Cell * Cells_Per_Row;
 
 // ---- distance functions (unit square, y up; negative inside) ----
 
@@ -263,7 +264,7 @@ struct Icon_Atlas {
     std::map<std::string, std::vector<Icon_Part>> icons;
     std::map<std::string, std::vector<Icon_Layer>> custom;
 
-    bool Rasterise(const Icon_Layer& layer, Vec4& uv) {
+    bool Rasterise(const std::string& name, const Icon_Layer& layer, Vec4& uv) {
         if (used_cells >= Cells_Per_Row * Cells_Per_Row || !layer.Distance) return false;
         if (texture.Pixels.empty()) {
             texture.Width = texture.Height = Atlas_Side;
@@ -272,14 +273,23 @@ struct Icon_Atlas {
         const int cx = (used_cells % Cells_Per_Row) * Cell, cy = (used_cells / Cells_Per_Row) * Cell;
         ++used_cells;
         const float units_per_pixel = 2.0f / (Cell * Icon_Cell_Fill);
+        bool cut = false;
         for (int y = 0; y < Cell; ++y)
             for (int x = 0; x < Cell; ++x) {
                 // Cell centre is the unit square's origin; rows go down, y goes up.
                 const Vec2 p((x + 0.5f - Cell * 0.5f) * units_per_pixel, (Cell * 0.5f - y - 0.5f) * units_per_pixel);
-                const float coverage = std::clamp(0.5f - layer.Distance(p) / units_per_pixel, 0.0f, 1.0f);
+                float coverage = std::clamp(0.5f - layer.Distance(p) / units_per_pixel, 0.0f, 1.0f);
+                // The outermost pixels stay clear so filtering never bleeds a neighbour in.
+                if ((x == 0 || y == 0 || x == Cell - 1 || y == Cell - 1) && coverage > 0) {
+                    cut = true;
+                    coverage = 0;
+                }
                 texture.Pixels[static_cast<size_t>(cy + y) * Atlas_Side + cx + x] =
                     static_cast<uint8_t>(coverage * 255.0f + 0.5f);
             }
+        if (cut)
+            Warn_Once("icon-cut:" + name, "ui: icon \"" + name + "\" reaches past its square (x and y within -1..1)"
+                                          " and is cut at the edge");
         uv = Vec4(cx / float(Atlas_Side), cy / float(Atlas_Side), (cx + Cell) / float(Atlas_Side),
                   (cy + Cell) / float(Atlas_Side));
         texture.Version++;
@@ -334,7 +344,7 @@ const std::vector<Icon_Part>* Find_Icon(const std::string& name, const Alpha_Tex
     std::vector<Icon_Part> parts;
     for (auto& layer : layers) {
         Icon_Part part{Vec4(0), layer.Color};
-        if (!atlas.Rasterise(layer, part.uv)) {
+        if (!atlas.Rasterise(name, layer, part.uv)) {
             Warn_Once("icon-atlas-full", "ui: the icon atlas is full; \"" + name + "\" is drawn in part");
             break;
         }

@@ -79,6 +79,7 @@ struct Icon_Part {
 };
 // Unit square [-1, 1]^2 of an icon covers this share of its atlas cell's side.
 constexpr float Icon_Cell_Fill = 0.95f;
+constexpr int Icon_Cell_Pixels = 168;
 const std::vector<Icon_Part>* Find_Icon(const std::string& name, const Alpha_Texture*& texture);
 
 void Warn_Once(const std::string& key, const std::string& text);

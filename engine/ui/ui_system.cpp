@@ -99,6 +99,8 @@ void Lay_Out_All(UI_System* system, bool new_frame) {
 
 struct Walk_State {
     Color tint = Color(1);
+    const Graphic* tint_only = nullptr;  // a button's target graphic takes its press tint alone
+    Color target_tint = Color(1);
     bool blocks = true;
     Vec4 clip = Vec4(-1e9f, -1e9f, 1e9f, 1e9f);
 };
@@ -122,9 +124,15 @@ void Collect_Node(Object& o, const UI_Geometry& parent, bool is_root, Walk_State
         if (amount > 0) {
             const float s = 1 - (1 - button->Pressed_Scale) * amount;
             g.world = g.world * glm::scale(Mat4(1), Vec3(s, s, 1));
-            state.tint *= glm::mix(Color(1), button->Pressed_Tint, amount);
         }
-        if (!button->Is_Interactable()) state.tint *= button->Disabled_Tint;
+        Color tint = glm::mix(Color(1), button->Pressed_Tint, amount);
+        if (!button->Is_Interactable()) tint *= button->Disabled_Tint;
+        if (button->Target_Graphic && !button->Target_Graphic->Is_Destroyed()) {
+            state.tint_only = button->Target_Graphic;
+            state.target_tint = tint;
+        } else {
+            state.tint *= tint;
+        }
     }
     if (parts.mask || std::find(clip_objects.begin(), clip_objects.end(), &o) != clip_objects.end())
         state.clip = Intersect(state.clip, Screen_Bounds(g));
@@ -138,7 +146,7 @@ void Collect_Node(Object& o, const UI_Geometry& parent, bool is_root, Walk_State
             node.context.Matrix = screen;
             node.context.Rect_Min = g.min;
             node.context.Rect_Size = g.size;
-            node.context.Tint = state.tint;
+            node.context.Tint = graphic == state.tint_only ? state.tint * state.target_tint : state.tint;
             node.context.Clip = state.clip;
             node.context.Pixels_Per_Unit = glm::length(Vec2(g.world[0]));
             node.context.Drop_Shadow = parts.shadow;

@@ -95,7 +95,7 @@ TEST_F(Drawing, Sprites_Pick_Their_Shape_And_Fill_Amount_Cuts_It) {
             const Quad_2D& q = list.Quads.back();
             EXPECT_NE(q.Texture, nullptr);
             EXPECT_NEAR(q.Corners[3].y - q.Corners[0].y, 100 / engine::Icon_Cell_Fill, 0.01f);
-            EXPECT_NEAR((q.Uv.z - q.Uv.x) * q.Texture->Width, 192 * 0.25f, 0.01f);
+            EXPECT_NEAR((q.Uv.z - q.Uv.x) * q.Texture->Width, engine::Icon_Cell_Pixels * 0.25f, 0.01f);
         } else if (std::string(sprite) != "No_Such_Sprite") {
             EXPECT_FLOAT_EQ(list.Quads.back().Fill_Amount, 0.25f);
         }
@@ -116,15 +116,16 @@ TEST_F(Drawing, Every_Named_Icon_Has_Visible_Layers) {
             if (q.Kind != Quad_2D::Shape::Glyph) continue;
             // Some coverage inside the layer's cell, and a clear border so neighbours never bleed in.
             const auto& t = *q.Texture;
+            const int cell = engine::Icon_Cell_Pixels;
             const int x0 = int(q.Uv.x * t.Width + 0.5f), y0 = int(q.Uv.y * t.Height + 0.5f);
             int covered = 0, border = 0;
-            for (int y = 0; y < 192; ++y)
-                for (int x = 0; x < 192; ++x) {
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x) {
                     const int v = t.Pixels[size_t(y0 + y) * t.Width + x0 + x];
                     covered += v > 128;
-                    if (x == 0 || y == 0 || x == 191 || y == 191) border += v;
+                    if (x == 0 || y == 0 || x == cell - 1 || y == cell - 1) border += v;
                 }
-            EXPECT_GT(covered, 192 * 192 / 100) << name;
+            EXPECT_GT(covered, cell * cell / 100) << name;
             EXPECT_EQ(border, 0) << name;
         }
     }
@@ -176,6 +177,18 @@ TEST_F(Drawing, A_Pressed_Button_Shrinks_And_Darkens) {
     q = Draw().Quads.at(0);
     EXPECT_FLOAT_EQ(q.Corners[1].x - q.Corners[0].x, 200);
     EXPECT_FLOAT_EQ(q.Fill.r, 1);
+
+    // With a target graphic only that graphic darkens; the label on it keeps its colour.
+    auto* label = Element("Label", o, Vec2(0), Vec2(100))->Add_Component<engine::Image>();
+    o->Get_Component<engine::Button>()->Target_Graphic = o->Get_Component<engine::Image>();
+    host.Press(Screen(Vec2(0)));
+    host.Run_Frames(10);
+    auto list = Draw();
+    ASSERT_EQ(list.Quads.size(), 2u);
+    EXPECT_LT(list.Quads[0].Fill.r, 0.9f);
+    EXPECT_FLOAT_EQ(list.Quads[1].Fill.r, 1);
+    EXPECT_LT(list.Quads[1].Corners[1].x - list.Quads[1].Corners[0].x, 100 * 0.95f) << "all of it shrinks";
+    (void)label;
 }
 
 }  // namespace
