@@ -9,8 +9,6 @@
 #include "engine/physics/physics.h"
 #include "engine/render/animator.h"
 #include "engine/render/components.h"
-#include "game/camera/camera_control.h"
-#include "game/camera/game_camera_control.h"
 #include "game/core/zorv.h"
 #include "game/levels/level_control.h"
 #include "game/player/character_control.h"
@@ -198,20 +196,4 @@ void Autoplay::Stop(engine::Headless_Host& host) {
     if (pressed_) host.Release(host.Pointer_Position());
     pressed_ = false;
     active_ = false;
-}
-
-nlohmann::json Autoplay::Camera_Snapshot() {
-    auto vec = [](const engine::Vec3& v) {
-        auto r = [](float f) { return std::round(f * 1e4) / 1e4; };
-        return nlohmann::json::array({r(v.x), r(v.y), r(v.z)});
-    };
-    nlohmann::json out = nlohmann::json::object();
-    Camera_Control* cameras = Zorv::Camera_Control;
-    if (!cameras) return out;
-    if (cameras->Camera) {
-        const engine::Object& view = cameras->Camera->Owner();
-        out["camera"] = {{"position", vec(view.Position())}, {"rotation", vec(view.Euler_Angles())}};
-    }
-    if (cameras->Game_Camera_Control) out["rig"] = {{"position", vec(cameras->Game_Camera_Control->Owner().Position())}};
-    return out;
 }

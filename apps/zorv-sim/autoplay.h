@@ -1,8 +1,6 @@
 #pragma once
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/math/math.h"
 
 namespace engine {
@@ -26,9 +24,6 @@ public:
     bool Reached() const;    // the play has ended (completed or failed) since Begin
     bool Completed() const;  // ... and it was a completion
     void Stop(engine::Headless_Host& host);  // lifts the finger if it is down
-
-    // The trace snapshot's view of the cameras: "camera" (position, rotation) and "rig" (position).
-    static nlohmann::json Camera_Snapshot();
 
 private:
     struct Span {

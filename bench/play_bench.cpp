@@ -1,0 +1,109 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/core/clock.h"
+#include "engine/core/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/host/app_start.h"
+#include "engine/host/headless_host.h"
+#include "engine/physics/physics.h"
+#include "game/camera/camera_control.h"
+#include "game/core/main_game_control.h"
+#include "game/core/zorv.h"
+#include "game/levels/level_control.h"
+#include "game/player/play_calls.h"
+#include "game/player/player_control.h"
+
+// The bot lives with the scenario runner, which the benchmarks do not link.
+#include "apps/zorv-sim/autoplay.cpp"
+
+namespace {
+
+// The heaviest shipped level (the last of the default list: the longest, with the most hazards),
+// linked as the game links it, with the bot at the controls.
+struct Played_Level {
+    engine::Engine engine;
+    engine::Headless_Host host{engine, 60};
+    Level_Control* level = nullptr;
+    Autoplay bot;
+    int sink = 0;
+
+    explicit Played_Level(const std::string& scene) {
+        sink = engine::Add_Log_Sink([](engine::Log_Level, const std::string&) {});
+        engine.Set_Content(std::make_shared<engine::Directory_Content>(engine::Default_Content_Dir()));
+        engine::Install_Modules(engine);
+        engine::Install_Physics(engine);
+        engine.Load_Manifest();
+        Main_Game_Control::Start_Game_Override = [] {};
+        engine::Create_Object("Main")->Add_Component<Main_Game_Control>();
+        if (engine::Object* rig = engine.Instantiate("Camera_Rig")) Zorv::Camera_Control = rig->Get_Component<Camera_Control>();
+        engine::Scene* loaded = engine.Load_Scene(scene);
+        if (!loaded) return;
+        if (engine::Object* root = loaded->Find("Level_Control")) level = root->Get_Component<Level_Control>();
+        if (!level) return;
+        Zorv::Level_Control = level;
+        Zorv::Player_Control = level->Player_Control;
+        level->Init_Level({}, {});
+        if (Zorv::Camera_Control) Zorv::Camera_Control->Set_Game_Camera();
+        bot.Begin(Autoplay::Goal::Complete);
+        host.Run_Frames(1);
+    }
+    ~Played_Level() {
+        Main_Game_Control::Start_Game_Override = {};
+        Zorv::Player_Control = nullptr;
+        Zorv::Level_Control = nullptr;
+        Zorv::Camera_Control = nullptr;
+        engine::Remove_Log_Sink(sink);
+    }
+
+    void Frame() {
+        switch (bot.Decide()) {
+            case Autoplay::Action::Press: level->Player_Control->On_Pointer_Down({540, 1250}); break;
+            case Autoplay::Action::Release: level->Player_Control->On_Pointer_Up({540, 1250}); break;
+            case Autoplay::Action::Nothing: break;
+        }
+        host.Run_Frames(1);
+    }
+};
+
+void BM_Play_Frame_Of_The_Heaviest_Level(benchmark::State& state) {
+    auto played = std::make_unique<Played_Level>("Level_20");
+    if (!played->level) {
+        state.SkipWithError("Level_20 did not load");
+        return;
+    }
+    for (auto _ : state) {
+        played->Frame();
+        if (played->bot.Reached()) {
+            state.PauseTiming();
+            played = std::make_unique<Played_Level>("Level_20");
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Play_Frame_Of_The_Heaviest_Level)->Unit(benchmark::kMicrosecond);
+
+void BM_Bot_Completes_A_Level(benchmark::State& state) {
+    double game_seconds = 0, wall_seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Played_Level played("Level_20");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const double game_start = engine::Time();
+        while (!played.bot.Reached() && engine::Time() - game_start < 120) played.Frame();
+        wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        game_seconds += engine::Time() - game_start;
+        if (!played.bot.Completed()) state.SkipWithError("the bot did not complete Level_20");
+    }
+    state.counters["times_real_time"] = wall_seconds > 0 ? game_seconds / wall_seconds : 0;
+}
+BENCHMARK(BM_Bot_Completes_A_Level)->Unit(benchmark::kMillisecond);
+
+}  // namespace
