@@ -78,14 +78,18 @@ void BM_Play_Frame_Of_The_Heaviest_Level(benchmark::State& state) {
         state.SkipWithError("Level_20 did not load");
         return;
     }
+    int levels = 0;
     for (auto _ : state) {
         played->Frame();
         if (played->bot.Reached()) {
             state.PauseTiming();
+            played.reset();
             played = std::make_unique<Played_Level>("Level_20");
+            ++levels;
             state.ResumeTiming();
         }
     }
+    state.counters["levels_walked"] = levels;
 }
 BENCHMARK(BM_Play_Frame_Of_The_Heaviest_Level)->Unit(benchmark::kMicrosecond);
 
@@ -93,14 +97,18 @@ void BM_Bot_Completes_A_Level(benchmark::State& state) {
     double game_seconds = 0, wall_seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Played_Level played("Level_20");
+        auto played = std::make_unique<Played_Level>("Level_20");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double game_start = engine::Time();
-        while (!played.bot.Reached() && engine::Time() - game_start < 120) played.Frame();
+        while (!played->bot.Reached() && engine::Time() - game_start < 120) played->Frame();
         wall_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         game_seconds += engine::Time() - game_start;
-        if (!played.bot.Completed()) state.SkipWithError("the bot did not complete Level_20");
+        const bool completed = played->bot.Completed();
+        state.PauseTiming();
+        played.reset();  // tearing the level down is not play
+        state.ResumeTiming();
+        if (!completed) state.SkipWithError("the bot did not complete Level_20");
     }
     state.counters["times_real_time"] = wall_seconds > 0 ? game_seconds / wall_seconds : 0;
 }
