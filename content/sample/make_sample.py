@@ -188,7 +188,7 @@ ui = obj("Canvas", components=[{"type": "Canvas", "Reference_Resolution": [1080,
                                rect()], children=[
     obj("Touch_Surface", components=[rect((0, 0), (1, 1), size=(0, 0)), image([1, 1, 1, 0], sprite="Rect"), {
         "type": "Sample_Controller", "Sky": "Day_Sky", "Evening_Sky": "Evening_Sky", "Crates": crate_names,
-        "Confetti": "Confetti", "Status_Text": "Canvas/Top_Bar/Status"}]),
+        "Confetti": "Confetti", "Status_Text": "Canvas/Top_Bar/Status", "View_Camera": "Main_Camera"}]),
     obj("Top_Bar", components=[rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), position=(0, -70), size=(560, 120)),
                                image([1, 1, 1, 0.92], sprite="Pill"), shadow()], children=[
         obj("Coin", components=[rect((0, 0.5), position=(70, 0), size=(80, 80)), image([1, 1, 1, 1], sprite="Coin", raycast=False)]),

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/graphics.h"
 
 ZORV_COMPONENT(Sample_Controller, 0) {
@@ -17,6 +18,7 @@ ZORV_COMPONENT(Sample_Controller, 0) {
     Field("Crates", &Sample_Controller::Crates);
     Field("Confetti", &Sample_Controller::Confetti);
     Field("Status_Text", &Sample_Controller::Status_Text);
+    Field("View_Camera", &Sample_Controller::View_Camera);
     Field("Tap_Sound", &Sample_Controller::Tap_Sound);
     Field("Button_Sound", &Sample_Controller::Button_Sound);
     Field.Method("Switch_Sky", &Sample_Controller::Switch_Sky);
@@ -64,6 +66,11 @@ void Sample_Controller::Update() {
 void Sample_Controller::Switch_Sky() {
     evening_ = !evening_;
     engine::Set_Sky(evening_ && Evening_Sky ? Evening_Sky : Sky);
+    if (View_Camera) {
+        engine::Tweens::Kill_All_Of(*View_Camera);
+        engine::Tweens::To(*View_Camera, &engine::Camera::Field_Of_View, evening_ ? 44.0f : 52.0f, 0.6f)
+            .Set_Ease(engine::Ease::In_Out_Sine);
+    }
     engine::Audio::Play(Button_Sound);
     Show_Status(evening_ ? "Evening" : "Day");
 }
@@ -75,5 +82,11 @@ void Sample_Controller::Count_Button() {
 }
 
 void Sample_Controller::Show_Status(const std::string& text) {
-    if (Status_Text) Status_Text->Set_Text(text);
+    if (!Status_Text) return;
+    Status_Text->Set_Text(text);
+    if (engine::Object* bar = Status_Text->Owner().Parent()) {
+        // A new punch starts from the resting size, never from halfway through the last one.
+        engine::Tweens::Kill_All_Of(*bar, true);
+        engine::Tweens::Punch_Scale(*bar, engine::Vec3(0.12f), 0.35f, 8, 0.6f);
+    }
 }

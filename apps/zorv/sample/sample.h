@@ -6,6 +6,7 @@
 #include "engine/ui/events.h"
 
 namespace engine {
+class Camera;
 class Object;
 class Particle_System;
 class Sky_Material;
@@ -13,7 +14,8 @@ class Text;
 }  // namespace engine
 
 // The sample scene's behaviour: every tap on the open screen squashes the next crate, bursts
-// confetti over it and plays a sound; the panel's buttons count and switch the sky.
+// confetti over it and plays a sound; the panel's buttons count and switch the sky. The status bar
+// punches on every count and the camera eases its field of view with the sky (tweens).
 class Sample_Controller : public engine::Component, public engine::Pointer_Down_Handler {
 public:
     engine::Sky_Material* Sky = nullptr;
@@ -21,6 +23,7 @@ public:
     std::vector<engine::Object*> Crates;  // each has a Skinned_Mesh_Renderer
     engine::Particle_System* Confetti = nullptr;
     engine::Text* Status_Text = nullptr;
+    engine::Camera* View_Camera = nullptr;  // zooms in a little for the evening
     std::string Tap_Sound = "Crush";
     std::string Button_Sound = "Click";
     int Taps = 0;
