@@ -101,10 +101,12 @@ Autoplay::Action Autoplay::Decide() {
     return Action::Release;
 }
 
-void Autoplay::Read_Level() {
+// What lies within two strides of the feet: nothing farther matters to this step or the next.
+void Autoplay::Read_Level(float near_z) {
     spans_.clear();
     Level_Control& level = *Zorv::Level_Control;
-    auto add = [this](engine::Object& owner, int kind, int coins) {
+    auto add = [this, near_z](engine::Object& owner, int kind, int coins) {
+        if (std::abs(owner.Position().z - near_z) > 4) return;
         for (auto* collider : owner.Get_Components_In_Children<engine::Collider>()) {
             if (!collider->Is_Active_And_Enabled() || collider->Is_Trigger) continue;
             Span span{engine::Vec3(0), engine::Vec3(0), kind, coins};
@@ -123,7 +125,7 @@ void Autoplay::Read_Level() {
 
 float Autoplay::Choose_Landing(Player_Control& player) {
     Character_Control& character = *player.Character_Control;
-    Read_Level();
+    Read_Level(character.Selected_Foot()->Position().z);
     if (!character.Foot_Triggers.empty() && character.Foot_Triggers[0]->Trigger) {
         engine::Vec3 lo, hi;
         if (World_Bounds(*character.Foot_Triggers[0]->Trigger, lo, hi)) {
@@ -138,9 +140,10 @@ float Autoplay::Choose_Landing(Player_Control& player) {
     const float reach = other_z + character.Foot_Max_Forward;
     float best_z = reach, best_score = -1e9f;
     for (float z = std::max(start_z, other_z - 0.3f) + Sample_Step; z <= reach; z += Sample_Step) {
-        bool allowed = true;
-        const float score = Score(z, other_z, foot, allowed);
-        if (allowed && score > best_score) {
+        bool allowed = true, on_finish = false;
+        const float score = Score(z, other_z, foot, allowed, on_finish);
+        // Checked last, as it is the dearest: a landing short of the finish must leave a way on.
+        if (allowed && score > best_score && (goal_ == Goal::Fail || on_finish || Safe_Beyond(z))) {
             best_score = score;
             best_z = z;
         }
@@ -149,11 +152,11 @@ float Autoplay::Choose_Landing(Player_Control& player) {
 }
 
 // How good a landing at z is for this goal; `allowed` false where the goal forbids it.
-float Autoplay::Score(float z, float other_z, int foot, bool& allowed) const {
+float Autoplay::Score(float z, float other_z, int foot, bool& allowed, bool& on_finish) const {
     const float x = Side_X(z - other_z, foot);
     const engine::Vec3 lo(x + foot_min_.x, 0, z + foot_min_.z), hi(x + foot_max_.x, 0, z + foot_max_.z);
     float score = z * 10;
-    bool on_hazard = false, on_finish = false;
+    bool on_hazard = false;
     for (const Span& s : spans_) {
         const float margin = s.Kind == 1 ? Margin : -0.01f;
         const bool overlaps = lo.x < s.Max.x + margin && hi.x > s.Min.x - margin && lo.z < s.Max.z + margin &&
@@ -169,13 +172,11 @@ float Autoplay::Score(float z, float other_z, int foot, bool& allowed) const {
         return score;
     }
     if (on_hazard) allowed = false;
-    else if (!on_finish && !Safe_Beyond(z, foot)) allowed = false;
     return score;
 }
 
 // From a foot at z, the other foot has somewhere safe to land within its stride.
-bool Autoplay::Safe_Beyond(float z, int foot) const {
-    (void)foot;
+bool Autoplay::Safe_Beyond(float z) const {
     // Landings 0.3 or more ahead of the other foot are on the centre line.
     for (float z2 = z + 0.3f; z2 <= z + 1.0f; z2 += 0.02f) {
         const engine::Vec3 lo(foot_min_.x, 0, z2 + foot_min_.z), hi(foot_max_.x, 0, z2 + foot_max_.z);

@@ -31,10 +31,10 @@ private:
         int Kind;  // 0 crushable, 1 hazard, 2 finish block, 3 moving finish block
         int Coins;
     };
-    void Read_Level();
+    void Read_Level(float near_z);
     float Choose_Landing(Player_Control& player);
-    float Score(float z, float other_z, int foot, bool& allowed) const;
-    bool Safe_Beyond(float z, int foot) const;
+    float Score(float z, float other_z, int foot, bool& allowed, bool& on_finish) const;
+    bool Safe_Beyond(float z) const;
 
     Goal goal_ = Goal::Complete;
     bool active_ = false;
