@@ -10,6 +10,8 @@ He walks along x = 0, so everything he can crush lies on that line.
 import json
 import os
 import random
+import subprocess
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "content", "levels")
@@ -565,6 +567,10 @@ def main():
         json.dump(lists, f, indent=2)
         f.write("\n")
     print(f"wrote {len(scenes)} levels and {len(prefabs)} prefabs to {OUT}")
+    # The shop's worn pieces hang under the giant's parts; their generator hooks them in again.
+    wardrobe = os.path.join(ROOT, "content", "shop", "make_wardrobe.py")
+    if os.path.exists(wardrobe):
+        subprocess.run([sys.executable, wardrobe], check=True)
 
 
 if __name__ == "__main__":
