@@ -44,6 +44,9 @@ test: build
 crash-test: build
 	python3 tools/crash_test.py build/native/apps/zorv-sim/zorv-sim --runs 500
 
+soak: build
+	python3 tools/soak.py build/native/apps/zorv-sim/zorv-sim --levels 1000
+
 bench: build
 	./build/native/bench/zorv_bench
 

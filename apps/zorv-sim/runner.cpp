@@ -12,6 +12,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/host/headless_host.h"
+#include "engine/host/offscreen.h"
 #include "engine/audio/audio.h"
 #include "engine/host/app_start.h"
 #include "engine/physics/physics.h"
@@ -54,12 +55,18 @@ bool Read_Remote_Values(const nlohmann::json& object, engine::Remote_Values& out
 
 Runner::Runner(Sim_Options options, Trace& trace) : options_(std::move(options)), trace_(trace) {}
 
-Runner::~Runner() {
+Runner::~Runner() { Shut_Down(); }
+
+void Runner::Shut_Down() {
+    if (engine_) engine::Services::Prefs().Commit_Unsaved();
     if (log_sink_) engine::Remove_Log_Sink(log_sink_);
     if (sound_listener_) engine::Audio::Remove_Play_Listener(sound_listener_);
+    log_sink_ = sound_listener_ = 0;
     autoplay_.reset();
+    host_.reset();
     engine_.reset();
     engine::Services::Reset_All();
+    engine::Audio::Reset();
 }
 
 bool Runner::Start(std::string& error) {
@@ -298,6 +305,8 @@ bool Runner::Run(const Script_Command& command, std::string& error) {
         std::vector<engine::Object*> found;
         for (engine::Object* o : Find_Path(path))
             if (o->Active_In_Hierarchy()) found.push_back(o);
+        // "optional": true taps only when the control is there (a screen that may or may not show).
+        if (found.empty() && c.value("optional", false)) return true;
         if (found.size() != 1) {
             error = "tap: " + std::to_string(found.size()) + " active objects match \"" + path + "\"";
             return false;
@@ -351,7 +360,11 @@ bool Runner::Run(const Script_Command& command, std::string& error) {
         if (c.contains("timeout") && !number("timeout", timeout)) return false;
         return Run_Until(c["until"], timeout, error);
     }
-    if (c.contains("autoplay")) return Autoplay_Command(c["autoplay"], error);
+    if (c.contains("autoplay")) {
+        // "optional": true plays on only when a level is being played.
+        if (c.value("optional", false) && !sim_game::Playing()) return true;
+        return Autoplay_Command(c["autoplay"], error);
+    }
     if (c.contains("snapshot")) {
         nlohmann::ordered_json state;
         state["label"] = c["snapshot"].is_string() ? c["snapshot"] : nlohmann::json(c["snapshot"].dump());
@@ -361,8 +374,22 @@ bool Runner::Run(const Script_Command& command, std::string& error) {
         return true;
     }
     if (c.contains("screenshot")) {
-        error = "screenshot: this build has no renderer";
-        return false;
+        if (!c["screenshot"].is_string()) {
+            error = "screenshot: expected a file name";
+            return false;
+        }
+        std::string why;
+        if (!engine::Write_Frame_Png(c["screenshot"].get<std::string>(), options_.Screen_Width,
+                                     options_.Screen_Height, &why)) {
+            error = "screenshot: " + why;
+            return false;
+        }
+        return true;
+    }
+    if (c.contains("restart")) {
+        // The game is closed as a player closes it (the store commits) and started again from the store.
+        Shut_Down();
+        return Start(error);
     }
     if (c.contains("quit")) {
         quit_ = true;

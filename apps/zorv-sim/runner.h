@@ -48,6 +48,7 @@ private:
     std::vector<engine::Object*> Find_Path(const std::string& path) const;
     nlohmann::json Snapshot_State() const;
     void Attach_Observers();
+    void Shut_Down();
 
     Sim_Options options_;
     Trace& trace_;

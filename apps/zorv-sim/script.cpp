@@ -4,7 +4,7 @@
 
 namespace {
 const char* Known_Commands[] = {"wait", "frames", "press", "release", "drag", "hold", "tap", "key", "ad",
-                                "remote", "until", "snapshot", "screenshot", "quit", "autoplay"};
+                                "remote", "until", "snapshot", "screenshot", "quit", "autoplay", "restart"};
 }
 
 std::optional<std::vector<Script_Command>> Parse_Script(const std::string& text, std::string& error) {
@@ -26,7 +26,8 @@ std::optional<std::vector<Script_Command>> Parse_Script(const std::string& text,
         for (const char* name : Known_Commands)
             if (json.contains(name)) known = true;
         if (!known) {
-            error = "line " + std::to_string(number) + ": no known command in " + json.dump();
+            // The line itself, cut short: a script line may be huge or deeply nested.
+            error = "line " + std::to_string(number) + ": no known command in " + line.substr(start, 80);
             return std::nullopt;
         }
         commands.push_back({number, std::move(json)});
