@@ -1,0 +1,96 @@
+#include "game/shop/shop_screen_v01.h"
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/ui/controls.h"
+#include "game/core/zorv.h"
+#include "game/levels/game_control.h"
+#include "game/services/analytics_control.h"
+#include "game/services/audio_control.h"
+#include "game/shop/shop_control.h"
+#include "game/shop/shop_item_button_v01.h"
+
+ZORV_COMPONENT(Shop_Screen_v01, 0) {
+    Field("Item_Button_Prefab", &Shop_Screen_v01::Item_Button_Prefab);
+    Field("Scroll_Rect", &Shop_Screen_v01::Scroll_Rect);
+    Field("Shop_Menu_Content", &Shop_Screen_v01::Shop_Menu_Content);
+    Field("Character_View_Setup", &Shop_Screen_v01::Character_View_Setup);
+    Field.Method("Show", &Shop_Screen_v01::Show);
+    Field.Method("Hide", &Shop_Screen_v01::Hide);
+}
+
+namespace {
+void Play_Menu_Click() {
+    if (Zorv::Audio_Control) Zorv::Audio_Control->Play_Menu_Click();
+}
+}  // namespace
+
+void Shop_Screen_v01::Show() {
+    Owner().Set_Active(true);
+    if (Character_View_Setup) Character_View_Setup->Set_Active(true);
+    Build_Shop_Menu();
+    Play_Menu_Click();
+}
+
+void Shop_Screen_v01::Build_Shop_Menu() {
+    if (!Shop_Menu_Content || !Zorv::Shop_Control) return;
+    for (Shop_Item* item : Zorv::Shop_Control->Get_Shop_Items()) {
+        if (!item) continue;
+        engine::Object* object = engine::Instantiate(Item_Button_Prefab, Shop_Menu_Content);
+        auto* button = object ? object->Get_Component<Shop_Item_Button_v01>() : nullptr;
+        if (!button) {
+            engine::Log_Warning("Shop_Screen_v01: the item button template \"" + Item_Button_Prefab.Name +
+                                "\" gives no Shop_Item_Button_v01");
+            if (object) engine::Destroy(object);
+            return;
+        }
+        object->Name = item->Item_Name() + "_Button";
+        button->Init_Button(item, {this, &Shop_Screen_v01::Button_Clicked});
+    }
+    if (Scroll_Rect) Scroll_Rect->Set_Horizontal_Normalized_Position(0);
+}
+
+void Shop_Screen_v01::Hide() {
+    Owner().Set_Active(false);
+    if (Character_View_Setup) Character_View_Setup->Set_Active(false);
+    if (Shop_Menu_Content)
+        for (engine::Object* child : Shop_Menu_Content->Children()) {
+            child->Set_Active(false);  // gone at the end of the step; out of sight and out of the row at once
+            engine::Destroy(child);
+        }
+    if (Zorv::Game_Control) Zorv::Game_Control->Save_Game_Data();
+    Play_Menu_Click();
+}
+
+void Shop_Screen_v01::Button_Clicked(Shop_Item* shop_item) {
+    if (!shop_item) return;
+    const Shop_Item::e_Item_State prev_state = shop_item->State;
+    shop_item->Item_Button_Clicked([this, shop_item, prev_state] { Click_Update(shop_item, prev_state); });
+}
+
+void Shop_Screen_v01::Click_Update(Shop_Item* shop_item, Shop_Item::e_Item_State prev_state) {
+    using State = Shop_Item::e_Item_State;
+    Audio_Control* audio = Zorv::Audio_Control;
+    Analytics_Control* analytics = Zorv::Analytics_Control;
+    switch (prev_state) {
+        case State::In_Use:
+            if (audio) audio->Play_Menu_Click();
+            break;
+        case State::Buyable:
+            if (audio) audio->Play_Buy_Item();
+            if (analytics) analytics->Send_Buy_Now_Clicked_On_Shop(shop_item->Item_Name());
+            break;
+        case State::RV_Locked:
+            if (audio) audio->Play_Menu_Click();
+            if (analytics) analytics->Send_Watch_Ad_Clicked_On_Shop(shop_item->Item_Name());
+            break;
+        default: break;
+    }
+    Update_Buttons();
+}
+
+void Shop_Screen_v01::Update_Buttons() {
+    if (!Shop_Menu_Content) return;
+    for (auto* button : Shop_Menu_Content->Get_Components_In_Children<Shop_Item_Button_v01>())
+        if (!button->Owner().Is_Destroyed()) button->Update_Button();
+}

@@ -1,0 +1,153 @@
+// The tiered shop's companions: tabs, unlock buttons, the character view and the item button.
+#include <string>
+
+#include "engine/core/clock.h"
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/render/components.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
+#include "game/shop/category_buttons_v02.h"
+#include "game/shop/shop_character_view.h"
+#include "game/shop/shop_item.h"
+#include "game/shop/shop_item_button_v02.h"
+#include "game/shop/tier_buttons_v02.h"
+#include "game/shop/unlock_buttons_v02.h"
+
+ZORV_COMPONENT(Category_Buttons_v02, 0) {
+    Field("Buttons", &Category_Buttons_v02::Buttons);
+    Field("Active_BG", &Category_Buttons_v02::Active_BG);
+    Field("Inactive_BG", &Category_Buttons_v02::Inactive_BG);
+}
+
+ZORV_COMPONENT(Tier_Buttons_v02, 0) {
+    Field("Buttons", &Tier_Buttons_v02::Buttons);
+    Field("Active_Y", &Tier_Buttons_v02::Active_Y);
+    Field("Inactive_Y", &Tier_Buttons_v02::Inactive_Y);
+}
+
+ZORV_COMPONENT(Unlock_Buttons_v02, 0) {
+    Field("Coins_Only_Button", &Unlock_Buttons_v02::Coins_Only_Button);
+    Field("Coins_With_RV_Button", &Unlock_Buttons_v02::Coins_With_RV_Button);
+    Field("Play_More_Text", &Unlock_Buttons_v02::Play_More_Text);
+    Field("Coins_Only_Text", &Unlock_Buttons_v02::Coins_Only_Text);
+    Field("Coins_With_RV_Text", &Unlock_Buttons_v02::Coins_With_RV_Text);
+}
+
+ZORV_COMPONENT(Shop_Character_View, 0) {
+    Field("Render_Cam", &Shop_Character_View::Render_Cam);
+    Field("Cameras", &Shop_Character_View::Cameras);
+    Field("Anim_Duration", &Shop_Character_View::Anim_Duration);
+}
+
+ZORV_COMPONENT(Shop_Item_Button_v02, 0) {
+    Field("Shop_Item", &Shop_Item_Button_v02::Shop_Item);
+    Field("In_Use_View", &Shop_Item_Button_v02::In_Use_View);
+    Field("Owned_View", &Shop_Item_Button_v02::Owned_View);
+    Field("Locked_View", &Shop_Item_Button_v02::Locked_View);
+    Field("Shine", &Shop_Item_Button_v02::Shine);
+    Field("Item_Icon", &Shop_Item_Button_v02::Item_Icon);
+    Field("Click_Countdown", &Shop_Item_Button_v02::Click_Countdown);
+    Field.Method("Click_Button", &Shop_Item_Button_v02::Click_Button);
+}
+
+namespace {
+void Show(engine::Object* object, bool visible) {
+    if (object) object->Set_Active(visible);
+}
+}  // namespace
+
+void Category_Buttons_v02::Activate_Button(int index) {
+    auto style = [this](engine::Image* button, bool active) {
+        if (!button) return;
+        button->Sprite = active ? Active_BG : Inactive_BG;
+        if (auto* shadow = button->Owner().Get_Component<engine::Shadow>()) shadow->Set_Enabled(active);
+    };
+    for (engine::Image* button : Buttons) style(button, false);
+    if (index >= 0 && index < static_cast<int>(Buttons.size())) style(Buttons[static_cast<size_t>(index)], true);
+}
+
+void Tier_Buttons_v02::Activate_Button(int index) {
+    auto place = [](engine::Rect_Transform* button, float y) {
+        if (!button) return;
+        button->Owner().Local_Position.y = y;  // the anchored position follows
+    };
+    for (engine::Rect_Transform* button : Buttons) place(button, Inactive_Y);
+    if (index >= 0 && index < static_cast<int>(Buttons.size())) place(Buttons[static_cast<size_t>(index)], Active_Y);
+}
+
+void Unlock_Buttons_v02::Show_Buttons(int coins_only, int coins_with_rv) {
+    if (Coins_Only_Text) Coins_Only_Text->Set_Text(std::to_string(coins_only));
+    if (Coins_With_RV_Text) Coins_With_RV_Text->Set_Text(std::to_string(coins_with_rv));
+    Show(Coins_Only_Button, true);
+    Show(Coins_With_RV_Button, true);
+    Show(Play_More_Text, false);
+}
+
+void Unlock_Buttons_v02::Show_Play_More() {
+    Show(Coins_Only_Button, false);
+    Show(Coins_With_RV_Button, false);
+    Show(Play_More_Text, true);
+}
+
+void Shop_Character_View::Set_Camera(int index) {
+    if (!Render_Cam || index < 0 || index >= static_cast<int>(Cameras.size())) return;
+    engine::Camera* target = Cameras[static_cast<size_t>(index)];
+    if (!target) return;
+    engine::Object& cam = Render_Cam->Owner();
+    engine::Tweens::Kill_All_Of(cam);  // a new move replaces one still running
+    engine::Tweens::Kill_All_Of(*Render_Cam);
+    engine::Tweens::Sequence()
+        .Insert(0, engine::Tweens::To(*Render_Cam, &engine::Camera::Field_Of_View, target->Field_Of_View, Anim_Duration))
+        .Insert(0, engine::Tweens::Move(cam, target->Owner().Position(), Anim_Duration))
+        .Insert(0, engine::Tweens::Rotate(cam, target->Owner().Euler_Angles(), Anim_Duration));
+}
+
+void Shop_Item_Button_v02::Init_Button(::Shop_Item* item, engine::Callback<::Shop_Item*> callback) {
+    Shop_Item = item;
+    Click_Callback = std::move(callback);
+    Update_Button();
+}
+
+void Shop_Item_Button_v02::Update_Button() {
+    if (!Shop_Item) return;
+    using State = ::Shop_Item::e_Item_State;
+    Show(In_Use_View, false);
+    Show(Owned_View, false);
+    Show(Locked_View, false);
+    if (Item_Icon) Item_Icon->Sprite = Shop_Item->Image;
+    if (Shop_Item->State == State::In_Use)
+        Show(In_Use_View, true);
+    else if (Shop_Item->State == State::Owned)
+        Show(Owned_View, true);
+    else
+        Show(Locked_View, true);
+}
+
+void Shop_Item_Button_v02::Update() {
+    if (Shop_Item && Shop_Item->State == ::Shop_Item::e_Item_State::RV_Locked && Click_Countdown > 0)
+        Click_Countdown -= engine::Delta_Time();
+}
+
+void Shop_Item_Button_v02::Click_Button() {
+    if (!Shop_Item) return;
+    if (Shop_Item->State == ::Shop_Item::e_Item_State::RV_Locked && Click_Countdown > 0) return;
+    Click_Countdown = Click_Interval;
+    if (Click_Callback) Click_Callback(Shop_Item);
+}
+
+void Shop_Item_Button_v02::Highlight_Button() {
+    if (!Shine) return;
+    Show(&Shine->Owner(), true);
+    engine::Tweens::Kill_All_Of(*Shine);
+    const engine::Color white(1, 1, 1, 1), black(0, 0, 0, 1);
+    engine::Image* shine = Shine;
+    engine::Tweens::Sequence()
+        .Append(engine::Tweens::To(*Shine, &engine::Graphic::Color, white, 0.2f))
+        .Append(engine::Tweens::To(*Shine, &engine::Graphic::Color, black, 0.2f))
+        .Append(engine::Tweens::To(*Shine, &engine::Graphic::Color, white, 0.2f))
+        .Append(engine::Tweens::To(*Shine, &engine::Graphic::Color, black, 0.2f))
+        .Append_Callback([shine] { shine->Owner().Set_Active(false); })
+        .Set_Target(*Shine);
+}
