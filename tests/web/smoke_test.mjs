@@ -85,7 +85,7 @@ try {
   const page = await context.newPage();
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => lines.push('page error: ' + e.message));
-  await page.goto(base + (scene === 'Sample' ? '' : '?scene=' + encodeURIComponent(scene)));
+  await page.goto(base + '?scene=' + encodeURIComponent(scene));
   let running = true;
   try {
     await page.waitForFunction(() => (window.zorvFrames || 0) > 30, null, { timeout: 60000 });
