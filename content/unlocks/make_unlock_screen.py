@@ -104,4 +104,11 @@ screen = {
     ],
 }
 
+def on_ui_layer(node):
+    node["layer"] = "UI"
+    for child in node.get("children", []):
+        on_ui_layer(child)
+
+
+on_ui_layer(screen)
 Path(__file__).with_name("achievement_show_screen.json").write_text(json.dumps(screen, indent=1) + "\n")

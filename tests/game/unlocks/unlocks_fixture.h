@@ -185,7 +185,7 @@ struct Unlocks_Fixture : ::testing::Test {
         ASSERT_TRUE(screen.has_value()) << "the unlock screen prefab is missing from " << built.Describe();
         content->Put("screen.json", *screen);
         content->Put("manifest.json",
-                     R"({"scenes": {"Game": "game.json"}, "prefabs": {"Achievement_Show_Screen": "screen.json"}})");
+                     R"({"layers": ["Default", "UI"], "scenes": {"Game": "game.json"}, "prefabs": {"Achievement_Show_Screen": "screen.json"}})");
         content->Put("game.json", scene.dump());
         std::string error;
         ASSERT_TRUE(engine->Load_Manifest(&error)) << error;
