@@ -34,12 +34,16 @@ desktop: build
 sim: build
 	./build/native/apps/zorv-sim/zorv-sim $(ARGS)
 
-test: build
+# The browser tests run on the page `make web` builds.
+test: build web
 	@cd build/native && ctest --output-on-failure -j $(JOBS)
 	@if [ "$$CI" = "true" ]; then \
 		$(MAKE) --no-print-directory asan && (cd build/asan && ctest --output-on-failure -j $(JOBS) -E 'benchmarks_run_once|web_') \
 		&& $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30; \
 	fi
+
+screenshots: build web
+	bash tools/screenshots.sh build/screenshots
 
 crash-test: build
 	python3 tools/crash_test.py build/native/apps/zorv-sim/zorv-sim --runs 500

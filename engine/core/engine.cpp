@@ -661,15 +661,9 @@ void Engine::Physics_Step() {
 }
 
 void Engine::Run_Frame(double delta_seconds) {
-    // A frame's time is when it begins: the first frame is at 0, and each later one has moved on by the
-    // length of the frame before it. Delta_Time() is this frame's own length.
-    if (clock_.frame > 0) {
-        clock_.time += last_delta_;
-        clock_.unscaled_time += last_unscaled_delta_;
-    }
-    last_delta_ = delta_seconds * clock_.scale;
-    last_unscaled_delta_ = delta_seconds;
     ++clock_.frame;
+    clock_.time += delta_seconds * clock_.scale;
+    clock_.unscaled_time += delta_seconds;
     clock_.unscaled_delta = static_cast<float>(delta_seconds);
     clock_.delta = static_cast<float>(delta_seconds * clock_.scale);
     keys_down_.swap(keys_pending_down_);

@@ -164,7 +164,6 @@ private:
     std::vector<std::pair<Phase, Hook>> hooks_;
     int next_hook_id_ = 1;
     Clock_State clock_;
-    double last_delta_ = 0, last_unscaled_delta_ = 0;  // the previous frame's length, added as this one begins
 };
 
 }  // namespace engine
