@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/host/app_start.h"
 #include "engine/host/headless_host.h"
+#include "engine/render/renderer.h"
 #include "engine/physics/physics.h"
 #include "game/camera/camera_control.h"
 #include "game/core/main_game_control.h"
@@ -39,6 +40,7 @@ struct Played_Level {
         engine.Set_Content(std::make_shared<engine::Directory_Content>(engine::Default_Content_Dir()));
         engine::Install_Modules(engine);
         engine::Install_Physics(engine);
+        engine::Set_Frame_Drawing(false);  // headless, as zorv-sim runs: no frame is looked at
         engine.Load_Manifest();
         Main_Game_Control::Start_Game_Override = [] {};
         engine::Create_Object("Main")->Add_Component<Main_Game_Control>();
@@ -55,6 +57,7 @@ struct Played_Level {
         host.Run_Frames(1);
     }
     ~Played_Level() {
+        engine::Set_Frame_Drawing(true);
         Main_Game_Control::Start_Game_Override = {};
         Zorv::Player_Control = nullptr;
         Zorv::Level_Control = nullptr;

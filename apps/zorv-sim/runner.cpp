@@ -16,6 +16,7 @@
 #include "engine/audio/audio.h"
 #include "engine/host/app_start.h"
 #include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 #include "engine/services/frame_hooks.h"
 #include "engine/services/native/file_prefs.h"
 #include "engine/services/services.h"
@@ -120,6 +121,8 @@ bool Runner::Start(std::string& error) {
     if (!engine_->Load_Manifest(&error)) return false;
     engine::Install_Modules(*engine_);
     engine::Install_Physics(*engine_);
+    // Nobody looks at a headless run's frames; a screenshot builds its own.
+    engine::Set_Frame_Drawing(false);
     if (!engine_->Load_Scene(Game_Scene, &error)) return false;
     if (options_.Ads == "off") sim_game::Set_Show_Ads(false);
     autoplay_ = std::make_unique<Autoplay>();

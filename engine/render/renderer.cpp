@@ -18,6 +18,7 @@ struct Render_State {
     std::weak_ptr<int> installed;  // alive while our hooks are in a live engine
     Render_Backend* backend = nullptr;
     Null_Backend null_backend;
+    bool draw_frames = true;
     std::vector<Mesh_Renderer*> renderers;
     std::vector<Camera*> cameras;
     std::vector<Camera*> sorted_cameras;
@@ -150,12 +151,14 @@ void Install_Render(Engine& engine) {
     engine.Add_Hook(Phase::After_Update, [token] { Step_Animation(); });
     engine.Add_Hook(Phase::Render, [token, &engine] {
         auto& st = State();
+        if (!st.draw_frames) return;
         Render_Backend* backend = st.backend ? st.backend : &st.null_backend;
         backend->Draw(Build_Frame(engine.Screen_Width(), engine.Screen_Height()));
     });
 }
 
 void Set_Render_Backend(Render_Backend* backend) { State().backend = backend; }
+void Set_Frame_Drawing(bool draw) { State().draw_frames = draw; }
 Null_Backend& Default_Backend() { return State().null_backend; }
 const Render_Stats& Last_Render_Stats() { return State().null_backend.Stats; }
 void Set_UI_Draw_Provider(std::function<void(Draw_List_2D&)> provider) { State().ui_provider = std::move(provider); }

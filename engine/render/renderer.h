@@ -99,6 +99,9 @@ void Install_Render(Engine& engine);
 // The backend that draws the frames; null puts back the counting one. Not owned.
 void Set_Render_Backend(Render_Backend* backend);
 Null_Backend& Default_Backend();
+// Off: the render phase builds no frame at all (headless runs that never look; screenshots still
+// build theirs on demand). On by default.
+void Set_Frame_Drawing(bool draw);
 const Render_Stats& Last_Render_Stats();  // of the counting backend
 
 // The user interface fills this list every frame; the renderer draws it over the 3D view.
