@@ -55,6 +55,7 @@ void Shop_Screen_v01::Hide() {
     if (Character_View_Setup) Character_View_Setup->Set_Active(false);
     if (Shop_Menu_Content)
         for (engine::Object* child : Shop_Menu_Content->Children()) {
+            if (!child->Active_Self()) continue;  // already going: queued once only
             child->Set_Active(false);  // gone at the end of the step; out of sight and out of the row at once
             engine::Destroy(child);
         }

@@ -71,10 +71,11 @@ void Show_Only(const std::vector<engine::Object*>& objects, int index) {
 }
 
 // Buttons go at the end of the step; they are switched off at once so that a rebuild in the same
-// step does not see them.
+// step does not see them, and those already switched off are not queued twice.
 void Destroy_Children(engine::Object* parent) {
     if (!parent) return;
     for (engine::Object* child : parent->Children()) {
+        if (!child->Active_Self()) continue;
         child->Set_Active(false);
         engine::Destroy(child);
     }

@@ -69,6 +69,9 @@ struct Shop_Screen_Fixture : ::testing::Test {
         Main_Game_Control::Start_Game_Override = [] {};
     }
     void TearDown() override {
+        // Buttons still waiting for the end of the step go first: the engine's teardown does not
+        // take destructions queued before it safely (see the report).
+        if (host) host->Run_Frames(1);
         host.reset();
         engine.reset();
         engine::Audio::Remove_Play_Listener(play_listener);
@@ -187,6 +190,7 @@ struct Shop_Screen_Fixture : ::testing::Test {
     }
 
     void Load(const std::vector<Item_Spec>& items, int coins = 0, const Json& screen_fields = Json::object()) {
+        if (host) host->Run_Frames(1);
         host.reset();
         engine.reset();
         engine::Services::Reset_All();
