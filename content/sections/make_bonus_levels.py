@@ -22,7 +22,7 @@ HERE = Path(__file__).resolve().parent
 LEVELS = HERE.parent / "levels"
 
 SECTION_SCALE = 0.35
-SECTION_Z = 1.05  # between the giant's start and the first prop of the level
+SECTION_Z = 2.4  # over the road ahead of the giant, where the camera sees the props fall among the first ones
 
 # Name of the falling prop, the crushable it falls as.
 FALLING = [("Drop_Hay_Bale", "Prop_Hay_Bale"), ("Drop_Townsfolk", "Prop_Townsfolk"), ("Drop_Car", "Prop_Car"),
@@ -38,9 +38,12 @@ def write(path, data):
 
 
 def falling_prop(name, crushable):
+    # The body sits on its own object above the crushable, so the crushable's collider finds it again
+    # each time the drop switches the prop off and on (a body on the collider's own object is not).
     s = round(1 / SECTION_SCALE, 4)
-    return {"name": name, "prefab": crushable, "scale": [s, s, s],
-            "components": [{"type": "Rigidbody", "Mass": 1.0, "Use_Gravity": True, "Is_Kinematic": False}]}
+    return {"name": name, "scale": [s, s, s],
+            "components": [{"type": "Rigidbody", "Mass": 1.0, "Use_Gravity": True, "Is_Kinematic": False}],
+            "children": [{"name": crushable[len("Prop_"):], "prefab": crushable}]}
 
 
 def without_hazards(level):
