@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Writes the prefabs of the user interface: ui_canvas.json (every screen, popup and hint for a portrait
-phone on a 1080 x 1920 canvas), audio_control.json (the sound controller with one sound object per sound
-of sounds.json) and confetti.json (the finish confetti). Edit them here and run it again
-(python3 ui_canvas_layout.py)."""
+phone on a 1080 x 1920 canvas) and confetti.json (the finish confetti, kept in front of the camera).
+Edit them here and run it again (python3 ui_canvas_layout.py)."""
 import json
 import math
 import os
@@ -330,10 +329,15 @@ def test_ads_panel():
 
 def ui_canvas():
     children = [screen_touch(), game_screen(), tutorial_elements(), home_screen(), level_failed_screen(),
-                level_completed_screen(), not_enough_coins_popup(), message_popup(), loading_screen(),
+                level_completed_screen(),
+                # The shops come from the shop's own prefabs; the coins popup opens over them.
+                {"name": "Shop_Screen_v01", "prefab": "Shop_Screen_v01"},
+                {"name": "Shop_Screen_v02", "prefab": "Shop_Screen_v02"},
+                not_enough_coins_popup(), message_popup(), loading_screen(),
                 test_ads_panel()]
     ui_control = {"type": "UI_Control", "Screen_Touch": "Screen_Touch", "Loading_Screen": "Loading_Screen",
                   "Home_Screen": "Home_Screen", "Game_Screen": "Game_Screen",
+                  "Shop_Screen_v01": "Shop_Screen_v01", "Shop_Screen_v02": "Shop_Screen_v02",
                   "Level_Completed_Screen": "Level_Completed_Screen", "Level_Failed_Screen": "Level_Failed_Screen",
                   "Tutorial_Elements": "Tutorial_Elements", "Message_Popup_Control": "Message_Popup",
                   "Not_Enough_Coins_Popup_Control": "Not_Enough_Coins_Popup"}
@@ -341,14 +345,6 @@ def ui_canvas():
             "components": [{"type": "Canvas", "Reference_Resolution": [1080, 1920], "Screen_Match": "Expand"},
                            {"type": "Rect_Transform"}, ui_control],
             "children": children}
-
-
-def audio_control(sounds_file):
-    with open(sounds_file) as f:
-        names = list(json.load(f)["sounds"].keys())
-    # Each sound object is named after its sound; Audio_Control finds sounds by these names.
-    return {"name": "Audio_Control", "components": [{"type": "Audio_Control"}],
-            "children": [{"name": n, "components": [{"type": "Sound_Source"}]} for n in names]}
 
 
 def confetti():
@@ -370,5 +366,4 @@ def write(here, name, prefab):
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     write(here, "ui_canvas.json", ui_canvas())
-    write(here, "audio_control.json", audio_control(os.path.join(here, "..", "sounds.json")))
     write(here, "confetti.json", confetti())

@@ -9,7 +9,7 @@ public:
     int Level_Index() const;
     std::string Level_Index_Str() const;  // "Level007"
     std::string Level_Name() const;
-    std::string Level_Section() const;    // the last crushed object, spaces as underscores
+    std::string Level_Section() const;  // the last crushed object, spaces as underscores
 
     void Send_Level_Start();
     void Send_Level_Complete();

@@ -7,8 +7,8 @@
 // The game's one contact with the ad service: the banner, paced interstitials and rewarded videos.
 class Monetization_Control : public engine::Component {
 public:
-    float Ad_Watch_Interval = 30;   // real seconds between the end of one ad and the next interstitial
-    float Last_Ad_Watch_Time = 0;   // real seconds since start
+    float Ad_Watch_Interval = 30;  // real seconds between the end of one ad and the next interstitial
+    float Last_Ad_Watch_Time = 0;  // real seconds since start
     engine::Callback<> RV_Success_Callback;
     bool Show_Ads = true;
 

@@ -9,12 +9,12 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "game/core/main_game_control.h"
-#include "game/ui/action_words.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
 #include "game/levels/level_control.h"
 #include "game/player/finish_block.h"
 #include "game/player/player_control.h"
+#include "game/ui/action_words.h"
 #include "game/ui/progress_bar.h"
 
 ZORV_COMPONENT(Game_Screen, 0) {
@@ -36,8 +36,12 @@ void Set_Active(engine::Object* object, bool active) {
 }
 }  // namespace
 
-void Game_Screen::Show() { Owner().Set_Active(true); }
-void Game_Screen::Hide() { Owner().Set_Active(false); }
+void Game_Screen::Show() {
+    Owner().Set_Active(true);
+}
+void Game_Screen::Hide() {
+    Owner().Set_Active(false);
+}
 
 void Game_Screen::Show_Rotate_Button(engine::Callback<> rotate_clicked) {
     Rotate_Clicked_Callback = std::move(rotate_clicked);
@@ -54,9 +58,15 @@ void Game_Screen::Show_Start_Button(engine::Callback<> tap_to_start_clicked) {
     Set_Active(Tap_To_Start_Button, true);
 }
 
-void Game_Screen::Hide_Rotate_Button() { Set_Active(Rotate_Button, false); }
-void Game_Screen::Hide_Next_Button() { Set_Active(Next_Button, false); }
-void Game_Screen::Hide_Start_Button() { Set_Active(Tap_To_Start_Button, false); }
+void Game_Screen::Hide_Rotate_Button() {
+    Set_Active(Rotate_Button, false);
+}
+void Game_Screen::Hide_Next_Button() {
+    Set_Active(Next_Button, false);
+}
+void Game_Screen::Hide_Start_Button() {
+    Set_Active(Tap_To_Start_Button, false);
+}
 
 void Game_Screen::Rotate_Button_Clicked() {
     if (Rotate_Clicked_Callback) Rotate_Clicked_Callback();
@@ -74,7 +84,8 @@ void Game_Screen::Start_Button_Clicked() {
 }
 
 void Game_Screen::Update_Screen() {
-    if (Coins_Indicator && Zorv::Game_Control) Coins_Indicator->Set_Text(std::to_string(Zorv::Game_Control->Coins));
+    if (Coins_Indicator && Zorv::Game_Control)
+        Coins_Indicator->Set_Text(std::to_string(Zorv::Game_Control->Coins));
     // The layout group does not follow a text change by itself; toggling it lays the counter out anew.
     if (Zorv::MGC) Zorv::MGC->Call_Next_Frame(engine::Callback<>(this, &Game_Screen::Refresh_Coins_Layout));
 }
@@ -90,7 +101,8 @@ void Game_Screen::Update() {
     if (!Progress_Bar) return;
     auto* player = Zorv::Player_Control;
     auto* level = Zorv::Level_Control;
-    engine::Object* walker = player ? (player->Camera_Target ? player->Camera_Target : player->Game_Object()) : nullptr;
+    engine::Object* walker =
+        player ? (player->Camera_Target ? player->Camera_Target : player->Game_Object()) : nullptr;
     if (!walker || !level) {
         tracked_player_ = nullptr;
         return;
@@ -104,5 +116,6 @@ void Game_Screen::Update() {
         Progress_Bar->Show();
     }
     if (!(finish_z_ > start_z_ && finish_z_ < std::numeric_limits<float>::infinity())) return;
-    Progress_Bar->Set_Progress(std::clamp((walker->Position().z - start_z_) / (finish_z_ - start_z_), 0.0f, 1.0f));
+    Progress_Bar->Set_Progress(
+        std::clamp((walker->Position().z - start_z_) / (finish_z_ - start_z_), 0.0f, 1.0f));
 }

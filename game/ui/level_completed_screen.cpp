@@ -7,10 +7,10 @@
 #include "engine/core/object.h"
 #include "engine/ui/graphics.h"
 #include "game/core/zorv.h"
+#include "game/levels/game_control.h"
 #include "game/player/player_control.h"
 #include "game/services/audio_control.h"
 #include "game/services/monetization_control.h"
-#include "game/levels/game_control.h"
 #include "game/ui/rv_gauge_claimer.h"
 #include "game/ui/ui_control.h"
 
@@ -37,7 +37,9 @@ ZORV_COMPONENT(RV_Multiplier_Button, 0) {
 }
 
 namespace {
-int Multiply_Amount() { return Zorv::Player_Control ? Zorv::Player_Control->Multiply_Amount : 1; }
+int Multiply_Amount() {
+    return Zorv::Player_Control ? Zorv::Player_Control->Multiply_Amount : 1;
+}
 
 void Set_Text(engine::Text* text, const std::string& value) {
     if (text) text->Set_Text(value);
@@ -57,7 +59,8 @@ void Level_Completed_Screen::Show(engine::Callback<> next_callback) {
         Set_Active(Button_3X, false);
         if (RV_Gauge_Claimer) {
             RV_Gauge_Claimer->Owner().Set_Active(true);
-            RV_Gauge_Claimer->Show_Gauge(Earned, engine::Callback<int>(this, &Level_Completed_Screen::RV_Clicked));
+            RV_Gauge_Claimer->Show_Gauge(Earned,
+                                         engine::Callback<int>(this, &Level_Completed_Screen::RV_Clicked));
         }
     } else {
         Set_Active(Button_3X, true);
@@ -68,12 +71,15 @@ void Level_Completed_Screen::Show(engine::Callback<> next_callback) {
     Owner().Set_Active(true);
 }
 
-void Level_Completed_Screen::Hide() { Owner().Set_Active(false); }
+void Level_Completed_Screen::Hide() {
+    Owner().Set_Active(false);
+}
 
 void Level_Completed_Screen::RV_Clicked(int multiplier) {
     RV_Multiplier = multiplier;
     if (Zorv::Monetization_Control)
-        Zorv::Monetization_Control->Show_Rewarded_Video(engine::Callback<>(this, &Level_Completed_Screen::RV_Watched));
+        Zorv::Monetization_Control->Show_Rewarded_Video(
+            engine::Callback<>(this, &Level_Completed_Screen::RV_Watched));
 }
 
 void Level_Completed_Screen::Next_Clicked() {
@@ -102,8 +108,9 @@ void Level_Completed_Screen::Give_Offer() {
     Earned = multiplied;
     if (Zorv::UI_Control) Zorv::UI_Control->Update_All();
     if (Zorv::Audio_Control) Zorv::Audio_Control->Play_Coin_Collect();
-    Set_Text(Finish_Multiply_Text,
-             std::to_string(Game_Control::Saturate_Coins(std::int64_t{Multiply_Amount()} * RV_Multiplier)) + "X");
+    Set_Text(
+        Finish_Multiply_Text,
+        std::to_string(Game_Control::Saturate_Coins(std::int64_t{Multiply_Amount()} * RV_Multiplier)) + "X");
 }
 
 void RV_Multiplier_Button::Clicked() {

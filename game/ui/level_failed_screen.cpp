@@ -14,7 +14,9 @@ void Level_Failed_Screen::Show(engine::Callback<> next_callback, engine::Callbac
     Owner().Set_Active(true);
 }
 
-void Level_Failed_Screen::Hide() { Owner().Set_Active(false); }
+void Level_Failed_Screen::Hide() {
+    Owner().Set_Active(false);
+}
 
 void Level_Failed_Screen::Next_Clicked() {
     if (Next_Callback) Next_Callback();

@@ -15,14 +15,14 @@ public:
     bool Prevent_Touch = true;
     engine::Image* Fade_Image = nullptr;  // the image on this object when left empty
 
-    void Show() override;  // fades to opaque over Fade_Duration; touches blocked at once
+    void Show() override;            // fades to opaque over Fade_Duration; touches blocked at once
     void Show(float fade_duration);  // 0: opaque at once
-    void Hide() override;  // fades to clear over Fade_Duration; touches pass at once
+    void Hide() override;            // fades to clear over Fade_Duration; touches pass at once
     void Hide(float fade_duration);
     void Set_Prevent_Touch(bool prevent);
 
-    float Alpha() const;    // current opacity of the fade image
-    bool Blocks() const;    // whether the fade image catches touches
+    float Alpha() const;  // current opacity of the fade image
+    bool Blocks() const;  // whether the fade image catches touches
 
 protected:
     void Awake() override;

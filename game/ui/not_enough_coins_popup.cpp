@@ -3,9 +3,9 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "game/core/zorv.h"
+#include "game/levels/game_control.h"
 #include "game/services/audio_control.h"
 #include "game/services/monetization_control.h"
-#include "game/levels/game_control.h"
 
 ZORV_COMPONENT(Not_Enough_Coins_Popup, 0) {
     Field("Offer_Amount", &Not_Enough_Coins_Popup::Offer_Amount);
@@ -26,7 +26,8 @@ void Not_Enough_Coins_Popup::Show_Offer(int amount, engine::Callback<> add_watch
 void Not_Enough_Coins_Popup::Watch_Ad_Clicked() {
     if (Zorv::Audio_Control) Zorv::Audio_Control->Play_Menu_Click();
     if (Zorv::Monetization_Control)
-        Zorv::Monetization_Control->Show_Rewarded_Video(engine::Callback<>(this, &Not_Enough_Coins_Popup::Give_Coins));
+        Zorv::Monetization_Control->Show_Rewarded_Video(
+            engine::Callback<>(this, &Not_Enough_Coins_Popup::Give_Coins));
 }
 
 void Not_Enough_Coins_Popup::Give_Coins() {
@@ -36,4 +37,6 @@ void Not_Enough_Coins_Popup::Give_Coins() {
     Hide_Offer();
 }
 
-void Not_Enough_Coins_Popup::Hide_Offer() { Owner().Set_Active(false); }
+void Not_Enough_Coins_Popup::Hide_Offer() {
+    Owner().Set_Active(false);
+}

@@ -10,8 +10,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphics.h"
 #include "game/core/zorv.h"
-#include "game/services/audio_control.h"
 #include "game/levels/game_control.h"
+#include "game/services/audio_control.h"
 
 ZORV_COMPONENT(RV_Gauge_Claimer, 0) {
     Field("Indicator_Animator", &RV_Gauge_Claimer::Indicator_Animator);
@@ -29,7 +29,9 @@ void RV_Gauge_Claimer::Show_Gauge(int earned, engine::Callback<int> click_callba
     Click_Countdown = 0;
 }
 
-float RV_Gauge_Claimer::Fix_Angle(float angle) { return angle > 180 ? angle - 360 : angle; }
+float RV_Gauge_Claimer::Fix_Angle(float angle) {
+    return angle > 180 ? angle - 360 : angle;
+}
 
 int RV_Gauge_Claimer::Multiplier_At(float a) {
     if (a > 56 || a < -56) return 2;
@@ -47,8 +49,8 @@ void RV_Gauge_Claimer::Update() {
         Current_Multiplier_Amount = Multiplier_At(Fix_Angle(degrees));
     }
     if (Instant_Offer_Amount)
-        Instant_Offer_Amount->Set_Text(
-            std::to_string(Game_Control::Saturate_Coins(std::int64_t{Earned_Amount} * Current_Multiplier_Amount)));
+        Instant_Offer_Amount->Set_Text(std::to_string(
+            Game_Control::Saturate_Coins(std::int64_t{Earned_Amount} * Current_Multiplier_Amount)));
     if (Click_Countdown > 0) Click_Countdown -= engine::Delta_Time();
 }
 

@@ -5,7 +5,7 @@
 // seen wherever the level has taken the camera.
 class Stay_In_View : public engine::Component {
 public:
-    float Distance = 7;  // along the camera's view
+    float Distance = 7;    // along the camera's view
     float Height = -0.5f;  // along the camera's up
 
 protected:

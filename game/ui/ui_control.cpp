@@ -6,14 +6,8 @@
 #include "game/ui/game_screen.h"
 #include "game/ui/loading_screen.h"
 
-#if __has_include("game/shop/shop_screen_v01.h")
 #include "game/shop/shop_screen_v01.h"
-#define ZORV_HAS_SHOP_V01 1
-#endif
-#if __has_include("game/shop/shop_screen_v02.h")
 #include "game/shop/shop_screen_v02.h"
-#define ZORV_HAS_SHOP_V02 1
-#endif
 
 ZORV_COMPONENT(UI_Control, 0) {
     Field("Screen_Touch", &UI_Control::Screen_Touch);
@@ -40,12 +34,8 @@ void UI_Control::Show_Shop_Screen() {
     const auto shop_screen =
         Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Int("shop_screen") : 0;
     if (shop_screen == 1) {
-#ifdef ZORV_HAS_SHOP_V02
         if (Shop_Screen_v02) Shop_Screen_v02->Show();
-#endif
     } else {
-#ifdef ZORV_HAS_SHOP_V01
         if (Shop_Screen_v01) Shop_Screen_v01->Show();
-#endif
     }
 }

@@ -22,17 +22,20 @@ struct Audio_Fixture : UI_Fixture {
 
     explicit Audio_Fixture(json sounds)
         : UI_Fixture(json::array(), json::object(),
-                     json::array({{{"name", "Sounds"}, {"components", {{{"type", "Audio_Control"}}}}, {"children", sounds}}})) {
+                     json::array({{{"name", "Sounds"},
+                                   {"components", {{{"type", "Audio_Control"}}}},
+                                   {"children", sounds}}})) {
         engine::Audio::Reset();
-        listener = engine::Audio::Add_Play_Listener([this](const engine::Sound_Play& play) { plays.push_back(play); });
+        listener = engine::Audio::Add_Play_Listener(
+            [this](const engine::Sound_Play& play) { plays.push_back(play); });
     }
     ~Audio_Fixture() { engine::Audio::Reset(); }
     Audio_Control& Audio() { return *Get<Audio_Control>("Sounds"); }
 };
 
 TEST(Audio_Control, Plays_The_First_Sound_Of_A_Name_In_Hierarchy_Order) {
-    Audio_Fixture f(json::array({Sound("Crush_01", {{"Clip", "Crush_02"}}), Sound("Crush_01", {{"Clip", "Crush_03"}}),
-                                 Sound("Hidden", {})}));
+    Audio_Fixture f(json::array({Sound("Crush_01", {{"Clip", "Crush_02"}}),
+                                 Sound("Crush_01", {{"Clip", "Crush_03"}}), Sound("Hidden", {})}));
     ASSERT_EQ(f.load_error, "");
     EXPECT_EQ(f.Audio().Audio_Sources.size(), 3u);
     f.Audio().Play("Crush_01");
@@ -56,11 +59,12 @@ TEST(Audio_Control, Named_Operations_Play_Their_Sounds) {
         void (Audio_Control::*play)();
         const char* name;
     };
-    const Case cases[] = {{&Audio_Control::Play_Success, "Applause_01"}, {&Audio_Control::Play_Fail, "Fail"},
-                          {&Audio_Control::Play_Menu_Click, "Menu_Click"}, {&Audio_Control::Play_Buy_Item, "Buy_Item"},
-                          {&Audio_Control::Play_New_Item, "New_Item"},     {&Audio_Control::Play_Foot_Step, "Foot_Step"},
-                          {&Audio_Control::Play_Small_Coin, "Small_Coin"}, {&Audio_Control::Play_Crush_Coin, "Crush_Coin"},
-                          {&Audio_Control::Play_Coin_Collect, "Coin_Collect"}};
+    const Case cases[] = {
+        {&Audio_Control::Play_Success, "Applause_01"},      {&Audio_Control::Play_Fail, "Fail"},
+        {&Audio_Control::Play_Menu_Click, "Menu_Click"},    {&Audio_Control::Play_Buy_Item, "Buy_Item"},
+        {&Audio_Control::Play_New_Item, "New_Item"},        {&Audio_Control::Play_Foot_Step, "Foot_Step"},
+        {&Audio_Control::Play_Small_Coin, "Small_Coin"},    {&Audio_Control::Play_Crush_Coin, "Crush_Coin"},
+        {&Audio_Control::Play_Coin_Collect, "Coin_Collect"}};
     json sounds = json::array();
     for (const auto& c : cases) sounds.push_back(Sound(c.name));
     Audio_Fixture f(sounds);
@@ -90,8 +94,8 @@ TEST(Audio_Control, Haptics_Go_To_The_Service_By_Type) {
     f.Audio().Play_Haptic_Step();
     f.Audio().Play_Haptic_Failure();
     EXPECT_EQ(f.haptics->Played(), (std::deque<engine::Haptic_Type>{engine::Haptic_Type::Success,
-                                                                     engine::Haptic_Type::Medium_Impact,
-                                                                     engine::Haptic_Type::Failure}));
+                                                                    engine::Haptic_Type::Medium_Impact,
+                                                                    engine::Haptic_Type::Failure}));
 }
 
 TEST(Audio_Control, A_Continuous_Haptic_Restarted_Within_A_Step_Runs_Twice_Over) {

@@ -20,13 +20,18 @@ struct Ads_Fixture : UI_Fixture {
 
     explicit Ads_Fixture(bool show_ads = true)
         : UI_Fixture(json::array(), {{"Monetization_Control", {{"Show_Ads", show_ads}}}}) {
-        sink = engine::Add_Log_Sink([this](engine::Log_Level, const std::string& text) { logs.push_back(text); });
+        sink = engine::Add_Log_Sink(
+            [this](engine::Log_Level, const std::string& text) { logs.push_back(text); });
         ads->Set_Observer({[this](engine::Ad_Kind kind) { calls.push_back(kind); }, {}});
     }
     ~Ads_Fixture() { engine::Remove_Log_Sink(sink); }
     Monetization_Control& Ads() { return *Zorv::Monetization_Control; }
-    int Count(engine::Ad_Kind kind) const { return static_cast<int>(std::count(calls.begin(), calls.end(), kind)); }
-    int Count_Log(const std::string& text) const { return static_cast<int>(std::count(logs.begin(), logs.end(), text)); }
+    int Count(engine::Ad_Kind kind) const {
+        return static_cast<int>(std::count(calls.begin(), calls.end(), kind));
+    }
+    int Count_Log(const std::string& text) const {
+        return static_cast<int>(std::count(logs.begin(), logs.end(), text));
+    }
     // Runs frames until `seconds` of real time have passed since start.
     void Run_To(double seconds) {
         while (engine.Clock().unscaled_time + 1e-9 < seconds) Run_Frames(1);
@@ -47,9 +52,9 @@ TEST(Monetization_Control, Interstitials_Wait_30_Real_Seconds_After_The_Last_Ad)
         std::vector<double> requests;  // real seconds since start
         int shown;
     };
-    for (const auto& c : {Case{"20 s after start", {20}, 0}, Case{"31 s after start", {31}, 1},
-                          Case{"two completions 10 s apart", {31, 41}, 1},
-                          Case{"the next one 30 s later", {31, 61.1}, 2}}) {
+    for (const auto& c :
+         {Case{"20 s after start", {20}, 0}, Case{"31 s after start", {31}, 1},
+          Case{"two completions 10 s apart", {31, 41}, 1}, Case{"the next one 30 s later", {31, 61.1}, 2}}) {
         Ads_Fixture f;
         for (double at : c.requests) {
             f.Run_To(at);

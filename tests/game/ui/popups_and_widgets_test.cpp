@@ -24,7 +24,9 @@ struct Popup_Fixture : UI_Fixture {
                                              {{"type", "Message_Popup"},
                                               {"Canvas_Group", "Canvas/Message_Popup"},
                                               {"Message_Text", "Canvas/Message_Popup/Text"}}},
-                                            {UI_Object("Text", {{{"type", "Text"}}})}, false)})) {}
+                                            {UI_Object("Text", {{{"type", "Text"}}})}, false)})) {
+        Run_Frames(1);
+    }
     Message_Popup& Popup() { return *Get<Message_Popup>("Canvas/Message_Popup"); }
     float Alpha() { return Get<engine::Canvas_Group>("Canvas/Message_Popup")->Alpha; }
     bool Shown() { return Find("Canvas/Message_Popup")->Active_Self(); }
@@ -80,9 +82,11 @@ TEST(Message_Popup, Hide_During_The_Fade_In_Reverses_It) {
 
 struct Offer_Fixture : UI_Fixture {
     Offer_Fixture()
-        : UI_Fixture(json::array({UI_Object("Not_Enough_Coins_Popup", {{{"type", "Not_Enough_Coins_Popup"}}}, {}, false)}),
-                     {{"Game_Control", {{"Coins", 100}}},
-                      {"UI_Control", {{"Not_Enough_Coins_Popup_Control", "Canvas/Not_Enough_Coins_Popup"}}}}) {}
+        : UI_Fixture(
+              json::array(
+                  {UI_Object("Not_Enough_Coins_Popup", {{{"type", "Not_Enough_Coins_Popup"}}}, {}, false)}),
+              {{"Game_Control", {{"Coins", 100}}},
+               {"UI_Control", {{"Not_Enough_Coins_Popup_Control", "Canvas/Not_Enough_Coins_Popup"}}}}) {}
     Not_Enough_Coins_Popup& Popup() { return *Get<Not_Enough_Coins_Popup>("Canvas/Not_Enough_Coins_Popup"); }
     bool Shown() { return Find("Canvas/Not_Enough_Coins_Popup")->Active_Self(); }
 };
@@ -154,7 +158,8 @@ TEST(Action_Words, Without_Words_Shows_Nothing) {
 }
 
 TEST(Delay_Show_Element, Shows_Its_Own_Object_1_5_s_After_Creation) {
-    UI_Fixture f(json::array({UI_Object("Skip", {{{"type", "Delay_Show_Element"}, {"Trigger_On_Awake", true}}})}));
+    UI_Fixture f(
+        json::array({UI_Object("Skip", {{{"type", "Delay_Show_Element"}, {"Trigger_On_Awake", true}}})}));
     auto* skip = f.Find("Canvas/Skip");
     EXPECT_FALSE(skip->Active_Self());
     f.Run_Seconds(1.45);

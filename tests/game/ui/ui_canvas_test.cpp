@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <memory>
+#include <optional>
 #include <set>
-#include <sstream>
+#include <string>
 
 #include "engine/render/animator.h"
 #include "engine/ui/ui.h"
@@ -22,21 +23,28 @@ using nlohmann::json;
 
 namespace {
 
-std::string Read_Content(const std::string& path) {
-    std::ifstream in(engine::Default_Content_Dir() + "/" + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// The test's own files first, then the shipped content (the prefabs the canvas instances, the font).
+class Layered_Content : public engine::Content_Source {
+public:
+    explicit Layered_Content(std::shared_ptr<engine::Memory_Content> top) : top_(std::move(top)) {}
+    std::optional<std::string> Read(const std::string& path) const override {
+        if (auto text = top_->Read(path)) return text;
+        return shipped_.Read(path);
+    }
+    std::string Describe() const override { return "memory over " + shipped_.Describe(); }
+
+private:
+    std::shared_ptr<engine::Memory_Content> top_;
+    engine::Directory_Content shipped_{engine::Default_Content_Dir()};
+};
 
 // The shipped canvas prefab in place of the fixture's own canvas.
 struct Canvas_Fixture : UI_Fixture {
     Canvas_Fixture() : UI_Fixture(json::array()) {
-        content->Put("ui/ui_canvas.json", Read_Content("ui/ui_canvas.json"));
-        content->Put("fonts/DejaVuSans-Bold.ttf", Read_Content("fonts/DejaVuSans-Bold.ttf"));
+        engine.Set_Content(std::make_shared<Layered_Content>(content));
         content->Put("manifest.json",
                      R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI"],
-                         "scenes": {"Game": "game.json"}, "prefabs": {"UI_Canvas": "ui/ui_canvas.json"}})");
+                         "scenes": {"Game": "game.json"}, "include": ["ui/manifest.json", "shop/manifest.json"]})");
         std::string error;
         EXPECT_TRUE(engine.Load_Manifest(&error)) << error;
         canvas = engine.Instantiate("UI_Canvas", nullptr, &error);
@@ -79,12 +87,13 @@ TEST(UI_Canvas, Holds_Every_Screen_Under_Its_Stable_Name) {
     ui.Game_Screen->Show();  // the praise words are gathered when the game screen first shows
     EXPECT_GE(ui.Game_Screen->Action_Words ? ui.Game_Screen->Action_Words->Words.size() : 0u, 5u);
     for (const char* path :
-         {"Screen_Touch", "Game_Screen/Shop_Button", "Game_Screen/Tap_To_Start_Button", "Game_Screen/Coins/Coins_Text",
-          "Level_Completed_Screen/Offer_Buttons/Button_3X", "Level_Completed_Screen/Offer_Buttons/Gauge/Claim_Button",
-          "Level_Completed_Screen/Offer_Buttons/No_Thanks_Button", "Level_Completed_Screen/After_Offer_Buttons/Continue_Button",
-          "Level_Failed_Screen/Revive_Button", "Level_Failed_Screen/No_Thanks_Button",
-          "Not_Enough_Coins_Popup/Panel/Watch_Ad_Button", "Not_Enough_Coins_Popup/Panel/Close_Button",
-          "Tutorial_Elements/Tap_And_Hold/Hand"})
+         {"Screen_Touch", "Game_Screen/Shop_Button", "Game_Screen/Tap_To_Start_Button",
+          "Game_Screen/Coins/Coins_Text", "Level_Completed_Screen/Offer_Buttons/Button_3X",
+          "Level_Completed_Screen/Offer_Buttons/Gauge/Claim_Button",
+          "Level_Completed_Screen/Offer_Buttons/No_Thanks_Button",
+          "Level_Completed_Screen/After_Offer_Buttons/Continue_Button", "Level_Failed_Screen/Revive_Button",
+          "Level_Failed_Screen/No_Thanks_Button", "Not_Enough_Coins_Popup/Panel/Watch_Ad_Button",
+          "Not_Enough_Coins_Popup/Panel/Close_Button", "Tutorial_Elements/Tap_And_Hold/Hand"})
         EXPECT_NE(f.At(path), nullptr) << path;
 }
 
@@ -125,7 +134,8 @@ TEST(UI_Canvas, The_Gauge_Swings_Across_All_Three_Bands) {
     }
     EXPECT_EQ(seen, (std::set<int>{2, 3, 5}));
     // The other form is one authored value away.
-    Zorv::UI_Control->Level_Completed_Screen->RV_Multiplier_Type = Level_Completed_Screen::e_RV_Multiplier_Type::Button;
+    Zorv::UI_Control->Level_Completed_Screen->RV_Multiplier_Type =
+        Level_Completed_Screen::e_RV_Multiplier_Type::Button;
     Zorv::UI_Control->Level_Completed_Screen->Show({});
     EXPECT_TRUE(f.At("Level_Completed_Screen/Offer_Buttons/Button_3X")->Active_Self());
     EXPECT_FALSE(f.At("Level_Completed_Screen/Offer_Buttons/Gauge")->Active_Self());

@@ -24,7 +24,8 @@ struct UI_Fixture {
 
     // `canvas_children`: a JSON array of objects under the canvas; `controllers`: extra components
     // merged into the controllers' object, keyed by type (e.g. {"Game_Control": {"Coins": 10}}).
-    explicit UI_Fixture(const nlohmann::json& canvas_children, const nlohmann::json& controllers = nlohmann::json::object(),
+    explicit UI_Fixture(const nlohmann::json& canvas_children,
+                        const nlohmann::json& controllers = nlohmann::json::object(),
                         const nlohmann::json& extra_roots = nlohmann::json::array()) {
         engine::Services::Reset_All();
         ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
@@ -79,7 +80,11 @@ struct UI_Fixture {
         auto* object = Find(path);
         return object ? object->Get_Component<T>() : nullptr;
     }
-    void Run_Seconds(double seconds) { host.Run_Seconds(seconds); }
+    void Run_Seconds(double seconds) {
+        // The first frame runs at time 0, and the host's Run_Seconds stops on a frame that moves no time.
+        if (engine.Clock().frame == 0) host.Run_Frames(1);
+        host.Run_Seconds(seconds);
+    }
     void Run_Frames(int frames) { host.Run_Frames(frames); }
 
     engine::Scene* scene = nullptr;
@@ -91,8 +96,9 @@ inline nlohmann::json UI_Object(const std::string& name, nlohmann::json componen
                                 nlohmann::json children = nlohmann::json::array(), bool active = true) {
     if (!components.is_array()) components = nlohmann::json::array();
     if (!children.is_array()) children = nlohmann::json::array();
-    components.insert(components.begin(),
-                      nlohmann::json{{"type", "Rect_Transform"}, {"Anchor_Min", {0, 0}}, {"Anchor_Max", {1, 1}},
-                                     {"Size_Delta", {0, 0}}});
+    components.insert(components.begin(), nlohmann::json{{"type", "Rect_Transform"},
+                                                         {"Anchor_Min", {0, 0}},
+                                                         {"Anchor_Max", {1, 1}},
+                                                         {"Size_Delta", {0, 0}}});
     return {{"name", name}, {"active", active}, {"components", components}, {"children", children}};
 }
