@@ -105,8 +105,10 @@ json To_Json(const Prefs_Value& value) {
 }
 
 void Warn_Skipped(const std::string& where, const std::string& key, const json& item) {
-    Log_Warning(where + ": key \"" + key + "\" skipped: holds " + std::string(item.type_name()) + " " +
-                item.dump(-1, ' ', false, json::error_handler_t::replace) +
+    // Arrays and objects are named, not written out: a hostile file may nest them very deep.
+    const std::string shown =
+        item.is_structured() ? "" : " " + item.dump(-1, ' ', false, json::error_handler_t::replace).substr(0, 80);
+    Log_Warning(where + ": key \"" + key + "\" skipped: holds " + std::string(item.type_name()) + shown +
                 ", expected a 32-bit integer or a string");
 }
 }  // namespace

@@ -80,9 +80,10 @@ bool Remote_Values_From_Json(const std::string& text, const std::string& where, 
         } else if (value.is_string()) {
             out[item.key()] = value.get<std::string>();
         } else {
-            // Fractions, booleans, null, objects and arrays are handed on as their JSON text: the game
-            // reads only integers and decimal texts, and names the key of anything else in a warning.
-            out[item.key()] = value.dump();
+            // Fractions, booleans, null, objects and arrays are handed on as a text (a scalar's JSON, or the
+            // kind of a structure, which a hostile source may nest very deep): the game reads only integers
+            // and decimal texts, and names the key of anything else in a warning.
+            out[item.key()] = value.is_structured() ? std::string(value.type_name()) : value.dump();
         }
     }
     return true;
