@@ -7,7 +7,9 @@ namespace engine {
 class Camera;
 }
 
-// The camera that shows the character in the shop, moved to one pose per category.
+// The camera that shows the character in the shop, moved to one pose per category. It draws the
+// level's character into its own viewport of the screen. Authored inside a screen of the canvas, it
+// moves out of the canvas (to the scene's roots) when first used, so its poses are world poses.
 class Shop_Character_View : public engine::Component {
 public:
     engine::Camera* Render_Cam = nullptr;
@@ -15,4 +17,10 @@ public:
     float Anim_Duration = 0.2f;
 
     void Set_Camera(int index);
+
+protected:
+    void Start() override { Leave_Canvas(); }
+
+private:
+    void Leave_Canvas();
 };

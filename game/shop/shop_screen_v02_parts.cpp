@@ -91,7 +91,13 @@ void Unlock_Buttons_v02::Show_Play_More() {
     Show(Play_More_Text, true);
 }
 
+void Shop_Character_View::Leave_Canvas() {
+    if (Owner().Parent() && Owner().Parent()->Get_Component_In_Parent<engine::Canvas>())
+        Owner().Set_Parent(nullptr, false);
+}
+
 void Shop_Character_View::Set_Camera(int index) {
+    Leave_Canvas();
     if (!Render_Cam || index < 0 || index >= static_cast<int>(Cameras.size())) return;
     engine::Camera* target = Cameras[static_cast<size_t>(index)];
     if (!target) return;

@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Writes the two shop screens and their item buttons (portrait 1080 x 1920):
+shop_screen_v01.json, shop_item_button_v01.json, shop_screen_v02.json, shop_item_button_v02.json."""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CATEGORIES = [["Hair"], ["Upper_Wear"], ["Lower_Wear"], ["Shoes"], ["Tatoo"], ["Foot_FX"]]
+CATEGORY_ICONS = ["Crown", "Star", "Gift", "Arrow_Down", "Heart", "Plus"]
+TIER_NAMES = ["STYLISH", "GLAMOUR", "VIP"]
+TIER_COLOURS = ["#3b2a5c", "#5c2a4a", "#2a3d5c"]
+UNLOCK_COSTS = [(1000, 500), (2000, 1000), (4000, 2000)]
+# Poses of the character view per category: position, Euler angles, field of view.
+POSES = [((0, 2.7, 2.0), (12, 180, 0), 38), ((0, 2.0, 3.0), (8, 180, 0), 45), ((0, 1.2, 3.0), (4, 180, 0), 45),
+         ((0, 0.5, 2.4), (8, 180, 0), 40), ((0, 1.9, 2.8), (8, 180, 0), 45), ((0, 1.0, 4.0), (12, 180, 0), 50)]
+
+
+def rect(amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    return {"type": "Rect_Transform", "Anchor_Min": list(amin), "Anchor_Max": list(amax or amin),
+            "Pivot": list(pivot), "Anchored_Position": list(pos), "Size_Delta": list(size)}
+
+
+def full():
+    return rect((0, 0), (1, 1), size=(0, 0))
+
+
+def ui(name, components, children=None, active=True):
+    o = {"name": name, "layer": "UI", "components": components}
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    return o
+
+
+def image(sprite="Rect", colour="#ffffff", raycast=False, **extra):
+    d = {"type": "Image", "Sprite": sprite, "Color": colour, "Raycast_Target": raycast}
+    d.update(extra)
+    return d
+
+
+def text(value, size=40, colour="#ffffff", align="Middle_Center"):
+    return {"type": "Text", "Text": value, "Font_Size": size, "Color": colour, "Alignment": align,
+            "Best_Fit": True, "Wrap": False, "Min_Font_Size": 14}
+
+
+def button(target, call):
+    return {"type": "Button", "On_Click": [{"target": target, "call": call}]}
+
+
+def label(name, value, pos, size, font=40, colour="#ffffff", active=True):
+    return ui(name, [rect(pos=pos, size=size), text(value, font, colour)], active=active)
+
+
+def icon(name, sprite, pos, size, colour="#ffffff"):
+    return ui(name, [rect(pos=pos, size=size), image(sprite, colour)])
+
+
+def scroll(name, path, rect_component, height):
+    return ui(name, [rect_component, image("Rounded", "#00000040", True, Corner_Radius=24), {"type": "Rect_Mask"},
+                     {"type": "Scroll_Rect", "Content": path + "/Content", "Horizontal": True, "Vertical": False}],
+              [ui("Content", [rect((0, 0.5), pivot=(0, 0.5), size=(0, height)),
+                              {"type": "Horizontal_Layout_Group", "Spacing": 24,
+                               "Padding": {"Left": 24, "Right": 24, "Top": 0, "Bottom": 0},
+                               "Child_Alignment": "Middle_Left"},
+                              {"type": "Content_Size_Fitter", "Horizontal_Fit": "Preferred_Size"}])])
+
+
+def character_view(extra_poses):
+    """The live view: a camera drawing the level's character into the upper half of the screen.
+    It leaves the canvas when first shown, so its poses are world poses."""
+    cams = []
+    for i, (pos, rot, fov) in enumerate(extra_poses):
+        cams.append({"name": "Pose_%d" % i, "position": list(pos), "rotation": list(rot),
+                     "components": [{"type": "Camera", "enabled": False, "Field_Of_View": fov}]})
+    pos, rot, fov = extra_poses[0]
+    render = {"name": "Render_Cam", "position": list(pos), "rotation": list(rot),
+              "components": [{"type": "Camera", "Field_Of_View": fov, "Near": 0.05, "Far": 60, "Depth": 10,
+                              "Viewport": [0, 0.04, 1, 0.5], "Clear": "Background_Color",
+                              "Background": "#2b1f45"}]}
+    return {"name": "Character_View", "active": False,
+            "components": [{"type": "Shop_Character_View", "Render_Cam": "Character_View/Render_Cam",
+                            "Cameras": ["Character_View/Pose_%d" % i for i in range(len(extra_poses))],
+                            "Anim_Duration": 0.2}],
+            "children": [render] + cams}
+
+
+def close_button(call):
+    return ui("Close_Button", [rect((1, 1), pivot=(1, 1), pos=(-30, -40), size=(130, 130)),
+                               image("Circle", "#e74c3c", True), button(".", call),
+                               {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.35], "Effect_Distance": [0, -4]}],
+              [icon("Icon", "Close", (0, 0), (70, 70))])
+
+
+def item_button_v01():
+    views = [
+        ui("Buyable_View", [rect(pos=(0, -130), size=(240, 70)), image("Pill", "#27ae60")],
+           [icon("Coin", "Coin", (-70, 0), (50, 50)),
+            ui("Price", [rect(pos=(25, 0), size=(140, 60)), text("0", 40)])]),
+        ui("Buy_Confirm_Bg", [rect(pos=(0, -130), size=(240, 70)), image("Pill", "#f2994a")], active=False),
+        ui("Watch_Ads_View", [rect(pos=(0, -130), size=(240, 70)), image("Pill", "#8e44ad")],
+           [icon("Video", "Video", (-70, 0), (54, 54)), label("Free", "FREE", (25, 0), (140, 60))]),
+        ui("Locked_View", [rect(pos=(0, -130), size=(240, 70)), image("Pill", "#555566")],
+           [icon("Lock", "Lock", (-80, 0), (46, 46)),
+            ui("Unlock_Level", [rect(pos=(20, 0), size=(150, 60)), text("Locked", 34)])]),
+        ui("Owned_View", [rect(pos=(0, -130), size=(240, 70)), image("Pill", "#2f80ed")],
+           [label("Owned", "WEAR", (0, 0), (200, 60))]),
+        ui("In_Use_View", [rect(pos=(0, -130), size=(240, 70)), image("Pill", "#f2c94c")],
+           [icon("Check", "Check", (-80, 0), (50, 50)), label("In_Use", "IN USE", (20, 0), (150, 60), 34, "#333333")]),
+    ]
+    return ui("Shop_Item_Button_v01",
+              [rect(size=(280, 380)), image("Rounded", "#ffffff", True, Corner_Radius=32),
+               {"type": "Layout_Element", "Preferred_Width": 280, "Preferred_Height": 380},
+               button(".", "Shop_Item_Button_v01.Click_Button"),
+               {"type": "Shop_Item_Button_v01", "In_Use_View": "In_Use_View", "Owned_View": "Owned_View",
+                "Buyable_View": "Buyable_View", "Buy_Confirm_Bg": "Buy_Confirm_Bg", "Watch_Ads_View": "Watch_Ads_View",
+                "Locked_View": "Locked_View", "Item_Icon": "Item_Icon", "Item_Price": "Buyable_View/Price",
+                "Unlock_Level": "Locked_View/Unlock_Level"},
+               {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.3], "Effect_Distance": [0, -6]}],
+              [ui("Item_Icon", [rect(pos=(0, 50), size=(200, 200)), image("Star", "#ffffff")])] + views)
+
+
+def item_button_v02():
+    return ui("Shop_Item_Button_v02",
+              [rect(size=(250, 250)), image("Rounded", "#ffffff", True, Corner_Radius=32),
+               {"type": "Layout_Element", "Preferred_Width": 250, "Preferred_Height": 250},
+               button(".", "Shop_Item_Button_v02.Click_Button"),
+               {"type": "Shop_Item_Button_v02", "In_Use_View": "In_Use_View", "Owned_View": "Owned_View",
+                "Locked_View": "Locked_View", "Shine": "Shine", "Item_Icon": "Item_Icon"},
+               {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.3], "Effect_Distance": [0, -6]}],
+              [ui("Item_Icon", [rect(size=(180, 180)), image("Star", "#ffffff")]),
+               ui("Owned_View", [rect((1, 0), pivot=(1, 0), pos=(-12, 12), size=(60, 60)), image("Circle", "#2f80ed")],
+                  [icon("Check", "Check", (0, 0), (36, 36))]),
+               ui("In_Use_View", [full(), image("Ring", "#f2c94c", Ring_Width=10)],
+                  [ui("Badge", [rect((1, 0), pivot=(1, 0), pos=(-12, 12), size=(64, 64)), image("Circle", "#f2c94c")],
+                      [icon("Check", "Check", (0, 0), (40, 40), "#333333")])]),
+               ui("Locked_View", [full(), image("Rounded", "#000000a0", Corner_Radius=32)],
+                  [icon("Lock", "Lock", (0, 0), (90, 90))]),
+               ui("Shine", [full(), image("Rounded", "#ffffff", Corner_Radius=32)], active=False)])
+
+
+def screen_v01():
+    panel = ui("Panel", [rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 880)),
+                         image("Rounded", "#241a3a", True, Corner_Radius=48)],
+               [label("Title", "SHOP", (0, 370), (600, 100), 72),
+                scroll("Scroll", "Panel/Scroll", rect((0, 0.5), (1, 0.5), pos=(0, -20), size=(-40, 440)), 400)])
+    return ui("Shop_Screen_v01",
+              [full(), {"type": "Shop_Screen_v01", "Item_Button_Prefab": "Shop_Item_Button_v01",
+                        "Scroll_Rect": "Panel/Scroll", "Shop_Menu_Content": "Panel/Scroll/Content",
+                        "Character_View_Setup": "Character_View"}],
+              [panel, close_button("Shop_Screen_v01.Hide"), character_view(POSES[:1])], active=False)
+
+
+def screen_v02():
+    tabs = []
+    for i, group in enumerate(CATEGORIES):
+        x = -450 + i * 180
+        tabs.append(ui("Category_Button_%d" % i,
+                       [rect(pos=(x, 0), size=(160, 120)), image("Rounded", "#ffffff", True, Corner_Radius=28),
+                        {"type": "Button"},
+                        {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.4], "Effect_Distance": [0, -5]}],
+                       [icon("Icon", CATEGORY_ICONS[i], (0, 0), (70, 70), "#5b3f8c")]))
+    tiers = []
+    for i, name in enumerate(TIER_NAMES):
+        tiers.append(ui("Tier_Button_%d" % i, [rect((0.5, 1), pos=((i - 1) * 340, -70), size=(320, 110)),
+                                               image("Rounded", TIER_COLOURS[i], True, Corner_Radius=28),
+                                               {"type": "Button"}],
+                        [label("Label", name, (0, 10), (280, 70), 40)]))
+    backgrounds = [ui("Background_%d" % t, [full(), image("Rounded", TIER_COLOURS[t], Corner_Radius=48)],
+                      active=(t == 0)) for t in range(3)]
+    menus = [ui("Shop_Menu_%d" % t, [full()],
+                [scroll("Scroll", "Panel/Shop_Menu_%d/Scroll" % t,
+                        rect((0, 0.5), (1, 0.5), pos=(0, 60), size=(-40, 290)), 270)], active=(t == 0))
+             for t in range(3)]
+    unlock = ui("Unlock_Buttons",
+                [rect((0.5, 0), pos=(0, 140), size=(1000, 170)),
+                 {"type": "Unlock_Buttons_v02", "Coins_Only_Button": "Panel/Unlock_Buttons/Coins_Only_Button",
+                  "Coins_With_RV_Button": "Panel/Unlock_Buttons/Coins_With_RV_Button",
+                  "Play_More_Text": "Panel/Unlock_Buttons/Play_More_Text",
+                  "Coins_Only_Text": "Panel/Unlock_Buttons/Coins_Only_Button/Price",
+                  "Coins_With_RV_Text": "Panel/Unlock_Buttons/Coins_With_RV_Button/Price"}],
+                [ui("Coins_Only_Button", [rect(pos=(-250, 0), size=(460, 150)), image("Pill", "#27ae60", True),
+                                          button(".", "Shop_Screen_v02.Unlock_With_Coins_Only_Clicked")],
+                    [label("Caption", "UNLOCK RANDOM", (30, 35), (360, 50), 32),
+                     icon("Coin", "Coin", (-60, -25), (50, 50)),
+                     ui("Price", [rect(pos=(40, -25), size=(180, 60)), text("0", 44)])]),
+                 ui("Coins_With_RV_Button", [rect(pos=(250, 0), size=(460, 150)), image("Pill", "#8e44ad", True),
+                                             button(".", "Shop_Screen_v02.Unlock_With_Coins_And_RV_Clicked")],
+                    [icon("Video", "Video", (-160, 0), (70, 70)),
+                     label("Caption", "UNLOCK RANDOM", (40, 35), (320, 50), 32),
+                     icon("Coin", "Coin", (-20, -25), (50, 50)),
+                     ui("Price", [rect(pos=(80, -25), size=(180, 60)), text("0", 44)])]),
+                 label("Play_More_Text", "PLAY MORE TO EARN COINS!", (0, 0), (900, 100), 48, "#f2c94c",
+                       active=False)])
+    panel = ui("Panel", [rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 900))],
+               backgrounds + menus + [unlock,
+                                      ui("Tier_Buttons", [rect((0.5, 1), pos=(0, 0), size=(1040, 10)),
+                                                          {"type": "Tier_Buttons_v02",
+                                                           "Buttons": ["Panel/Tier_Buttons/Tier_Button_%d" % i
+                                                                       for i in range(3)],
+                                                           "Active_Y": -60, "Inactive_Y": -70}], tiers)])
+    categories = ui("Category_Buttons", [rect((0.5, 0), pos=(0, 990), size=(1080, 130)),
+                                         {"type": "Category_Buttons_v02",
+                                          "Buttons": ["Category_Buttons/Category_Button_%d" % i
+                                                      for i in range(len(CATEGORIES))],
+                                          "Active_BG": "Pill", "Inactive_BG": "Rounded"}], tabs)
+    screen = {"type": "Shop_Screen_v02",
+              "Category_Groups": [{"Group": g} for g in CATEGORIES],
+              "Category_Buttons": "Category_Buttons", "Tier_Buttons": "Panel/Tier_Buttons",
+              "Unlock_Costs": [{"Coins_Only": a, "Coins_With_RV": b} for a, b in UNLOCK_COSTS],
+              "Item_Button_Prefabs": ["Shop_Item_Button_v02"] * 3,
+              "Backgrounds": ["Panel/Background_%d" % t for t in range(3)],
+              "Shop_Menu_Groups": ["Panel/Shop_Menu_%d" % t for t in range(3)],
+              "Scroll_Rects": ["Panel/Shop_Menu_%d/Scroll" % t for t in range(3)],
+              "Shop_Menu_Contents": ["Panel/Shop_Menu_%d/Scroll/Content" % t for t in range(3)],
+              "Unlock_Buttons": "Panel/Unlock_Buttons", "Unlock_Cost_Increase": 0.5,
+              "Shop_Character_View": "Character_View"}
+    return ui("Shop_Screen_v02", [full(), screen],
+              [panel, categories, close_button("Shop_Screen_v02.Hide"), character_view(POSES)], active=False)
+
+
+for name, build in [("shop_screen_v01", screen_v01), ("shop_item_button_v01", item_button_v01),
+                    ("shop_screen_v02", screen_v02), ("shop_item_button_v02", item_button_v02)]:
+    with open(os.path.join(HERE, name + ".json"), "w") as f:
+        json.dump(build(), f, indent=1)
+        f.write("\n")
