@@ -117,11 +117,11 @@ PRAISE_COLORS = ["#ffd93d", "#6bcBff", "#7CFC9A", "#ff8fab", "#ffb347", "#c3a6ff
 
 
 def game_screen():
-    progress = obj("Progress_Bar", [rect((0.5, 1), (0, -150), (620, 46)), image("Pill", [0, 0, 0, 0.4]),
+    progress = obj("Progress_Bar", [rect((0.5, 1), (0, -300), (640, 40)), image("Pill", [0, 0, 0, 0.4]),
                                     {"type": "Progress_Bar", "Progress_Fill": "Game_Screen/Progress_Bar/Fill"}],
                    [obj("Fill", [rect(stretch=True), image("Pill", GREEN, Fill_Amount=0)]),
-                    icon("Start", "Circle", 70, (-330, 0), WHITE),
-                    icon("Finish", "Star", 86, (330, 0), GOLD)])
+                    icon("Start", "Circle", 64, (-350, 0), WHITE, extra=[shadow((0, -4), 0.3)]),
+                    icon("Finish", "Star", 92, (355, 0), GOLD, extra=[shadow((0, -4), 0.3)])])
     words = [obj(w, [rect((0.5, 0.5), (0, 0), (960, 200)),
                      text(w, 130, PRAISE_COLORS[i % len(PRAISE_COLORS)], Best_Fit=True, Wrap=False),
                      shadow((0, -10), 0.5)], active=False)
@@ -171,7 +171,8 @@ def tutorial_elements():
                                        "Animate_Amount": [0.18, 0.18, 0]}]),
                         obj("Hand", [rect((0.5, 0.5), (60, -90), (240, 240)), image("Hand"), shadow((6, -10), 0.3),
                                      hand_press]),
-                        label("Hint", "TAP AND HOLD TO STEP", 64, WHITE, (0, -240), (900, 110))],
+                        obj("Hint_Back", [rect((0.5, 0.5), (0, -240), (900, 120)), image("Pill", [0, 0, 0, 0.35])]),
+                        label("Hint", "TAP AND HOLD TO STEP", 64, WHITE, (0, -240), (860, 110))],
                        active=False)
     swipe = obj("Swipe_Freely", [rect((0.5, 0.5), (0, -430), (700, 420))],
                 [obj("Hand", [rect((0.5, 0.5), (0, 0), (220, 220)), image("Hand"),
@@ -256,11 +257,12 @@ def level_completed_screen():
     after = obj("After_Offer_Buttons", [rect(stretch=True)],
                 [big_button("Continue_Button", "CONTINUE", "Level_Completed_Screen", "Level_Completed_Screen.Next_Clicked",
                             (0, -420), (720, 210), GREEN, "Play")], active=False)
-    earned = obj("Earned", [rect((0.5, 0.5), (0, 420), (700, 150)), image("Pill", [0, 0, 0, 0.4])],
-                 [icon("Coin_Icon", "Coin", 110, (-230, 0)),
-                  label("Earned_Coins", "0", 100, GOLD, (60, 0), (420, 150), align="Middle_Left")])
-    finish = obj("Finish_Badge", [rect((0.5, 0.5), (270, 560), (190, 120)), image("Pill", ORANGE), shadow()],
-                 [label("Finish_Multiply_Text", "1X", 72, WHITE, (0, 0), (180, 110))], rotation=-8)
+    earned = obj("Earned", [rect((0.5, 0.5), (-100, 400), (600, 150)), image("Pill", [0, 0, 0, 0.4])],
+                 [icon("Coin_Icon", "Coin", 110, (-195, 0)),
+                  label("Earned_Coins", "0", 100, GOLD, (75, 0), (380, 150), align="Middle_Left")])
+    # The finish multiplier beside the coins it multiplied.
+    finish = obj("Finish_Badge", [rect((0.5, 0.5), (330, 400), (210, 130)), image("Pill", ORANGE), shadow()],
+                 [label("Finish_Multiply_Text", "1X", 76, WHITE, (0, 0), (190, 120))], rotation=-8)
     stars = [icon("Star_%d" % i, "Star", s, (x, y), GOLD, extra=[shadow((0, -6), 0.3)])
              for i, (x, y, s) in enumerate([(-200, 700, 130), (0, 740, 170), (200, 700, 130)])]
     comps = [rect(stretch=True), {"type": "Level_Completed_Screen", "RV_Multiplier_Type": "Gauge",
