@@ -28,6 +28,7 @@
 #include "engine/core/types.h"
 #include "engine/render/components.h"
 #include "engine/ui/controls.h"
+#include "game/shop/shop_screen_v02.h"
 #include "game/shop/shop_snapshot.h"
 
 namespace sim_game {
@@ -172,6 +173,7 @@ json Snapshot() {
             out["rig"] = Vec(camera->Game_Camera_Control->Game_Object()->Position());
     }
     out["items"] = Items_Snapshot();
+    out["unlock_counts"] = Unlock_Counts_Snapshot();
     return out;
 }
 

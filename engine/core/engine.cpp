@@ -457,20 +457,33 @@ void Engine::Flush_Destroyed() {
     while (!destroy_objects_.empty() || !destroy_components_.empty()) {
         std::vector<Component*> components;
         components.swap(destroy_components_);
+        std::sort(components.begin(), components.end());
+        components.erase(std::unique(components.begin(), components.end()), components.end());
         for (Component* c : components) Destroy_Component_Now(c);
+        // Each object once, and only the topmost of a subtree: destroying it takes its children along.
         std::vector<Object*> objects;
         objects.swap(destroy_objects_);
-        // Drop duplicates and objects whose ancestor is also going.
+        std::sort(objects.begin(), objects.end());
+        objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+        std::vector<Object*> tops;
         for (Object* o : objects) {
             bool covered = false;
             for (Object* other : objects)
                 if (other != o && o->Is_Descendant_Of(other)) covered = true;
-            if (!covered && std::count(objects.begin(), objects.end(), o) > 0) {
-                Destroy_Now(o);
-                std::replace(objects.begin(), objects.end(), o, static_cast<Object*>(nullptr));
-            }
+            if (!covered) tops.push_back(o);
         }
+        for (Object* o : tops) Destroy_Now(o);
     }
+}
+
+void Engine::Forget_Queued_In(Object& subtree) {
+    // Nothing queued may point into memory about to be freed.
+    auto inside = [&subtree](const Object* o) { return o == &subtree || o->Is_Descendant_Of(&subtree); };
+    destroy_objects_.erase(std::remove_if(destroy_objects_.begin(), destroy_objects_.end(), inside),
+                           destroy_objects_.end());
+    destroy_components_.erase(std::remove_if(destroy_components_.begin(), destroy_components_.end(),
+                                             [&](Component* c) { return inside(c->Game_Object()); }),
+                              destroy_components_.end());
 }
 
 namespace {
@@ -502,6 +515,7 @@ void Engine::Destroy_Now(Object* object) {
     for (auto& c : start_queue_)
         if (c && c->destroyed_) c = nullptr;
     Compact_Live();
+    Forget_Queued_In(*object);
     auto& siblings = object->parent_ ? object->parent_->children_ : object->scene_->roots_;
     auto it = std::find_if(siblings.begin(), siblings.end(), [object](auto& p) { return p.get() == object; });
     if (it != siblings.end()) siblings.erase(it);  // frees the subtree
@@ -519,6 +533,8 @@ void Engine::Destroy_Component_Now(Component* c) {
     for (auto& q : start_queue_)
         if (q == c) q = nullptr;
     Compact_Live();
+    destroy_components_.erase(std::remove(destroy_components_.begin(), destroy_components_.end(), c),
+                              destroy_components_.end());
     auto& list = c->owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);

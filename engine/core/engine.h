@@ -130,6 +130,7 @@ private:
     void Complete_Loads_And_Unloads();
     bool Build_Scene(Scene& scene, std::string* error);
     void Destroy_Now(Object* object);
+    void Forget_Queued_In(Object& subtree);
     void Destroy_Component_Now(Component* component);
     void Destroy_Scene_Objects(Scene& scene);
     void Make_Live_Flag(Object& object);

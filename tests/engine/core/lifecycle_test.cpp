@@ -83,6 +83,22 @@ TEST_F(Lifecycle, Destroyed_During_Update_Finishes_The_Frame_Then_Goes) {
     EXPECT_EQ(engine.Active_Scene()->Root_Objects().size(), 1u);
 }
 
+TEST_F(Lifecycle, An_Object_Queued_Twice_With_Its_Child_Goes_Once) {
+    Object* parent = engine::Create_Object("P");
+    Object* child = engine::Create_Object("C", parent);
+    child->Add_Component<Recorder>()->Label = "C";
+    Life_Log().clear();
+    engine::Destroy(child);
+    engine::Destroy(parent);
+    engine::Destroy(parent);
+    engine::Destroy(child->Get_Component<Recorder>());
+    host.Run_Frames(1);
+    EXPECT_EQ(Life_Log(), (std::vector<std::string>{"C.On_Disable", "C.On_Destroy"}));
+    EXPECT_TRUE(engine.Active_Scene()->Root_Objects().empty());
+    // Still queued when the engine goes: nothing is touched twice.
+    engine::Destroy(engine::Create_Object("Late"));
+}
+
 TEST_F(Lifecycle, Collecting_Walks_Depth_First_And_Skips_Inactive_Unless_Asked) {
     Object* root = engine::Create_Object("Root");
     Object* a = engine::Create_Object("A", root);
