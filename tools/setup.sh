@@ -6,12 +6,15 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libglfw3-dev libopenal-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev libstb-dev
     fonts-dejavu-core xvfb xauth imagemagick chromium
-    emscripten node-acorn nodejs npm python3
+    emscripten node-acorn python3
 )
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node.js may come from elsewhere than Debian (a newer one); only a machine without it gets Debian's.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
     echo "setup: installing ${missing[*]}"
     sudo=""
