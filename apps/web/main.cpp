@@ -1,5 +1,6 @@
 // The page's game. index.html fetches content.pack.gz and the wasm together, then calls zorv_start with
-// the pack's bytes and the scene to open (the page's ?scene=, else the sample).
+// the pack's bytes, the scene to open (the game; ?scene=Sample opens the renderer's sample) and whether
+// the page records the trace (?trace=1).
 #include <emscripten.h>
 
 #include <cstdint>
@@ -7,12 +8,20 @@
 #include <memory>
 #include <string>
 
+#include "apps/web/page_trace.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/openal/openal_audio.h"
+#include "engine/core/clock.h"
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/host/app_start.h"
 #include "engine/host/web/web_host.h"
+#include "engine/services/services.h"
 #include "engine/services/web/web_services.h"
+#include "game/core/zorv.h"
+#include "game/levels/game_control.h"
+#include "game/ui/sound_switch.h"
 
 namespace {
 
@@ -52,24 +61,85 @@ std::shared_ptr<engine::Memory_Content> Unpack(const uint8_t* data, size_t size)
     return nullptr;
 }
 
+// Vibration only while the game screen's switch is on.
+class Switched_Vibration : public engine::Vibration_Haptics {
+protected:
+    void Play_Pattern(engine::Haptic_Type type) override {
+        if (Sound_Switch::Is_On()) Vibration_Haptics::Play_Pattern(type);
+    }
+};
+
 engine::Engine* game_engine = nullptr;
+// The saved game is written only once it has been read: a save before that would overwrite the
+// player's progress with the defaults.
+bool game_data_read = false;
+bool ad_panel_up = false;
+float scale_before_ad = 1;
+
+// While a test ad's panel is up the game's time stands still and its sound is off; both come back
+// with the panel's answer. The sound is also off while the player's switch is.
+void Apply_Ad_Panel_And_Switch() {
+    auto* ads = dynamic_cast<engine::Test_Ads*>(&engine::Services::Ads());
+    const bool up = ads && ads->Current_Panel() != engine::Test_Ads::Panel::None;
+    if (up != ad_panel_up) {
+        ad_panel_up = up;
+        if (up) {
+            scale_before_ad = engine::Time_Scale();
+            engine::Set_Time_Scale(0);
+        } else {
+            engine::Set_Time_Scale(scale_before_ad);
+        }
+    }
+    const bool muted = up || !Sound_Switch::Is_On();
+    if (muted != engine::Audio::Muted()) engine::Audio::Set_Muted(muted);
+}
 
 }  // namespace
 
-extern "C" EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const char* scene_name) {
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const char* scene_name, int trace) {
     if (game_engine) return 0;
     std::shared_ptr<engine::Content_Source> content = Unpack(pack, pack_size > 0 ? static_cast<size_t>(pack_size) : 0);
     if (!content) return 0;
-    const std::string scene = scene_name && *scene_name ? scene_name : "Sample";
+    const std::string scene = scene_name && *scene_name ? scene_name : "Game";
     if (scene == "Sample") content = engine::Sample_Content(content);
+    engine::Add_Log_Sink([](engine::Log_Level level, const std::string& text) {
+        if (text == "Game Data Loaded!" || text == "Game data invalid!") game_data_read = true;
+        // A sink takes the lines from stderr: the browser console keeps them.
+        emscripten_log(level == engine::Log_Level::Warning ? EM_LOG_WARN : EM_LOG_INFO, "%s", text.c_str());
+    });
     engine::Install_Web_Services();
+    engine::Services::Set_Haptics(std::make_unique<Switched_Vibration>());
+    // No ad network on the web: the game's own test ads, drawn on the canvas.
+    engine::Services::Set_Ads(std::make_unique<engine::Test_Ads>());
+    engine::Audio::Set_Backend(engine::Open_OpenAL_Audio_Or_Silent());
     game_engine = new engine::Engine();  // lives as long as the page
+    page_trace::Attach(*game_engine, trace != 0);
     std::string error;
     if (!engine::Start_Content(*game_engine, content, scene, &error)) {
         engine::Log_Warning("web: " + error);
         return 0;
     }
-    return engine::Run_Web(*game_engine) ? 1 : 0;
+    engine::Web_Options options;
+    // Three device pixels a point fill four million pixels on a big phone: two look as sharp there and
+    // keep a mid-range GPU at sixty frames a second.
+    options.Max_Pixel_Ratio = 2;
+    options.Before_Frame = [] {
+        Apply_Ad_Panel_And_Switch();
+        page_trace::Before_Frame();
+    };
+    return engine::Run_Web(*game_engine, options) ? 1 : 0;
 }
+
+// The page calls this when it is hidden or closed (a closed tab is hidden first), so nothing the
+// player obtained is lost.
+EMSCRIPTEN_KEEPALIVE void zorv_save() {
+    if (!game_engine) return;
+    if (game_data_read && Zorv::Game_Control) Zorv::Game_Control->Save_Game_Data();
+    engine::Services::Prefs().Commit_Unsaved();
+}
+
+}  // extern "C"
 
 int main() { return 0; }

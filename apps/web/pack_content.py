@@ -1,14 +1,32 @@
 #!/usr/bin/env python3
 """Packs the content folder into one gzipped file the page fetches and unpacks with the browser's
 DecompressionStream (the web build has no file system, and plain servers send it as it is).
-Layout: b"ZORVPACK", u32 count, then per file u32 name length, name (UTF-8), u32 size, bytes; little endian."""
+Layout: b"ZORVPACK", u32 count, then per file u32 name length, name (UTF-8), u32 size, bytes; little endian.
+What a phone downloads is made smaller on the way: JSON without its indentation, fonts cut down to the
+characters the user interface draws (font_subset.py). A file that does not parse goes in as it is, so the
+game still names what is wrong with it."""
 import gzip
 import io
+import json
 import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import font_subset  # noqa: E402
+
 SKIP_SUFFIXES = (".py", ".md", ".pyc")
+
+
+def smaller(rel, data):
+    try:
+        if rel.endswith(".json"):
+            return json.dumps(json.loads(data.decode("utf-8")), ensure_ascii=False, separators=(",", ":")).encode("utf-8")
+        if rel.endswith(".ttf"):
+            return font_subset.subset(data)
+    except (ValueError, UnicodeDecodeError, struct.error, KeyError, IndexError) as e:
+        print(f"pack_content: {rel} goes in unchanged ({e})", file=sys.stderr)
+    return data
 
 
 def main():
@@ -27,7 +45,7 @@ def main():
     out.write(b"ZORVPACK")
     out.write(struct.pack("<I", len(files)))
     for rel, path in files:
-        data = open(path, "rb").read()
+        data = smaller(rel, open(path, "rb").read())
         name = rel.encode("utf-8")
         out.write(struct.pack("<I", len(name)))
         out.write(name)

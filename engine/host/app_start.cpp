@@ -3,6 +3,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
+#include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/services/frame_hooks.h"
 #include "engine/tween/tween.h"
@@ -33,6 +34,7 @@ void Install_Modules(Engine& engine) {
     Install_UI(engine);
     Install_Tweens(engine);
     Install_Audio(engine);
+    Install_Physics(engine);
     Attach_Services(engine);
 }
 

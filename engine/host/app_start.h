@@ -8,7 +8,7 @@ class Content_Source;
 class Engine;
 
 // Plugs every module into the engine's frame: rendering, user interface, tweens, sound (its clips
-// are made now from the content's sounds.json) and the services' frame hooks (whichever service
+// are made now from the content's sounds.json), physics and the services' frame hooks (whichever service
 // backends the host installed). Hosts call it once the content is set.
 void Install_Modules(Engine& engine);
 

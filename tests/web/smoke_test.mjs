@@ -19,7 +19,7 @@ if (!fs.existsSync(path.join(site, 'zorv.wasm'))) {
   process.exit(77);
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.json': 'application/json' };
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, 'http://localhost');
   const file = path.join(site, url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname));

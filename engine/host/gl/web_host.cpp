@@ -12,7 +12,6 @@
 #include <string>
 
 #include "engine/audio/audio.h"
-#include "engine/audio/openal/openal_audio.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -186,7 +185,6 @@ bool Run_Web(Engine& engine, const Web_Options& options) {
     }
     Install_Render(engine);
     Set_Render_Backend(&w.renderer);
-    Audio::Set_Backend(Open_OpenAL_Audio_Or_Silent());
     Fit_Canvas(w);
 
     emscripten_set_touchstart_callback(canvas, &w, EM_TRUE, On_Touch);

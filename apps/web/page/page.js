@@ -1,0 +1,139 @@
+// The page around the game: the loading bar while the wasm and the content download, the messages when
+// the game cannot start, the save when the page is hidden or closed. Everything comes from this origin.
+//   ?scene=Sample   the renderer's sample instead of the game      ?trace=1   the trace for tests
+(function () {
+  'use strict';
+  var canvas = document.getElementById('canvas');
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('loading-fill');
+  var label = document.getElementById('loading-text');
+  var message = document.getElementById('message');
+  var params = new URLSearchParams(location.search);
+  var scene = params.get('scene') || 'Game';
+  var trace = params.get('trace') === '1';
+  if (trace) window.zorvTrace = [];
+
+  var failed = false;
+  window.zorvFailed = function (why) {
+    failed = true;
+    message.textContent = why;
+    message.hidden = false;
+    loading.classList.add('done');
+  };
+
+  // WebGL2 first: without it nothing else is worth downloading.
+  var probe = document.createElement('canvas').getContext('webgl2');
+  if (!probe) {
+    window.zorvFailed('Zorv needs WebGL 2, which this browser does not offer (or has switched off). ' +
+                      'Try an up-to-date Chrome, Firefox, Edge or Safari.');
+    return;
+  }
+  var lose = probe.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();  // hands the probe's context back at once
+  if (!window.DecompressionStream || !window.WebAssembly) {
+    window.zorvFailed('This browser is too old for Zorv. Try an up-to-date Chrome, Firefox, Edge or Safari.');
+    return;
+  }
+
+  // Downloads with their progress on the bar (bytes over the sizes the server announced).
+  var parts = {};
+  function showProgress() {
+    var loaded = 0, total = 0, known = true;
+    for (var name in parts) {
+      loaded += parts[name].loaded;
+      total += parts[name].total;
+      if (!parts[name].total) known = false;
+    }
+    var share = known && total > 0 ? Math.min(1, loaded / total) : 0;
+    fill.style.width = (known ? share * 100 : 0) + '%';
+    label.textContent = known ? 'Loading… ' + Math.round(share * 100) + '%'
+                              : 'Loading… ' + (loaded / 1048576).toFixed(1) + ' MB';
+  }
+  function download(url) {
+    return fetch(url, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error(url + ': the server answered ' + response.status);
+      var part = parts[url] = { loaded: 0, total: +response.headers.get('Content-Length') || 0 };
+      showProgress();
+      if (!response.body || !window.ReadableStream) return response;
+      var reader = response.body.getReader();
+      var counted = new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (step) {
+            if (step.done) { controller.close(); return; }
+            part.loaded += step.value.length;
+            showProgress();
+            controller.enqueue(step.value);
+          });
+        }
+      });
+      return new Response(counted, { headers: { 'Content-Type': response.headers.get('Content-Type') || '' } });
+    });
+  }
+
+  // Servers that add Content-Encoding themselves hand the pack over already unzipped.
+  var pack = download('content.pack.gz').then(function (response) {
+    return response.arrayBuffer();
+  }).then(function (buffer) {
+    var head = new Uint8Array(buffer, 0, 2);
+    if (head[0] !== 0x1f || head[1] !== 0x8b) return buffer;
+    return new Response(new Blob([buffer]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+  });
+  var ready = new Promise(function (resolve, reject) {
+    window.Module = {
+      canvas: canvas,
+      onRuntimeInitialized: resolve,
+      onAbort: function (what) { reject(new Error('the game stopped: ' + what)); },
+      // The wasm through the same counted download, compiled while it streams in.
+      instantiateWasm: function (imports, receive) {
+        download('zorv.wasm').then(function (response) {
+          if (WebAssembly.instantiateStreaming && /application\/wasm/.test(response.headers.get('Content-Type')))
+            return WebAssembly.instantiateStreaming(response, imports);
+          return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+        }).then(function (result) { receive(result.instance, result.module); }, reject);
+        return {};
+      }
+    };
+  });
+  var script = document.createElement('script');
+  script.src = 'zorv.js';
+  script.onerror = function () { window.zorvFailed('Zorv could not be downloaded. Check the connection and reload.'); };
+  document.body.appendChild(script);
+
+  Promise.all([pack, ready]).then(function (all) {
+    var M = window.Module;
+    var bytes = new Uint8Array(all[0]);
+    var data = M._malloc(bytes.length);
+    M.HEAPU8.set(bytes, data);
+    var name = new TextEncoder().encode(scene + '\0');
+    var namePtr = M._malloc(name.length);
+    M.HEAPU8.set(name, namePtr);
+    var started = M._zorv_start(data, bytes.length, namePtr, trace ? 1 : 0);
+    M._free(namePtr);
+    M._free(data);
+    if (!started) {
+      if (!failed) window.zorvFailed('Zorv could not start. The browser console says why.');
+      return;
+    }
+    // The overlay goes once the game has drawn its first frame (its own loading screen).
+    (function waitForFrame() {
+      if ((window.zorvFrames || 0) < 1) { requestAnimationFrame(waitForFrame); return; }
+      if (performance.mark) performance.mark('zorv-first-frame');
+      loading.classList.add('done');
+    })();
+  }).catch(function (e) {
+    window.zorvFailed('Zorv could not start: ' + e.message);
+  });
+
+  // Nothing the player obtained is lost to a closed tab: a hidden page (closing one hides it first)
+  // and a page being left both save.
+  function save() { if (window.Module && window.Module._zorv_save) window.Module._zorv_save(); }
+  document.addEventListener('visibilitychange', function () { if (document.hidden) save(); });
+  window.addEventListener('pagehide', save);
+
+  // No page zoom, selection, callout menu or double-tap zoom around the canvas.
+  ['gesturestart', 'gesturechange', 'dblclick', 'contextmenu', 'selectstart'].forEach(function (type) {
+    document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
+  });
+  document.addEventListener('touchmove', function (e) { if (e.touches.length > 1) e.preventDefault(); },
+                            { passive: false });
+})();

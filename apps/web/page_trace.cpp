@@ -1,0 +1,265 @@
+#include "apps/web/page_trace.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/zorv-sim/autoplay.h"
+#include "apps/zorv-sim/sim_game.h"
+#include "engine/audio/audio.h"
+#include "engine/core/clock.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/services/services.h"
+
+// clang-format off
+EM_JS(void, zorv_trace_push, (const char* line), {
+    (window.zorvTrace = window.zorvTrace || []).push(JSON.parse(UTF8ToString(line)));
+});
+EM_JS(void, zorv_trace_install, (), {
+    window.zorvTrace = window.zorvTrace || [];
+    var text = function (f) { var p = f(); return p ? UTF8ToString(p) : null; };
+    window.zorvSnapshot = function () { return JSON.parse(text(Module._zorv_snapshot)); };
+    window.zorvFind = function (path) {
+        var bytes = new TextEncoder().encode(path);
+        var at = Module._malloc(bytes.length + 1);
+        HEAPU8.set(bytes, at);
+        HEAPU8[at + bytes.length] = 0;
+        var found = Module._zorv_find(at);
+        Module._free(at);
+        if (!found) return null;
+        var canvas = Module.canvas, box = canvas.getBoundingClientRect();
+        var xy = JSON.parse(UTF8ToString(found));
+        return { x: box.left + xy[0] * box.width / canvas.width, y: box.top + xy[1] * box.height / canvas.height };
+    };
+    window.zorvBotAdvice = "";
+    window.zorvBot = function (goal) {
+        Module._zorv_bot(["", "complete", "fail", "end"].indexOf(goal || ""));
+    };
+});
+EM_JS(void, zorv_probe_install, (), {
+    window.zorvFrameTimes = function () { return JSON.parse(UTF8ToString(Module._zorv_frame_times())); };
+});
+// The bot's finger: a touch on the canvas at a fraction of its box, through the page's own touch events.
+EM_JS(void, zorv_bot_touch, (int down, double fx, double fy), {
+    var canvas = Module.canvas, box = canvas.getBoundingClientRect();
+    var touch = new Touch({ identifier: 77, target: canvas, clientX: box.left + fx * box.width,
+                            clientY: box.top + fy * box.height });
+    var list = down ? [touch] : [];
+    canvas.dispatchEvent(new TouchEvent(down ? "touchstart" : "touchend",
+        { bubbles: true, cancelable: true, touches: list, targetTouches: list, changedTouches: [touch] }));
+    window.zorvBotAdvice = down ? "press" : "release";
+});
+// clang-format on
+
+namespace page_trace {
+namespace {
+using json = nlohmann::json;
+using ordered = nlohmann::ordered_json;
+
+engine::Engine* the_engine = nullptr;
+bool tracing = false;
+std::unique_ptr<Autoplay> bot;
+bool bot_down = false;
+std::string reply;  // the latest text handed to the page
+
+void Emit(const std::string& event, ordered fields = ordered::object()) {
+    if (!tracing) return;
+    ordered line;
+    line["f"] = engine::Engine::Exists() ? engine::Frame_Count() : 0;
+    line["t"] = std::round((engine::Engine::Exists() ? engine::Time() : 0) * 1e6) / 1e6;
+    line["event"] = event;
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    zorv_trace_push(line.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
+}
+
+const char* Haptic_Pattern(engine::Haptic_Type type) {
+    switch (type) {
+        case engine::Haptic_Type::Light_Impact: return "light";
+        case engine::Haptic_Type::Medium_Impact: return "medium";
+        case engine::Haptic_Type::Success: return "success";
+        case engine::Haptic_Type::Failure: return "failure";
+    }
+    return "light";
+}
+
+json Prefs_Value_Json(const engine::Prefs_Value& value) {
+    if (const int* i = std::get_if<int>(&value)) return *i;
+    return std::get<std::string>(value);
+}
+
+void Attach_Observers(engine::Engine& engine) {
+    engine::Add_Log_Sink([](engine::Log_Level level, const std::string& text) {
+        Emit("log", {{"level", level == engine::Log_Level::Warning ? "warning" : "info"}, {"text", text}});
+    });
+    engine::Audio::Add_Play_Listener([](const engine::Sound_Play& play) {
+        Emit("sound", {{"name", play.Clip}, {"pitch", std::round(play.Pitch * 1e6) / 1e6}});
+    });
+    engine.Add_Scene_Event_Listener(
+        [](const std::string& op, const std::string& name) { Emit("scene", {{"op", op}, {"name", name}}); });
+    engine::Services::Prefs().Set_Observer(engine::Prefs_Observer{
+        [](const std::string& key, const engine::Prefs_Value& value) {
+            Emit("prefs", {{"key", key}, {"value", Prefs_Value_Json(value)}});
+        },
+        [](const std::string& key) { Emit("prefs", {{"key", key}, {"value", nullptr}}); },
+        [](bool written) { Emit("prefs_commit", {{"written", written}}); }});
+    engine::Services::Ads().Set_Observer(engine::Ad_Observer{
+        [](engine::Ad_Kind kind) { Emit("ad", {{"call", engine::Ad_Kind_Name(kind)}}); },
+        [](engine::Ad_Kind kind, const std::string& status) {
+            Emit("ad_status", {{"call", engine::Ad_Kind_Name(kind)}, {"status", status}});
+        }});
+    engine::Services::Analytics().Set_Observer([](const engine::Analytics_Event& e) {
+        if (e.Event_Kind == engine::Analytics_Event::Kind::Progression)
+            Emit("progression", {{"type", e.Type}, {"level", e.Level}, {"sub", e.Sub_Level}, {"score", e.Score}});
+        else if (e.Event_Kind == engine::Analytics_Event::Kind::Design)
+            Emit("design", {{"id", e.Id}, {"value", e.Value}});
+    });
+    engine::Services::Haptics().Set_Observer(
+        [](engine::Haptic_Type type) { Emit("haptic", {{"pattern", Haptic_Pattern(type)}}); });
+}
+
+// Active objects named by a '/' path whose earlier names are ancestors in order (the runner's rule).
+std::vector<engine::Object*> Find_Path(const std::string& path) {
+    std::vector<std::string> names;
+    std::stringstream in(path);
+    for (std::string part; std::getline(in, part, '/');)
+        if (!part.empty()) names.push_back(part);
+    std::vector<engine::Object*> found;
+    if (names.empty() || !the_engine) return found;
+    std::function<void(engine::Object*)> visit = [&](engine::Object* o) {
+        if (!o->Active_Self() || o->Is_Destroyed()) return;
+        if (o->Name == names.back()) {
+            int want = static_cast<int>(names.size()) - 2;
+            for (engine::Object* a = o->Parent(); a && want >= 0; a = a->Parent())
+                if (a->Name == names[want]) --want;
+            if (want < 0 && o->Active_In_Hierarchy()) found.push_back(o);
+        }
+        for (int i = 0; i < o->Child_Count(); ++i) visit(o->Child(i));
+    };
+    for (engine::Scene* scene : the_engine->Scenes())
+        for (engine::Object* root : scene->Root_Objects()) visit(root);
+    return found;
+}
+
+// ---- the frame-time probe ----
+struct Probe {
+    static constexpr size_t Capacity = 1200;  // the latest 20 seconds at 60 frames a second
+    double frame_start = -1, render_start = -1, render_end = -1;
+    std::vector<double> update_ms, render_ms;
+    size_t next = 0;
+
+    void Frame_End(double now) {
+        if (frame_start < 0 || render_start < 0 || render_end < 0) return;
+        const double update = (render_start - frame_start) + (now - render_end);
+        const double render = render_end - render_start;
+        if (update_ms.size() < Capacity) {
+            update_ms.push_back(update);
+            render_ms.push_back(render);
+        } else {
+            update_ms[next] = update;
+            render_ms[next] = render;
+            next = (next + 1) % Capacity;
+        }
+        frame_start = render_start = render_end = -1;
+    }
+};
+Probe probe;
+
+json Summary(std::vector<double> samples) {
+    if (samples.empty()) return {{"median", nullptr}, {"p99", nullptr}};
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) {
+        const size_t i = std::min(samples.size() - 1, static_cast<size_t>(std::ceil(q * samples.size())) - 1);
+        return std::round(samples[i] * 1000) / 1000;
+    };
+    return {{"median", at(0.5)}, {"p99", at(0.99)}};
+}
+}  // namespace
+
+void Attach(engine::Engine& engine, bool trace) {
+    the_engine = &engine;
+    tracing = trace;
+    // First of the render phase, last of it, and last of the frame.
+    engine.Add_Hook(engine::Phase::Render, [] { probe.render_start = emscripten_get_now(); },
+                    std::numeric_limits<int>::min());
+    engine.Add_Hook(engine::Phase::Render, [] { probe.render_end = emscripten_get_now(); },
+                    std::numeric_limits<int>::max());
+    engine.Add_Hook(engine::Phase::End_Frame, [] { probe.Frame_End(emscripten_get_now()); },
+                    std::numeric_limits<int>::max());
+    zorv_probe_install();
+    if (!trace) return;
+    zorv_trace_install();
+    Attach_Observers(engine);
+}
+
+void Before_Frame() {
+    probe.frame_start = emscripten_get_now();
+    if (!bot) return;
+    // The bot's touch point: the lower middle of the screen, where the runner's bot presses.
+    switch (bot->Decide()) {
+        case Autoplay::Action::Press:
+            bot_down = true;
+            zorv_bot_touch(1, 0.5, 1250.0 / 1920.0);
+            break;
+        case Autoplay::Action::Release:
+            bot_down = false;
+            zorv_bot_touch(0, 0.5, 1250.0 / 1920.0);
+            break;
+        case Autoplay::Action::Nothing: break;
+    }
+}
+
+}  // namespace page_trace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* zorv_snapshot() {
+    nlohmann::json state = sim_game::Snapshot();
+    // The page's own additions: game seconds, and whether the game's sound is off.
+    state["time"] = engine::Engine::Exists() ? engine::Time() : 0;
+    state["muted"] = engine::Audio::Muted();
+    page_trace::reply = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return page_trace::reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zorv_find(const char* path) {
+    const auto found = page_trace::Find_Path(path ? path : "");
+    if (found.size() != 1) return nullptr;
+    const auto at = sim_game::Ui_Center(*found[0]);
+    if (!at) return nullptr;
+    page_trace::reply = nlohmann::json::array({at->x, at->y}).dump();
+    return page_trace::reply.c_str();
+}
+
+// 0 stops the bot (lifting its finger), 1 complete, 2 fail, 3 any end.
+EMSCRIPTEN_KEEPALIVE void zorv_bot(int goal) {
+    using page_trace::bot;
+    if (goal <= 0 || goal > 3) {
+        if (page_trace::bot_down) zorv_bot_touch(0, 0.5, 1250.0 / 1920.0);
+        page_trace::bot_down = false;
+        bot.reset();
+        return;
+    }
+    bot = std::make_unique<Autoplay>();
+    bot->Begin(goal == 1 ? Autoplay::Goal::Complete : goal == 2 ? Autoplay::Goal::Fail : Autoplay::Goal::Any_End);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* zorv_frame_times() {
+    page_trace::reply = nlohmann::json{{"frames", page_trace::probe.update_ms.size()},
+                                       {"update", page_trace::Summary(page_trace::probe.update_ms)},
+                                       {"render", page_trace::Summary(page_trace::probe.render_ms)}}
+                            .dump();
+    return page_trace::reply.c_str();
+}
+
+}  // extern "C"

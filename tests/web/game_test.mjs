@@ -1,0 +1,216 @@
+// End-to-end test of the built page on a phone-sized touch screen in headless Chromium: the loading
+// screen, the first level, a step by a held and released finger, a level completed by touch with the
+// rewarded offer watched through the test ads, the save when the page is hidden, progress restored from
+// localStorage after a reload, and no request outside the page's origin. It follows the game through the
+// page's trace (?trace=1).
+//   node game_test.mjs SITE_DIR [--screenshot FILE.png]
+import fs from 'node:fs';
+import path from 'node:path';
+import { Finger, PHONE, Report, SKIP, findChromium, launch, serve } from './harness.mjs';
+
+const args = process.argv.slice(2);
+const site = path.resolve(args[0] || 'build/web/site');
+const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
+const screenshotPath = option('--screenshot');
+
+const executablePath = findChromium();
+if (!executablePath) {
+  console.log('skipped: no chromium on PATH');
+  process.exit(SKIP);
+}
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch (e) {
+  console.log('FAIL playwright-core is missing: make setup (npm install in tests/web)');
+  process.exit(1);
+}
+if (!fs.existsSync(path.join(site, 'zorv.wasm'))) {
+  console.log(`FAIL no built page in ${site}: make web`);
+  process.exit(1);
+}
+
+const report = new Report();
+const server = await serve(site);
+const browser = await launch(chromium, executablePath);
+const lines = [];
+const outside = [];
+const slow = { timeout: 120000, polling: 100 };
+
+async function snapshot(page) { return page.evaluate(() => window.zorvSnapshot()); }
+async function waitFor(page, fn, arg, timeout = 120000) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout, polling: 100 });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+// The centre of a user-interface object by its path (CSS pixels), once it is there.
+async function find(page, pathName, timeout = 30000) {
+  if (!(await waitFor(page, (p) => window.zorvFind(p) !== null, pathName, timeout))) return null;
+  return page.evaluate((p) => window.zorvFind(p), pathName);
+}
+function traceSince(trace, from, event, test = () => true) {
+  return trace.slice(from).find((e) => e.event === event && test(e));
+}
+const lastLines = () => lines.slice(-6).join(' | ');
+
+try {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => lines.push('page error: ' + e.message));
+  page.on('request', (r) => { if (!r.url().startsWith(server.base) && !r.url().startsWith('data:')) outside.push(r.url()); });
+  const session = await context.newCDPSession(page);
+  const finger = new Finger(session);
+
+  // -- the loading screen, then the game's first frame --
+  await page.goto(server.base + '?trace=1', { waitUntil: 'commit' });
+  const loadingShown = await waitFor(page, () => {
+    const l = document.getElementById('loading');
+    return l && getComputedStyle(l).display !== 'none' && !l.classList.contains('done');
+  }, null, 10000);
+  report.check('the loading screen shows while the game downloads', loadingShown);
+  const started = await waitFor(page, () => (window.zorvFrames || 0) >= 1, null, 60000);
+  report.check('the game draws its first frame', started, started ? '' : lastLines());
+  const timing = await page.evaluate(() => {
+    const paint = performance.getEntriesByName('first-contentful-paint')[0];
+    const first = performance.getEntriesByName('zorv-first-frame')[0];
+    return { paint: paint ? paint.startTime : null, game: first ? first.startTime : null };
+  });
+  console.log(`     first paint of the loading screen ${timing.paint?.toFixed(0)} ms, ` +
+              `the game's first frame ${timing.game?.toFixed(0)} ms after navigation`);
+  const canvasBox = await page.locator('#canvas').boundingBox();
+  const canvasSize = await page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
+  report.check('the canvas fills the phone at a capped pixel ratio',
+               canvasBox.width === 390 && canvasSize[0] === 780 && canvasSize[1] === 1688,
+               `${canvasBox.width} x ${canvasBox.height} CSS, ${canvasSize.join(' x ')} pixels`);
+
+  // -- the first level --
+  const ready = await waitFor(page, () => window.zorvSnapshot().playing === true, null, 120000);
+  report.check('the first level becomes ready', ready, ready ? '' : lastLines());
+  const atStart = await snapshot(page);
+
+  // -- the sound-and-vibration switch: off and on again, kept in the store under its own key --
+  const switchAt = ready ? await find(page, 'Game_Screen/Sound_Switch', 10000) : null;
+  let switched = false;
+  if (switchAt) {
+    await finger.tap(switchAt.x, switchAt.y);
+    const off = await waitFor(page, () => localStorage.getItem('zorv.Sound_And_Vibration') === '0' &&
+                                          window.zorvSnapshot().muted === true, null, 10000);
+    await finger.tap(switchAt.x, switchAt.y);
+    const on = await waitFor(page, () => localStorage.getItem('zorv.Sound_And_Vibration') === '1' &&
+                                         window.zorvSnapshot().muted === false, null, 10000);
+    switched = off && on;
+  }
+  report.check('the sound switch turns the sound off and on, kept in the store', switched,
+               switchAt ? '' : 'no Game_Screen/Sound_Switch');
+
+  // -- a hold and release of a real finger walk the giant --
+  const touchPoint = { x: canvasBox.x + canvasBox.width / 2, y: canvasBox.y + canvasBox.height * 1250 / 1920 };
+  let from = (await page.evaluate(() => window.zorvTrace.length));
+  await finger.down(touchPoint.x, touchPoint.y);
+  await page.waitForTimeout(600);
+  await finger.up();
+  const stepped = await waitFor(page, (n) => window.zorvTrace.slice(n).some((e) => e.event === 'sound' && e.name === 'Foot_Step'), from, 20000);
+  report.check('a hold and release walk the giant (a Foot_Step sound)', stepped, stepped ? '' : lastLines());
+
+  // -- the level completed by touch: the page's bot turns its advice into touches on the canvas --
+  await page.evaluate(() => window.zorvBot('complete'));
+  const completed = await waitFor(page, () => window.zorvSnapshot().screens.Level_Completed_Screen === true, null, 240000);
+  await page.evaluate(() => window.zorvBot(''));
+  const afterLevel = await snapshot(page);
+  report.check('a level is completed by touch', completed,
+               completed ? `coins ${atStart.coins} -> ${afterLevel.coins}` : `level ${afterLevel.level_index}, ${lastLines()}`);
+  if (screenshotPath && completed) fs.writeFileSync(screenshotPath, await page.screenshot());
+
+  // -- the rewarded offer through the test ads: sound off and game time still while the panel is up --
+  let rewarded = false, pausedAndMuted = false, continued = false;
+  const claim = completed ? await find(page, 'Level_Completed_Screen/Claim_Button') : null;
+  if (claim) {
+    from = await page.evaluate(() => window.zorvTrace.length);
+    const coinsBefore = (await snapshot(page)).coins;
+    await finger.tap(claim.x, claim.y);
+    const panel = await find(page, 'Test_Ads_Panel/Panel', 10000);
+    if (panel) {
+      const a = await snapshot(page);
+      await page.waitForTimeout(1000);
+      const b = await snapshot(page);
+      pausedAndMuted = a.muted && b.muted && a.time === b.time;
+      const button = await find(page, 'Test_Ads_Panel/Panel/Ad_Claim_Button', 20000);
+      if (button) await finger.tap(button.x, button.y);
+      await waitFor(page, (n) => window.zorvTrace.slice(n).some((e) => e.event === 'ad_status'), from, 10000);
+    }
+    const trace = await page.evaluate(() => window.zorvTrace);
+    const status = traceSince(trace, from, 'ad_status', (e) => e.call === 'rewarded');
+    await page.waitForTimeout(1500);
+    const after = await snapshot(page);
+    rewarded = !!traceSince(trace, from, 'ad', (e) => e.call === 'rewarded') && status && status.status === 'success' &&
+               after.coins > coinsBefore;
+    report.check('the rewarded offer pays through the test ads', rewarded,
+                 `status ${status ? status.status : 'none'}, coins ${coinsBefore} -> ${after.coins}`);
+    report.check('game time stands still and sound is off while the ad panel is up', pausedAndMuted);
+    report.check('sound comes back after the ad', after.muted === false);
+  } else {
+    report.check('the rewarded offer pays through the test ads', false, 'no Claim_Button on the completed screen');
+  }
+  // Continue to the next level.
+  const next = completed ? await find(page, 'Level_Completed_Screen/Continue_Button', 30000) ||
+                           await find(page, 'Level_Completed_Screen/No_Thanks_Button', 5000) : null;
+  if (next) {
+    await finger.tap(next.x, next.y);
+    continued = await waitFor(page, (index) => {
+      const s = window.zorvSnapshot();
+      return s.playing === true && s.level_index === index + 1;
+    }, afterLevel.level_index, 120000);
+  }
+  const beforeReload = await snapshot(page);
+  report.check('the completed level is continued with the next one', continued,
+               `level ${afterLevel.level_index} -> ${beforeReload.level_index}`);
+
+  // -- hidden: the frames stop and the game is saved --
+  from = await page.evaluate(() => window.zorvTrace.length);
+  const framesHidden = await page.evaluate(async () => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange'));
+    const before = window.zorvFrames;
+    await new Promise((r) => setTimeout(r, 800));
+    const after = window.zorvFrames;
+    delete document.hidden;
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+    return after - before;
+  });
+  const hiddenTrace = await page.evaluate(() => window.zorvTrace);
+  const saved = traceSince(hiddenTrace, from, 'log', (e) => e.text === 'Game Data Saved!') &&
+                traceSince(hiddenTrace, from, 'prefs_commit');
+  report.check('a hidden page runs no frames and saves the game', framesHidden === 0 && !!saved,
+               `${framesHidden} frames while hidden, ${saved ? 'saved' : 'not saved'}`);
+
+  const played = await page.evaluate(() => window.zorvFrameTimes());
+  console.log(`     frame CPU over the last ${played.frames} frames of play: update median ${played.update.median} ms, ` +
+              `99th ${played.update.p99} ms; render median ${played.render.median} ms, 99th ${played.render.p99} ms`);
+
+  // -- reload: the progress comes back from localStorage --
+  const stored = await page.evaluate(() => ({ coins: localStorage.getItem('zorv.Coins'),
+                                              level: localStorage.getItem('zorv.Current_Level_Index') }));
+  await page.reload({ waitUntil: 'commit' });
+  const back = await waitFor(page, () => window.zorvSnapshot && window.zorvSnapshot().playing === true, null, 120000);
+  const restored = back ? await snapshot(page) : {};
+  report.check('a reload restores coins and level from localStorage',
+               back && restored.coins === beforeReload.coins && restored.level_index === beforeReload.level_index,
+               `stored ${JSON.stringify(stored)}; coins ${beforeReload.coins} -> ${restored.coins}, ` +
+               `level ${beforeReload.level_index} -> ${restored.level_index}`);
+
+  report.check('no request leaves the page\'s origin', outside.length === 0, outside.slice(0, 3).join(' '));
+  const csp = lines.filter((l) => /Content Security Policy/i.test(l));
+  report.check('the page keeps to its content security policy', csp.length === 0, csp.slice(0, 2).join(' | '));
+  const errors = lines.filter((l) => l.startsWith('page error'));
+  report.check('no script errors', errors.length === 0, errors.slice(0, 2).join(' | '));
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(report.finish());
