@@ -144,7 +144,9 @@ struct Physics_System {
                     auto* body = dynamic_cast<Rigidbody*>(o->Component_At(i));
                     if (body && body->Is_Active_And_Enabled() && world.Is_Valid(body->id_)) found = body;
                 }
-            if (found == c->body_ && (found || !world.Body_Of(c->id_))) continue;
+            // The world's attachment is checked too: a body switched off and on again has a new handle.
+            const physics::Body_Id wanted = found ? found->id_ : physics::Body_Id{};
+            if (found == c->body_ && world.Body_Of(c->id_) == wanted) continue;
             c->body_ = found;
             world.Attach(c->id_, found ? found->id_ : physics::Body_Id{}, {});
         }

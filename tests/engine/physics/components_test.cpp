@@ -192,6 +192,19 @@ TEST_F(Physics_Fixture, Simulated_Body_Drives_Its_Object_And_Freezes_When_Kinema
     EXPECT_NEAR(ball->Position().y, 0.25f, 0.01f);
 }
 
+TEST_F(Physics_Fixture, A_Body_Switched_Off_And_On_Keeps_Its_Collider) {
+    Object* ball = Create_Object("Ball");
+    ball->Local_Position = {0, 3, 0};
+    ball->Add_Component<Sphere_Collider>()->Radius = 0.25f;
+    ball->Add_Component<Rigidbody>();
+    host.Run_Frames(2);
+    ball->Set_Active(false);
+    host.Run_Frames(2);
+    ball->Set_Active(true);
+    host.Run_Seconds(3);
+    EXPECT_NEAR(ball->Position().y, 0.25f, 0.01f) << "rests on the ground instead of falling through it";
+}
+
 TEST_F(Physics_Fixture, Ragdoll_Limb_Goes_Limp_And_Stays_Joined) {
     // Pelvis, thigh and shin bones, each a child of the one above, as a rig has them.
     Object* pelvis = Create_Object("Pelvis");
