@@ -144,7 +144,13 @@ def game_screen():
                                   "Rotate_Button": "Game_Screen/Rotate_Button", "Next_Button": "Game_Screen/Next_Button",
                                   "Tap_To_Start_Button": "Game_Screen/Tap_To_Start_Button",
                                   "Action_Words": "Game_Screen/Action_Words"}]
-    return obj("Game_Screen", comps, [progress, coins, shop, action_words, start, rotate, next_button], active=False)
+    # Sound and vibration on or off (people play in public); the choice is kept in the store.
+    sound = obj("Sound_Switch", [rect((0, 1), (130, -330), (130, 130)), image("Circle", BLUE, True), shadow(),
+                                 click("Game_Screen/Sound_Switch", "Sound_Switch.Toggle_Clicked"),
+                                 {"type": "Sound_Switch", "Background": "Game_Screen/Sound_Switch",
+                                  "State_Text": "Game_Screen/Sound_Switch/State"}],
+                [label("Label", "SOUND", 24, WHITE, (0, 18), (120, 34)), label("State", "ON", 34, WHITE, (0, -18), (120, 44))])
+    return obj("Game_Screen", comps, [progress, coins, shop, sound, action_words, start, rotate, next_button], active=False)
 
 
 def home_screen():
