@@ -15,6 +15,10 @@
 #include "engine/host/headless_host.h"
 #include "engine/host/native/desktop_host.h"
 #include "engine/host/offscreen.h"
+#include "engine/services/native/file_prefs.h"
+#include "engine/services/services.h"
+#include "game/core/zorv.h"
+#include "game/levels/game_control.h"
 
 int main(int argc, char** argv) {
     std::string scene = "Sample", content_dir = engine::Default_Content_Dir(), offscreen;
@@ -51,6 +55,18 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The game keeps its progress in the user's data folder and shows its own test ads. Its save is
+    // written only once it has been read, so a window closed during the loading keeps the old one.
+    bool game_data_read = false;
+    if (!sample && offscreen.empty() && options.Screenshot_Path.empty()) {
+        engine::Services::Install(std::make_unique<engine::File_Prefs_Store>(engine::File_Prefs_Store::Default_Path()));
+        engine::Services::Install(std::make_unique<engine::Test_Ads>());
+        engine::Add_Log_Sink([&game_data_read](engine::Log_Level level, const std::string& text) {
+            if (text == "Game Data Loaded!" || text == "Game data invalid!") game_data_read = true;
+            std::fprintf(stderr, "%s%s\n", level == engine::Log_Level::Warning ? "warning: " : "", text.c_str());
+        });
+    }
+
     engine::Engine engine;
     std::shared_ptr<engine::Content_Source> content = std::make_shared<engine::Directory_Content>(content_dir);
     if (sample) content = engine::Sample_Content(content);
@@ -70,5 +86,9 @@ int main(int argc, char** argv) {
         engine::Log_Info("zorv: wrote " + offscreen);
         return 0;
     }
-    return engine::Run_Desktop(engine, options);
+    const int code = engine::Run_Desktop(engine, options);
+    // The window closed: nothing the player obtained is lost.
+    if (game_data_read && Zorv::Game_Control) Zorv::Game_Control->Save_Game_Data();
+    engine::Services::Prefs().Commit_Unsaved();
+    return code;
 }
