@@ -96,6 +96,33 @@ void BM_Play_Frame_Of_The_Heaviest_Level(benchmark::State& state) {
 }
 BENCHMARK(BM_Play_Frame_Of_The_Heaviest_Level)->Unit(benchmark::kMicrosecond);
 
+// Goal: under 5 ms. The scene of the heaviest level loaded, linked and initialised as the game does it
+// (the engine and the game-side stand-ins around it are built outside the timing).
+void BM_Load_And_Link_The_Heaviest_Level(benchmark::State& state) {
+    Played_Level played("Level_20");
+    if (!played.level) {
+        state.SkipWithError("Level_20 did not load");
+        return;
+    }
+    for (auto _ : state) {
+        engine::Scene* loaded = played.engine.Load_Scene("Level_20");
+        engine::Object* root = loaded ? loaded->Find("Level_Control") : nullptr;
+        Level_Control* level = root ? root->Get_Component<Level_Control>() : nullptr;
+        if (!level) {
+            state.SkipWithError("Level_20 did not link");
+            return;
+        }
+        level->Init_Level({}, {});
+        state.PauseTiming();
+        played.engine.Unload_Scene_Async(loaded);
+        played.host.Run_Frames(1);
+        Zorv::Level_Control = played.level;
+        Zorv::Player_Control = played.level->Player_Control;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Load_And_Link_The_Heaviest_Level)->Unit(benchmark::kMillisecond);
+
 void BM_Bot_Completes_A_Level(benchmark::State& state) {
     double game_seconds = 0, wall_seconds = 0;
     for (auto _ : state) {
