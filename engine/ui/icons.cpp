@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/ui/graphics.h"
+#include "engine/ui/shape_distance.h"
 #include "engine/ui/ui_internal.h"
 
 namespace engine {
@@ -15,31 +16,8 @@ constexpr int Cell = Icon_Cell_Pixels, Cells_Per_Row = 12, Atlas_Side = Cell * C
 
 // ---- distance functions (unit square, y up; negative inside) ----
 
-float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
-float Box(Vec2 p, Vec2 c, Vec2 half, float radius = 0) {
-    const Vec2 d = glm::abs(p - c) - (half - Vec2(radius));
-    return glm::length(glm::max(d, Vec2(0))) + std::min(std::max(d.x, d.y), 0.0f) - radius;
-}
-float Segment(Vec2 p, Vec2 a, Vec2 b, float r) {
-    const Vec2 pa = p - a, ba = b - a;
-    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-    return glm::length(pa - ba * h) - r;
-}
-float Polygon(Vec2 p, const std::vector<Vec2>& v) {
-    float d = glm::dot(p - v[0], p - v[0]);
-    float s = 1;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        const Vec2 e = v[j] - v[i], w = p - v[i];
-        const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-        d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-float Ring(Vec2 p, Vec2 c, float r, float half_width) { return std::fabs(glm::length(p - c) - r) - half_width; }
-float Union(float a, float b) { return std::min(a, b); }
-float Subtract(float a, float b) { return std::max(a, -b); }
+using namespace shape_distance;
+
 Vec2 Turn(Vec2 p, float degrees) {
     const float a = degrees * Deg_To_Rad, c = std::cos(a), s = std::sin(a);
     return Vec2(c * p.x + s * p.y, -s * p.x + c * p.y);

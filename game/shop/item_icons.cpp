@@ -9,37 +9,14 @@
 
 #include "engine/math/math.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/shape_distance.h"
 
 namespace {
 
 using engine::Vec2;
 using Shape = std::function<float(Vec2)>;
 
-float Circle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) - r; }
-float Box(Vec2 p, Vec2 c, Vec2 half, float radius = 0) {
-    const Vec2 d = glm::abs(p - c) - (half - Vec2(radius));
-    return glm::length(glm::max(d, Vec2(0))) + std::min(std::max(d.x, d.y), 0.0f) - radius;
-}
-float Segment(Vec2 p, Vec2 a, Vec2 b, float r) {
-    const Vec2 pa = p - a, ba = b - a;
-    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
-    return glm::length(pa - ba * h) - r;
-}
-float Polygon(Vec2 p, const std::vector<Vec2>& v) {
-    float d = glm::dot(p - v[0], p - v[0]);
-    float s = 1;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        const Vec2 e = v[j] - v[i], w = p - v[i];
-        const Vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
-        d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-float Ring(Vec2 p, Vec2 c, float r, float half_width) { return std::fabs(glm::length(p - c) - r) - half_width; }
-float Add(float a, float b) { return std::min(a, b); }
-float Cut(float a, float b) { return std::max(a, -b); }
+using namespace engine::shape_distance;
 float Mirror_X(Vec2 p, const std::function<float(Vec2)>& f) { return f(Vec2(std::fabs(p.x), p.y)); }
 
 // ---- silhouettes of the slots ----
@@ -51,17 +28,17 @@ float Shirt(Vec2 p, float sleeve) {  // sleeve: 0 none, 1 short, 2 long
     float d = Box(p, Vec2(0, -0.1f), Vec2(0.42f, 0.62f), 0.08f);
     if (sleeve > 0) {
         const float length = sleeve > 1 ? 0.72f : 0.32f;
-        d = Add(d, Mirror_X(p, [&](Vec2 q) { return Segment(q, Vec2(0.4f, 0.38f), Vec2(0.4f + length * 0.7f, 0.38f - length), 0.16f); }));
+        d = Union(d, Mirror_X(p, [&](Vec2 q) { return Segment(q, Vec2(0.4f, 0.38f), Vec2(0.4f + length * 0.7f, 0.38f - length), 0.16f); }));
     } else {
-        d = Cut(d, Mirror_X(p, [](Vec2 q) { return Circle(q, Vec2(0.48f, 0.45f), 0.2f); }));
+        d = Subtract(d, Mirror_X(p, [](Vec2 q) { return Circle(q, Vec2(0.48f, 0.45f), 0.2f); }));
     }
-    return Cut(d, Circle(p, Vec2(0, 0.6f), 0.2f));  // neck
+    return Subtract(d, Circle(p, Vec2(0, 0.6f), 0.2f));  // neck
 }
 
 float Pants(Vec2 p, float length) {
     const float bottom = 0.55f - length;
     float d = Box(p, Vec2(0, 0.45f), Vec2(0.46f, 0.14f), 0.04f);
-    d = Add(d, Mirror_X(p, [&](Vec2 q) {
+    d = Union(d, Mirror_X(p, [&](Vec2 q) {
         return Box(q, Vec2(0.24f, (0.4f + bottom) / 2), Vec2(0.22f, (0.4f - bottom) / 2), 0.04f);
     }));
     return d;
@@ -69,14 +46,14 @@ float Pants(Vec2 p, float length) {
 
 float Figure(Vec2 p) {  // a whole suit: shirt and trousers
     float d = Box(p, Vec2(0, 0.32f), Vec2(0.34f, 0.4f), 0.08f);
-    d = Add(d, Mirror_X(p, [](Vec2 q) { return Segment(q, Vec2(0.32f, 0.62f), Vec2(0.62f, 0.05f), 0.12f); }));
-    d = Add(d, Mirror_X(p, [](Vec2 q) { return Box(q, Vec2(0.17f, -0.45f), Vec2(0.15f, 0.45f), 0.04f); }));
-    return Cut(d, Circle(p, Vec2(0, 0.76f), 0.16f));
+    d = Union(d, Mirror_X(p, [](Vec2 q) { return Segment(q, Vec2(0.32f, 0.62f), Vec2(0.62f, 0.05f), 0.12f); }));
+    d = Union(d, Mirror_X(p, [](Vec2 q) { return Box(q, Vec2(0.17f, -0.45f), Vec2(0.15f, 0.45f), 0.04f); }));
+    return Subtract(d, Circle(p, Vec2(0, 0.76f), 0.16f));
 }
 
 float Shoe(Vec2 p, float height) {
     float d = Box(p, Vec2(0.1f, -0.42f), Vec2(0.78f, 0.22f), 0.2f);
-    d = Add(d, Box(p, Vec2(-0.36f, -0.3f + height * 0.5f), Vec2(0.32f, 0.12f + height * 0.5f), 0.1f));
+    d = Union(d, Box(p, Vec2(-0.36f, -0.3f + height * 0.5f), Vec2(0.32f, 0.12f + height * 0.5f), 0.1f));
     return d;
 }
 
@@ -120,21 +97,21 @@ engine::Color Hex(unsigned rgb) {
 std::vector<Icon> Icons() {
     return {
         // Hair
-        {"Hair_Buzz", Hex(0x5a3d2b), [](Vec2 p) { return Cut(Cap(p), Head_Hole(p)); }},
+        {"Hair_Buzz", Hex(0x5a3d2b), [](Vec2 p) { return Subtract(Cap(p), Head_Hole(p)); }},
         {"Hair_Spiky", Hex(0xf4c430), [](Vec2 p) {
-             float d = Cut(Cap(p), Head_Hole(p));
+             float d = Subtract(Cap(p), Head_Hole(p));
              for (float x : {-0.5f, -0.17f, 0.17f, 0.5f})
-                 d = Add(d, Polygon(p, {Vec2(x - 0.2f, 0.4f), Vec2(x + 0.2f, 0.4f), Vec2(x, 0.95f)}));
+                 d = Union(d, Polygon(p, {Vec2(x - 0.2f, 0.4f), Vec2(x + 0.2f, 0.4f), Vec2(x, 0.95f)}));
              return d;
          }},
-        {"Hair_Mohawk", Hex(0xe63946), [](Vec2 p) { return Add(Box(p, Vec2(0, 0.35f), Vec2(0.16f, 0.6f), 0.1f), Cut(Cap(p), Circle(p, Vec2(0, -0.25f), 0.6f))); }},
-        {"Hair_Ponytail", Hex(0x8d5524), [](Vec2 p) { return Add(Cut(Cap(p), Head_Hole(p)), Segment(p, Vec2(0.6f, 0.1f), Vec2(0.8f, -0.7f), 0.17f)); }},
-        {"Hair_Afro", Hex(0x3b2a20), [](Vec2 p) { return Cut(Circle(p, Vec2(0, 0.1f), 0.9f), Head_Hole(p)); }},
-        {"Hair_Bun", Hex(0xa0522d), [](Vec2 p) { return Add(Cut(Cap(p), Head_Hole(p)), Circle(p, Vec2(0, 0.72f), 0.26f)); }},
-        {"Hair_Long", Hex(0xc68642), [](Vec2 p) { return Cut(Add(Cap(p), Box(p, Vec2(0, -0.35f), Vec2(0.72f, 0.5f), 0.15f)), Head_Hole(p)); }},
+        {"Hair_Mohawk", Hex(0xe63946), [](Vec2 p) { return Union(Box(p, Vec2(0, 0.35f), Vec2(0.16f, 0.6f), 0.1f), Subtract(Cap(p), Circle(p, Vec2(0, -0.25f), 0.6f))); }},
+        {"Hair_Ponytail", Hex(0x8d5524), [](Vec2 p) { return Union(Subtract(Cap(p), Head_Hole(p)), Segment(p, Vec2(0.6f, 0.1f), Vec2(0.8f, -0.7f), 0.17f)); }},
+        {"Hair_Afro", Hex(0x3b2a20), [](Vec2 p) { return Subtract(Circle(p, Vec2(0, 0.1f), 0.9f), Head_Hole(p)); }},
+        {"Hair_Bun", Hex(0xa0522d), [](Vec2 p) { return Union(Subtract(Cap(p), Head_Hole(p)), Circle(p, Vec2(0, 0.72f), 0.26f)); }},
+        {"Hair_Long", Hex(0xc68642), [](Vec2 p) { return Subtract(Union(Cap(p), Box(p, Vec2(0, -0.35f), Vec2(0.72f, 0.5f), 0.15f)), Head_Hole(p)); }},
         {"Viking_Helmet", Hex(0x9aa5b1), [](Vec2 p) {
              const float dome = std::max(Circle(p, Vec2(0, -0.2f), 0.62f), -p.y - 0.2f);
-             return Add(dome, Mirror_X(p, [](Vec2 q) { return Polygon(q, {Vec2(0.5f, -0.05f), Vec2(0.62f, 0.25f), Vec2(0.95f, 0.85f)}); }));
+             return Union(dome, Mirror_X(p, [](Vec2 q) { return Polygon(q, {Vec2(0.5f, -0.05f), Vec2(0.62f, 0.25f), Vec2(0.95f, 0.85f)}); }));
          }},
         {"Crown", Hex(0xffc83d), [](Vec2 p) {
              return Polygon(p, {Vec2(-0.8f, -0.55f), Vec2(0.8f, -0.55f), Vec2(0.85f, 0.55f), Vec2(0.45f, 0.05f),
@@ -143,18 +120,18 @@ std::vector<Icon> Icons() {
         // Upper wear
         {"Shirt_Tee", Hex(0xf1faee), [](Vec2 p) { return Shirt(p, 1); }},
         {"Shirt_Tank", Hex(0xffb703), [](Vec2 p) { return Shirt(p, 0); }},
-        {"Shirt_Striped", Hex(0x4361ee), [](Vec2 p) { return Cut(Shirt(p, 1), std::fabs(std::fmod(p.y + 2.0f, 0.36f) - 0.18f) - 0.05f); }},
-        {"Shirt_Hoodie", Hex(0x8e6bbf), [](Vec2 p) { return Add(Shirt(p, 2), Ring(p, Vec2(0, 0.62f), 0.24f, 0.08f)); }},
+        {"Shirt_Striped", Hex(0x4361ee), [](Vec2 p) { return Subtract(Shirt(p, 1), std::fabs(std::fmod(p.y + 2.0f, 0.36f) - 0.18f) - 0.05f); }},
+        {"Shirt_Hoodie", Hex(0x8e6bbf), [](Vec2 p) { return Union(Shirt(p, 2), Ring(p, Vec2(0, 0.62f), 0.24f, 0.08f)); }},
         {"Shirt_Hawaiian", Hex(0x06d6a0), [](Vec2 p) {
              float holes = 1;
              for (Vec2 c : {Vec2(-0.2f, 0.25f), Vec2(0.18f, 0.0f), Vec2(-0.15f, -0.38f), Vec2(0.2f, -0.5f)})
-                 holes = Add(holes, Circle(p, c, 0.09f));
-             return Cut(Shirt(p, 1), holes);
+                 holes = Union(holes, Circle(p, c, 0.09f));
+             return Subtract(Shirt(p, 1), holes);
          }},
-        {"Jacket_Leather", Hex(0x6c757d), [](Vec2 p) { return Cut(Shirt(p, 2), Box(p, Vec2(0, -0.1f), Vec2(0.03f, 0.62f))); }},
+        {"Jacket_Leather", Hex(0x6c757d), [](Vec2 p) { return Subtract(Shirt(p, 2), Box(p, Vec2(0, -0.1f), Vec2(0.03f, 0.62f))); }},
         {"Jacket_Puffer", Hex(0xef476f), [](Vec2 p) {
-             const float body = Add(Box(p, Vec2(0, -0.05f), Vec2(0.55f, 0.7f), 0.3f), Shirt(p, 2));
-             return Cut(body, std::max(std::fabs(std::fmod(p.y + 2.1f, 0.42f) - 0.21f) - 0.025f, std::fabs(p.x) - 0.5f));
+             const float body = Union(Box(p, Vec2(0, -0.05f), Vec2(0.55f, 0.7f), 0.3f), Shirt(p, 2));
+             return Subtract(body, std::max(std::fabs(std::fmod(p.y + 2.1f, 0.42f) - 0.21f) - 0.025f, std::fabs(p.x) - 0.5f));
          }},
         {"Superhero_Cape", Hex(0xd7263d), [](Vec2 p) {
              return Polygon(p, {Vec2(-0.3f, 0.8f), Vec2(0.3f, 0.8f), Vec2(0.85f, -0.85f), Vec2(0.3f, -0.7f),
@@ -163,70 +140,70 @@ std::vector<Icon> Icons() {
         // Lower wear
         {"Pants_Jeans", Hex(0x5b7fc7), [](Vec2 p) { return Pants(p, 1.45f); }},
         {"Pants_Shorts", Hex(0xf4a261), [](Vec2 p) { return Pants(p, 0.75f); }},
-        {"Pants_Track", Hex(0x2a9d8f), [](Vec2 p) { return Cut(Pants(p, 1.45f), Mirror_X(p, [](Vec2 q) { return Box(q, Vec2(0.4f, -0.2f), Vec2(0.03f, 0.6f)); })); }},
-        {"Pants_Cargo", Hex(0x8a8f6a), [](Vec2 p) { return Add(Pants(p, 1.45f), Mirror_X(p, [](Vec2 q) { return Box(q, Vec2(0.5f, -0.25f), Vec2(0.1f, 0.16f), 0.03f); })); }},
+        {"Pants_Track", Hex(0x2a9d8f), [](Vec2 p) { return Subtract(Pants(p, 1.45f), Mirror_X(p, [](Vec2 q) { return Box(q, Vec2(0.4f, -0.2f), Vec2(0.03f, 0.6f)); })); }},
+        {"Pants_Cargo", Hex(0x8a8f6a), [](Vec2 p) { return Union(Pants(p, 1.45f), Mirror_X(p, [](Vec2 q) { return Box(q, Vec2(0.5f, -0.25f), Vec2(0.1f, 0.16f), 0.03f); })); }},
         {"Skirt_Kilt", Hex(0xc1121f), [](Vec2 p) {
              const float skirt = Polygon(p, {Vec2(-0.45f, 0.5f), Vec2(0.45f, 0.5f), Vec2(0.75f, -0.5f), Vec2(-0.75f, -0.5f)});
-             return Cut(skirt, std::fabs(std::fmod(p.x + 2.0f, 0.3f) - 0.15f) - 0.025f);
+             return Subtract(skirt, std::fabs(std::fmod(p.x + 2.0f, 0.3f) - 0.15f) - 0.025f);
          }},
         {"Pants_Camo", Hex(0x6a994e), [](Vec2 p) {
              float holes = 1;
              for (Vec2 c : {Vec2(-0.25f, 0.2f), Vec2(0.3f, -0.1f), Vec2(-0.22f, -0.55f), Vec2(0.25f, -0.7f)})
-                 holes = Add(holes, Circle(p, c, 0.1f));
-             return Cut(Pants(p, 1.45f), holes);
+                 holes = Union(holes, Circle(p, c, 0.1f));
+             return Subtract(Pants(p, 1.45f), holes);
          }},
-        {"Pants_Gold", Hex(0xffc83d), [](Vec2 p) { return Cut(Pants(p, 1.45f), Star(p, Vec2(0, 0.45f), 0.12f, 0.05f)); }},
+        {"Pants_Gold", Hex(0xffc83d), [](Vec2 p) { return Subtract(Pants(p, 1.45f), Star(p, Vec2(0, 0.45f), 0.12f, 0.05f)); }},
         // Suits
-        {"Suit_Overalls", Hex(0x457b9d), [](Vec2 p) { return Cut(Figure(p), Box(p, Vec2(0, 0.5f), Vec2(0.2f, 0.12f), 0.04f)); }},
+        {"Suit_Overalls", Hex(0x457b9d), [](Vec2 p) { return Subtract(Figure(p), Box(p, Vec2(0, 0.5f), Vec2(0.2f, 0.12f), 0.04f)); }},
         {"Suit_Tuxedo", Hex(0x495057), [](Vec2 p) {
-             const float bow = Add(Polygon(p, {Vec2(0, 0.55f), Vec2(-0.2f, 0.66f), Vec2(-0.2f, 0.44f)}),
+             const float bow = Union(Polygon(p, {Vec2(0, 0.55f), Vec2(-0.2f, 0.66f), Vec2(-0.2f, 0.44f)}),
                                    Polygon(p, {Vec2(0, 0.55f), Vec2(0.2f, 0.66f), Vec2(0.2f, 0.44f)}));
-             return Cut(Figure(p), bow);
+             return Subtract(Figure(p), bow);
          }},
-        {"Suit_Astronaut", Hex(0xe9ecef), [](Vec2 p) { return Add(Figure(p), Cut(Circle(p, Vec2(0, 0.8f), 0.2f), Circle(p, Vec2(0, 0.8f), 0.1f))); }},
-        {"Suit_Hero", Hex(0x3a86ff), [](Vec2 p) { return Cut(Figure(p), Star(p, Vec2(0, 0.35f), 0.22f, 0.09f)); }},
+        {"Suit_Astronaut", Hex(0xe9ecef), [](Vec2 p) { return Union(Figure(p), Subtract(Circle(p, Vec2(0, 0.8f), 0.2f), Circle(p, Vec2(0, 0.8f), 0.1f))); }},
+        {"Suit_Hero", Hex(0x3a86ff), [](Vec2 p) { return Subtract(Figure(p), Star(p, Vec2(0, 0.35f), 0.22f, 0.09f)); }},
         // Shoes
-        {"Shoes_Sneakers", Hex(0xf8f9fa), [](Vec2 p) { return Cut(Shoe(p, 0), Box(p, Vec2(0.1f, -0.52f), Vec2(0.8f, 0.035f))); }},
-        {"Shoes_Flipflops", Hex(0xff006e), [](Vec2 p) { return Add(Box(p, Vec2(0, -0.55f), Vec2(0.85f, 0.1f), 0.1f), Ring(p, Vec2(0.15f, -0.45f), 0.3f, 0.06f)); }},
+        {"Shoes_Sneakers", Hex(0xf8f9fa), [](Vec2 p) { return Subtract(Shoe(p, 0), Box(p, Vec2(0.1f, -0.52f), Vec2(0.8f, 0.035f))); }},
+        {"Shoes_Flipflops", Hex(0xff006e), [](Vec2 p) { return Union(Box(p, Vec2(0, -0.55f), Vec2(0.85f, 0.1f), 0.1f), Ring(p, Vec2(0.15f, -0.45f), 0.3f, 0.06f)); }},
         {"Shoes_Boots", Hex(0x9c6644), [](Vec2 p) { return Shoe(p, 0.8f); }},
-        {"Shoes_High_Tops", Hex(0xe63946), [](Vec2 p) { return Cut(Shoe(p, 0.45f), Box(p, Vec2(0.1f, -0.52f), Vec2(0.8f, 0.035f))); }},
-        {"Shoes_Rollers", Hex(0x8338ec), [](Vec2 p) { return Add(Shoe(p, 0.3f), Add(Circle(p, Vec2(-0.45f, -0.78f), 0.16f), Circle(p, Vec2(0.55f, -0.78f), 0.16f))); }},
-        {"Gold_Boots", Hex(0xffc83d), [](Vec2 p) { return Cut(Shoe(p, 0.8f), Star(p, Vec2(-0.36f, 0.1f), 0.2f, 0.08f)); }},
+        {"Shoes_High_Tops", Hex(0xe63946), [](Vec2 p) { return Subtract(Shoe(p, 0.45f), Box(p, Vec2(0.1f, -0.52f), Vec2(0.8f, 0.035f))); }},
+        {"Shoes_Rollers", Hex(0x8338ec), [](Vec2 p) { return Union(Shoe(p, 0.3f), Union(Circle(p, Vec2(-0.45f, -0.78f), 0.16f), Circle(p, Vec2(0.55f, -0.78f), 0.16f))); }},
+        {"Gold_Boots", Hex(0xffc83d), [](Vec2 p) { return Subtract(Shoe(p, 0.8f), Star(p, Vec2(-0.36f, 0.1f), 0.2f, 0.08f)); }},
         // Tattoos
         {"Tatoo_Stripes", Hex(0x343a40), [](Vec2 p) { return Stripes(p, 0, 0.42f); }},
         {"Tatoo_Dots", Hex(0x5a189a), [](Vec2 p) {
              float d = 1;
              for (int i = -1; i <= 1; ++i)
-                 for (int j = -1; j <= 1; ++j) d = Add(d, Circle(p, Vec2(i * 0.55f, j * 0.55f), 0.17f));
+                 for (int j = -1; j <= 1; ++j) d = Union(d, Circle(p, Vec2(i * 0.55f, j * 0.55f), 0.17f));
              return d;
          }},
         {"Tatoo_Tiger", Hex(0xe85d04), [](Vec2 p) { return Stripes(p, 0.8f, 0.45f); }},
-        {"Tatoo_Flames", Hex(0xdc2f02), [](Vec2 p) { return Add(Flame(p, Vec2(-0.4f, -0.2f), 0.55f), Flame(p, Vec2(0.35f, -0.05f), 0.75f)); }},
+        {"Tatoo_Flames", Hex(0xdc2f02), [](Vec2 p) { return Union(Flame(p, Vec2(-0.4f, -0.2f), 0.55f), Flame(p, Vec2(0.35f, -0.05f), 0.75f)); }},
         {"Tatoo_Tribal", Hex(0x212529), [](Vec2 p) {
              float d = Box(p, Vec2(0), Vec2(0.9f, 0.12f));
              for (float x : {-0.6f, 0.0f, 0.6f}) {
-                 d = Add(d, Polygon(p, {Vec2(x - 0.2f, 0.1f), Vec2(x + 0.2f, 0.1f), Vec2(x, 0.75f)}));
-                 d = Add(d, Polygon(p, {Vec2(x - 0.2f, -0.1f), Vec2(x, -0.75f), Vec2(x + 0.2f, -0.1f)}));
+                 d = Union(d, Polygon(p, {Vec2(x - 0.2f, 0.1f), Vec2(x + 0.2f, 0.1f), Vec2(x, 0.75f)}));
+                 d = Union(d, Polygon(p, {Vec2(x - 0.2f, -0.1f), Vec2(x, -0.75f), Vec2(x + 0.2f, -0.1f)}));
              }
              return d;
          }},
         // Foot effects
         {"FX_Dust", Hex(0xb08968), [](Vec2 p) {
-             return Add(Add(Circle(p, Vec2(-0.4f, -0.2f), 0.35f), Circle(p, Vec2(0.1f, 0.1f), 0.45f)),
-                        Add(Circle(p, Vec2(0.55f, -0.25f), 0.3f), Box(p, Vec2(0.05f, -0.4f), Vec2(0.75f, 0.15f), 0.15f)));
+             return Union(Union(Circle(p, Vec2(-0.4f, -0.2f), 0.35f), Circle(p, Vec2(0.1f, 0.1f), 0.45f)),
+                        Union(Circle(p, Vec2(0.55f, -0.25f), 0.3f), Box(p, Vec2(0.05f, -0.4f), Vec2(0.75f, 0.15f), 0.15f)));
          }},
         {"FX_Sparkles", Hex(0xffd60a), [](Vec2 p) {
              auto sparkle = [&](Vec2 c, float s) {
                  const Vec2 q = glm::abs(p - c) / s;
                  return (std::sqrt(q.x) + std::sqrt(q.y) - 1.0f) * s * 0.5f;
              };
-             return Add(sparkle(Vec2(-0.25f, 0.2f), 0.7f), Add(sparkle(Vec2(0.55f, -0.45f), 0.4f), sparkle(Vec2(0.6f, 0.6f), 0.3f)));
+             return Union(sparkle(Vec2(-0.25f, 0.2f), 0.7f), Union(sparkle(Vec2(0.55f, -0.45f), 0.4f), sparkle(Vec2(0.6f, 0.6f), 0.3f)));
          }},
-        {"FX_Hearts", Hex(0xff4d6d), [](Vec2 p) { return Add(Heart(p, Vec2(-0.25f, 0.1f), 0.6f), Heart(p, Vec2(0.55f, -0.5f), 0.35f)); }},
+        {"FX_Hearts", Hex(0xff4d6d), [](Vec2 p) { return Union(Heart(p, Vec2(-0.25f, 0.1f), 0.6f), Heart(p, Vec2(0.55f, -0.5f), 0.35f)); }},
         {"FX_Fire", Hex(0xf48c06), [](Vec2 p) { return Flame(p, Vec2(0, -0.15f), 0.95f); }},
         {"FX_Rainbow", Hex(0x7b2cbf), [](Vec2 p) {
              float d = 1;
-             for (float r : {0.82f, 0.6f, 0.38f}) d = Add(d, Ring(p, Vec2(0, -0.4f), r, 0.08f));
+             for (float r : {0.82f, 0.6f, 0.38f}) d = Union(d, Ring(p, Vec2(0, -0.4f), r, 0.08f));
              return std::max(d, -0.4f - p.y);
          }},
     };
