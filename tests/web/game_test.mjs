@@ -3,7 +3,7 @@
 // rewarded offer watched through the test ads, the save when the page is hidden, progress restored from
 // localStorage after a reload, and no request outside the page's origin. It follows the game through the
 // page's trace (?trace=1).
-//   node game_test.mjs SITE_DIR [--screenshot FILE.png]
+//   node game_test.mjs SITE_DIR [--screenshots DIR]   (DIR/playing.png and DIR/completed.png)
 import fs from 'node:fs';
 import path from 'node:path';
 import { Finger, PHONE, Report, SKIP, findChromium, launch, serve } from './harness.mjs';
@@ -11,7 +11,10 @@ import { Finger, PHONE, Report, SKIP, findChromium, launch, serve } from './harn
 const args = process.argv.slice(2);
 const site = path.resolve(args[0] || 'build/web/site');
 const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
-const screenshotPath = option('--screenshot');
+const screenshotDir = option('--screenshots');
+const shoot = async (page, name) => {
+  if (screenshotDir) fs.writeFileSync(path.join(screenshotDir, name), await page.screenshot({ scale: 'css' }));
+};
 
 const executablePath = findChromium();
 if (!executablePath) {
@@ -115,6 +118,8 @@ try {
   await finger.up();
   const stepped = await waitFor(page, (n) => window.zorvTrace.slice(n).some((e) => e.event === 'sound' && e.name === 'Foot_Step'), from, 20000);
   report.check('a hold and release walk the giant (a Foot_Step sound)', stepped, stepped ? '' : lastLines());
+  await page.waitForTimeout(700);
+  await shoot(page, 'playing.png');
 
   // -- the level completed by touch: the page's bot turns its advice into touches on the canvas --
   await page.evaluate(() => window.zorvBot('complete'));
@@ -123,7 +128,7 @@ try {
   const afterLevel = await snapshot(page);
   report.check('a level is completed by touch', completed,
                completed ? `coins ${atStart.coins} -> ${afterLevel.coins}` : `level ${afterLevel.level_index}, ${lastLines()}`);
-  if (screenshotPath && completed) fs.writeFileSync(screenshotPath, await page.screenshot());
+  if (completed) await shoot(page, 'completed.png');
 
   // -- the rewarded offer through the test ads: sound off and game time still while the panel is up --
   let rewarded = false, pausedAndMuted = false, continued = false;
