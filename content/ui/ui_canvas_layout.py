@@ -145,7 +145,7 @@ def game_screen():
                                   "Tap_To_Start_Button": "Game_Screen/Tap_To_Start_Button",
                                   "Action_Words": "Game_Screen/Action_Words"}]
     # Sound and vibration on or off (people play in public); the choice is kept in the store.
-    sound = obj("Sound_Switch", [rect((0, 1), (130, -330), (130, 130)), image("Circle", BLUE, True), shadow(),
+    sound = obj("Sound_Switch", [rect((0, 1), (130, -430), (130, 130)), image("Circle", BLUE, True), shadow(),
                                  click("Game_Screen/Sound_Switch", "Sound_Switch.Toggle_Clicked"),
                                  {"type": "Sound_Switch", "Background": "Game_Screen/Sound_Switch",
                                   "State_Text": "Game_Screen/Sound_Switch/State"}],
