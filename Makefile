@@ -38,7 +38,7 @@ sim: build
 test: build web
 	@cd build/native && ctest --output-on-failure -j $(JOBS)
 	@if [ "$$CI" = "true" ]; then \
-		$(MAKE) --no-print-directory asan && (cd build/asan && ctest --output-on-failure -j $(JOBS) -E 'benchmarks_run_once|web_') \
+		$(MAKE) --no-print-directory asan && (cd build/asan && ctest --output-on-failure -j $(JOBS) -E 'benchmarks_run_once|web_|Shipped_Levels') \
 		&& $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30; \
 	fi
 
