@@ -96,7 +96,7 @@ TEST(Ad_Service, The_Observer_Sees_Each_Call_And_Each_Status) {
     EXPECT_EQ(ads.Banner_Requests(), 1);
 }
 
-class Test_Ads_Panel : public ::testing::Test {
+class Test_Ads_Logic : public ::testing::Test {
 protected:
     Test_Ads ads;
     Answers answers;
@@ -106,7 +106,7 @@ protected:
     }
 };
 
-TEST_F(Test_Ads_Panel, Rewarded_Counts_Down_Five_Seconds_Then_The_Claim_Pays) {
+TEST_F(Test_Ads_Logic, Rewarded_Counts_Down_Five_Seconds_Then_The_Claim_Pays) {
     Show_Rewarded_At(10);
     EXPECT_TRUE(ads.Catches_Pointer());
     EXPECT_FALSE(ads.Button_Visible(Test_Ads::Claim_Button));
@@ -130,7 +130,7 @@ TEST_F(Test_Ads_Panel, Rewarded_Counts_Down_Five_Seconds_Then_The_Claim_Pays) {
     EXPECT_FALSE(ads.Catches_Pointer());
 }
 
-TEST_F(Test_Ads_Panel, Closing_Gives_Fail_Before_The_Reward_And_Success_After) {
+TEST_F(Test_Ads_Logic, Closing_Gives_Fail_Before_The_Reward_And_Success_After) {
     struct Case {
         double close_at;
         const char* status;
@@ -144,7 +144,7 @@ TEST_F(Test_Ads_Panel, Closing_Gives_Fail_Before_The_Reward_And_Success_After) {
     }
 }
 
-TEST_F(Test_Ads_Panel, Interstitial_Closes_With_Success_And_A_Second_Request_Meanwhile_Fails) {
+TEST_F(Test_Ads_Logic, Interstitial_Closes_With_Success_And_A_Second_Request_Meanwhile_Fails) {
     Answers interstitial, meanwhile;
     ads.Show_Interstitial(interstitial.Callback(), "", 0);
     ASSERT_EQ(ads.Current_Panel(), Test_Ads::Panel::Interstitial);
@@ -161,14 +161,14 @@ TEST_F(Test_Ads_Panel, Interstitial_Closes_With_Success_And_A_Second_Request_Mea
     EXPECT_FALSE(ads.Press(Test_Ads::Close_Button)) << "the panel is gone";
 }
 
-TEST_F(Test_Ads_Panel, The_Next_Ad_Can_Be_Asked_For_From_The_Status_Callback) {
+TEST_F(Test_Ads_Logic, The_Next_Ad_Can_Be_Asked_For_From_The_Status_Callback) {
     ads.Show_Interstitial(
         [&](const std::string&, const std::string&, int) { ads.Show_Rewarded_Video(answers.Callback()); });
     ads.Press(Test_Ads::Close_Button);
     EXPECT_EQ(ads.Current_Panel(), Test_Ads::Panel::Rewarded);
 }
 
-TEST_F(Test_Ads_Panel, The_Banner_Strip_Shows_Once_Asked_For) {
+TEST_F(Test_Ads_Logic, The_Banner_Strip_Shows_Once_Asked_For) {
     EXPECT_FALSE(ads.Banner_Visible());
     ads.Show_Banner();
     EXPECT_TRUE(ads.Banner_Visible());

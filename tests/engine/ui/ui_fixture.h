@@ -12,7 +12,9 @@
 
 // A portrait phone screen (1080 x 1920, so one canvas unit is one pixel) with the UI installed and
 // helpers to build elements in code. Canvas coordinates: origin at the centre, y up; screen
-// coordinates: origin top left, y down.
+// coordinates: origin top left, y down. In a namespace of its own: the game's tests have a UI_Fixture too,
+// and one test binary may see both.
+namespace engine_ui_test {
 struct UI_Fixture {
     engine::Engine engine;
     std::shared_ptr<engine::Memory_Content> content = std::make_shared<engine::Memory_Content>();
@@ -58,3 +60,5 @@ struct UI_Fixture {
         return list;
     }
 };
+}  // namespace engine_ui_test
+using engine_ui_test::UI_Fixture;
