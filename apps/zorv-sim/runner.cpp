@@ -402,17 +402,17 @@ bool Runner::Run(const Script_Command& command, std::string& error) {
     return false;
 }
 
-bool Runner::Autoplay_Command(const nlohmann::json& spec, std::string& error) {
-    if (!spec.is_object() || !spec.contains("until") || !spec["until"].is_string()) {
+bool Runner::Autoplay_Command(const nlohmann::json& request, std::string& error) {
+    if (!request.is_object() || !request.contains("until") || !request["until"].is_string()) {
         error = "autoplay: expected {\"until\": \"complete\" | \"fail\" | \"end\", \"timeout\": S}";
         return false;
     }
-    const std::string goal = spec["until"].get<std::string>();
+    const std::string goal = request["until"].get<std::string>();
     if (goal != "complete" && goal != "fail" && goal != "end") {
         error = "autoplay: until must be complete, fail or end";
         return false;
     }
-    const double timeout = spec.contains("timeout") && spec["timeout"].is_number() ? spec["timeout"].get<double>() : 120;
+    const double timeout = request.contains("timeout") && request["timeout"].is_number() ? request["timeout"].get<double>() : 120;
     autoplay_->Begin(goal == "complete" ? Autoplay::Goal::Complete
                      : goal == "fail"   ? Autoplay::Goal::Fail
                                         : Autoplay::Goal::Any_End);

@@ -44,7 +44,7 @@ private:
     bool Run_Frames(int count);
     bool Run_Seconds(double seconds);
     bool Run_Until(const nlohmann::json& condition, double timeout, std::string& error);
-    bool Autoplay_Command(const nlohmann::json& spec, std::string& error);
+    bool Autoplay_Command(const nlohmann::json& request, std::string& error);
     std::vector<engine::Object*> Find_Path(const std::string& path) const;
     nlohmann::json Snapshot_State() const;
     void Attach_Observers();

@@ -43,18 +43,18 @@ struct Item_Spec {
     int Unlock_Level = 0;
 };
 
-inline nlohmann::json Item_Json(const Item_Spec& spec) {
+inline nlohmann::json Item_Json(const Item_Spec& item_desc) {
     nlohmann::json groups = nlohmann::json::array();
-    for (auto g : spec.Groups) groups.push_back(static_cast<int>(g));
-    return {{"name", spec.Name},
+    for (auto g : item_desc.Groups) groups.push_back(static_cast<int>(g));
+    return {{"name", item_desc.Name},
             {"components",
              {{{"type", "Shop_Item"},
-               {"State", static_cast<int>(spec.Initial)},
+               {"State", static_cast<int>(item_desc.Initial)},
                {"Toggle_Groups", groups},
-               {"Price", spec.Price},
-               {"Watch_Ads", spec.Watch_Ads},
-               {"Removable", spec.Removable},
-               {"Unlock_Level", spec.Unlock_Level}}}}};
+               {"Price", item_desc.Price},
+               {"Watch_Ads", item_desc.Watch_Ads},
+               {"Removable", item_desc.Removable},
+               {"Unlock_Level", item_desc.Unlock_Level}}}}};
 }
 
 // Hears the catalogue's announcements; a named receiver (a component, as callbacks to a receiver
@@ -114,7 +114,7 @@ struct Shop_Fixture : ::testing::Test {
         nlohmann::json list_roots = nlohmann::json::array(), list_paths = nlohmann::json::array();
         for (size_t i = 0; i < lists.size(); ++i) {
             nlohmann::json items = nlohmann::json::array();
-            for (const auto& spec : lists[i]) items.push_back(Item_Json(spec));
+            for (const auto& item_desc : lists[i]) items.push_back(Item_Json(item_desc));
             const std::string name = "List_" + std::to_string(i);
             list_roots.push_back({{"name", name}, {"children", items}});
             list_paths.push_back("Lists/" + name);

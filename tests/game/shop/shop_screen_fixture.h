@@ -79,18 +79,18 @@ struct Shop_Screen_Fixture : ::testing::Test {
         engine::Services::Reset_All();
     }
 
-    static Json Item_Json(const Item_Spec& spec) {
+    static Json Item_Json(const Item_Spec& item_desc) {
         Json groups = Json::array();
-        for (auto g : spec.Groups) groups.push_back(static_cast<int>(g));
-        return Obj(spec.Name, {{{"type", "Shop_Item"},
+        for (auto g : item_desc.Groups) groups.push_back(static_cast<int>(g));
+        return Obj(item_desc.Name, {{{"type", "Shop_Item"},
                                 {"Image", "Star"},
-                                {"State", static_cast<int>(spec.Initial)},
-                                {"Item_Tier", spec.Tier},
+                                {"State", static_cast<int>(item_desc.Initial)},
+                                {"Item_Tier", item_desc.Tier},
                                 {"Toggle_Groups", groups},
-                                {"Price", spec.Price},
-                                {"Watch_Ads", spec.Initial == State::RV_Locked},
-                                {"Removable", spec.Removable},
-                                {"Unlock_Level", spec.Unlock_Level}}});
+                                {"Price", item_desc.Price},
+                                {"Watch_Ads", item_desc.Initial == State::RV_Locked},
+                                {"Removable", item_desc.Removable},
+                                {"Unlock_Level", item_desc.Unlock_Level}}});
     }
 
     static Json Button_v01() {

@@ -82,14 +82,14 @@ struct Unlocks_Fixture : ::testing::Test {
         engine::Services::Reset_All();
     }
 
-    static nlohmann::json Item_Json(const Item_Spec& spec) {
-        return {{"name", spec.Name},
+    static nlohmann::json Item_Json(const Item_Spec& item_desc) {
+        return {{"name", item_desc.Name},
                 {"components",
                  {{{"type", "Shop_Item"},
                    {"Image", "Star"},
-                   {"State", static_cast<int>(spec.Initial)},
-                   {"Watch_Ads", spec.Watch_Ads},
-                   {"Price", spec.Price},
+                   {"State", static_cast<int>(item_desc.Initial)},
+                   {"Watch_Ads", item_desc.Watch_Ads},
+                   {"Price", item_desc.Price},
                    {"Unlock_Level", 99}}}}};
     }
 
