@@ -59,6 +59,17 @@ function traceSince(trace, from, event, test = () => true) {
 }
 const lastLines = () => lines.slice(-6).join(' | ');
 
+// An interstitial the game showed (its pacing allows one after a level) is closed as a player closes it.
+async function closeInterstitial(page, finger) {
+  const trace = await page.evaluate(() => window.zorvTrace);
+  const last = [...trace].reverse().find((e) => e.event === 'ad' || e.event === 'ad_status');
+  if (!last || last.event !== 'ad' || last.call !== 'interstitial') return false;
+  const close = await find(page, 'Test_Ads_Panel/Panel/Ad_Close_Button', 30000);
+  if (!close) return false;
+  await finger.tap(close.x, close.y);
+  return waitFor(page, (n) => window.zorvTrace.slice(n).some((e) => e.event === 'ad_status'), trace.length, 5000);
+}
+
 try {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
@@ -132,6 +143,7 @@ try {
 
   // -- the rewarded offer through the test ads: sound off and game time still while the panel is up --
   let rewarded = false, pausedAndMuted = false, continued = false;
+  if (completed) await closeInterstitial(page, finger);
   const claim = completed ? await find(page, 'Level_Completed_Screen/Claim_Button') : null;
   if (claim) {
     from = await page.evaluate(() => window.zorvTrace.length);
@@ -143,9 +155,14 @@ try {
       await page.waitForTimeout(1000);
       const b = await snapshot(page);
       pausedAndMuted = a.muted && b.muted && a.time === b.time;
+      // The claim button shows once the countdown is over; a tap it misses (still appearing) is tried again.
       const button = await find(page, 'Test_Ads_Panel/Panel/Ad_Claim_Button', 20000);
-      if (button) await finger.tap(button.x, button.y);
-      await waitFor(page, (n) => window.zorvTrace.slice(n).some((e) => e.event === 'ad_status'), from, 10000);
+      for (let attempt = 0; button && attempt < 5; ++attempt) {
+        await page.waitForTimeout(300);
+        await finger.tap(button.x, button.y);
+        if (await waitFor(page, (n) => window.zorvTrace.slice(n).some((e) => e.event === 'ad_status'), from, 3000)) break;
+      }
+      if (!button) lines.push('no Ad_Claim_Button on the ad panel');
     }
     const trace = await page.evaluate(() => window.zorvTrace);
     const status = traceSince(trace, from, 'ad_status', (e) => e.call === 'rewarded');
@@ -154,7 +171,8 @@ try {
     rewarded = !!traceSince(trace, from, 'ad', (e) => e.call === 'rewarded') && status && status.status === 'success' &&
                after.coins > coinsBefore;
     report.check('the rewarded offer pays through the test ads', rewarded,
-                 `status ${status ? status.status : 'none'}, coins ${coinsBefore} -> ${after.coins}`);
+                 `status ${status ? status.status : 'none'}, coins ${coinsBefore} -> ${after.coins}` +
+                 (rewarded ? '' : `; ${JSON.stringify(trace.slice(from).filter((e) => e.event !== 'prefs').slice(0, 8))}; ${lastLines()}`));
     report.check('game time stands still and sound is off while the ad panel is up', pausedAndMuted);
     report.check('sound comes back after the ad', after.muted === false);
   } else {
@@ -165,10 +183,14 @@ try {
                            await find(page, 'Level_Completed_Screen/No_Thanks_Button', 5000) : null;
   if (next) {
     await finger.tap(next.x, next.y);
-    continued = await waitFor(page, (index) => {
-      const s = window.zorvSnapshot();
-      return s.playing === true && s.level_index === index + 1;
-    }, afterLevel.level_index, 120000);
+    const deadline = Date.now() + 120000;
+    while (!continued && Date.now() < deadline) {
+      await closeInterstitial(page, finger);
+      continued = await waitFor(page, (index) => {
+        const s = window.zorvSnapshot();
+        return s.playing === true && s.level_index === index + 1;
+      }, afterLevel.level_index, 2000);
+    }
   }
   const beforeReload = await snapshot(page);
   report.check('the completed level is continued with the next one', continued,
