@@ -46,13 +46,20 @@ def png(size):
                 c = colour((i + sx) / size, (j + sy) / size)
                 for k in range(3):
                     acc[k] += c[k] / len(samples)
-            row += bytes(min(255, int(v * 255 + 0.5)) for v in acc)
+            # Steps of 8 per channel: a palette of a few hundred colours at most, and a smaller file.
+            row += bytes(min(255, (int(v * 255 + 0.5) >> 3 << 3) + 4) for v in acc)
         rows.append(bytes(row))
+    colours = sorted({r[1 + 3 * i:4 + 3 * i] for r in rows for i in range(size)})
+    palette = {c: i for i, c in enumerate(colours)} if len(colours) <= 256 else None
+    if palette:
+        rows = [bytes([0]) + bytes(palette[r[1 + 3 * i:4 + 3 * i]] for i in range(size)) for r in rows]
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b"")
+    header = struct.pack(">IIBBBBB", size, size, 8, 3 if palette else 2, 0, 0, 0)
+    extra = chunk(b"PLTE", b"".join(colours)) if palette else b""
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) +
+            chunk(b"IEND", b""))
 
 
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page")
