@@ -7,7 +7,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,9 +130,11 @@ void Attach_Observers(engine::Engine& engine) {
 // Active objects named by a '/' path whose earlier names are ancestors in order (the runner's rule).
 std::vector<engine::Object*> Find_Path(const std::string& path) {
     std::vector<std::string> names;
-    std::stringstream in(path);
-    for (std::string part; std::getline(in, part, '/');)
-        if (!part.empty()) names.push_back(part);
+    for (size_t at = 0; at <= path.size();) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        if (end > at) names.push_back(path.substr(at, end - at));
+        at = end + 1;
+    }
     std::vector<engine::Object*> found;
     if (names.empty() || !the_engine) return found;
     std::function<void(engine::Object*)> visit = [&](engine::Object* o) {
