@@ -208,17 +208,22 @@ std::shared_ptr<Async_Operation> Engine::Unload_Scene_Async(Scene* scene) {
     return op;
 }
 
+namespace {
+// Takes out, in order, the requests made before `frame`: they complete at this frame boundary.
+template <class Request>
+std::vector<Request> Take_Requested_Before(std::vector<Request>& pending, long long frame) {
+    std::vector<Request> due;
+    auto later = std::stable_partition(pending.begin(), pending.end(),
+                                       [frame](const Request& r) { return r.requested_frame < frame; });
+    due.assign(pending.begin(), later);
+    pending.erase(pending.begin(), later);
+    return due;
+}
+}  // namespace
+
 void Engine::Complete_Loads_And_Unloads() {
     // Unloads requested before a load complete first: the old copy goes before the new one arrives.
-    std::vector<Pending_Unload> unloads;
-    for (auto it = pending_unloads_.begin(); it != pending_unloads_.end();) {
-        if (it->requested_frame < clock_.frame) {
-            unloads.push_back(*it);
-            it = pending_unloads_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const std::vector<Pending_Unload> unloads = Take_Requested_Before(pending_unloads_, clock_.frame);
     for (auto& u : unloads) {
         // A scene still waiting to load is dropped from the queue.
         pending_loads_.erase(std::remove_if(pending_loads_.begin(), pending_loads_.end(),
@@ -237,15 +242,7 @@ void Engine::Complete_Loads_And_Unloads() {
         }
     }
 
-    std::vector<Pending_Load> loads;
-    for (auto it = pending_loads_.begin(); it != pending_loads_.end();) {
-        if (it->requested_frame < clock_.frame) {
-            loads.push_back(*it);
-            it = pending_loads_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const std::vector<Pending_Load> loads = Take_Requested_Before(pending_loads_, clock_.frame);
     for (auto& l : loads) {
         Scene* s = l.scene;
         if (!Build_Scene(*s, nullptr)) {
