@@ -16,6 +16,16 @@ namespace {
 Engine* current_engine = nullptr;
 constexpr double Physics_Step_Seconds = 0.02;
 constexpr double Time_Epsilon = 1e-9;
+
+// Calls each listener in turn. A listener may add or remove listeners while it runs: the list is walked
+// by index and each callback copied before the call.
+template <class List, class... Args>
+void Notify(const List& listeners, const Args&... args) {
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        auto listener = listeners[i].second;
+        listener(args...);
+    }
+}
 }  // namespace
 
 Engine::Engine() {
@@ -134,13 +144,23 @@ const nlohmann::json* Engine::Prefab_Json(const std::string& name, std::string* 
 
 // ---- scenes ----
 
-Scene* Engine::New_Runtime_Scene(const std::string& name) {
+Scene* Engine::Add_Scene(const std::string& name) {
     auto scene = std::make_unique<Scene>();
     scene->name_ = name;
     scene->handle_ = next_scene_handle_++;
-    scene->loaded_ = true;
     scenes_.push_back(std::move(scene));
     return scenes_.back().get();
+}
+
+void Engine::Remove_Scene(Scene* scene) {
+    scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [scene](auto& s) { return s.get() == scene; }),
+                  scenes_.end());
+}
+
+Scene* Engine::New_Runtime_Scene(const std::string& name) {
+    Scene* scene = Add_Scene(name);
+    scene->loaded_ = true;
+    return scene;
 }
 
 bool Engine::Build_Scene(Scene& scene, std::string* error) {
@@ -152,8 +172,7 @@ bool Engine::Build_Scene(Scene& scene, std::string* error) {
         Scene_Loader loader(*this, file->second);
         if (loader.Load_Scene(scene)) {
             scene.loaded_ = true;
-            for (auto& root : scene.roots_) Make_Live_Flag(*root);
-            Make_Live_Roots(scene);
+            Make_Live(scene.Root_Objects());
             return true;
         }
         what = loader.Error();
@@ -166,32 +185,25 @@ bool Engine::Build_Scene(Scene& scene, std::string* error) {
 
 Scene* Engine::Load_Scene(const std::string& name, std::string* error) {
     Scene_Event("load", name);
-    auto scene = std::make_unique<Scene>();
-    scene->name_ = name;
-    scene->handle_ = next_scene_handle_++;
-    Scene* s = scene.get();
-    scenes_.push_back(std::move(scene));
+    Scene* s = Add_Scene(name);
     if (!Build_Scene(*s, error)) {
-        scenes_.pop_back();
+        Remove_Scene(s);
         return nullptr;
     }
-    Scene_Event("loaded", name);
-    for (size_t i = 0; i < loaded_listeners_.size(); ++i) {
-        auto listener = loaded_listeners_[i].second;
-        listener(s);
-    }
+    Scene_Loaded(s);
     return s;
 }
 
 Scene* Engine::Load_Scene_Async(const std::string& name) {
     Scene_Event("load", name);
-    auto scene = std::make_unique<Scene>();
-    scene->name_ = name;
-    scene->handle_ = next_scene_handle_++;
-    Scene* s = scene.get();
-    scenes_.push_back(std::move(scene));
+    Scene* s = Add_Scene(name);
     pending_loads_.push_back({s, clock_.frame});
     return s;
+}
+
+void Engine::Scene_Loaded(Scene* scene) {
+    Scene_Event("loaded", scene->name_);
+    Notify(loaded_listeners_, scene);
 }
 
 std::shared_ptr<Async_Operation> Engine::Unload_Scene_Async(Scene* scene) {
@@ -232,29 +244,18 @@ void Engine::Complete_Loads_And_Unloads() {
         const std::string name = u.scene->name_;
         Destroy_Scene_Objects(*u.scene);
         Flush_Destroyed();
-        scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == u.scene; }),
-                      scenes_.end());
+        Remove_Scene(u.scene);
         u.operation->done = true;
         Scene_Event("unloaded", name);
-        for (size_t i = 0; i < unloaded_listeners_.size(); ++i) {
-            auto listener = unloaded_listeners_[i].second;
-            listener(name);
-        }
+        Notify(unloaded_listeners_, name);
     }
 
     const std::vector<Pending_Load> loads = Take_Requested_Before(pending_loads_, clock_.frame);
     for (auto& l : loads) {
-        Scene* s = l.scene;
-        if (!Build_Scene(*s, nullptr)) {
-            scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == s; }),
-                          scenes_.end());
-            continue;
-        }
-        Scene_Event("loaded", s->name_);
-        for (size_t i = 0; i < loaded_listeners_.size(); ++i) {
-            auto listener = loaded_listeners_[i].second;
-            listener(s);
-        }
+        if (Build_Scene(*l.scene, nullptr))
+            Scene_Loaded(l.scene);
+        else
+            Remove_Scene(l.scene);
     }
 }
 
@@ -295,12 +296,7 @@ void Engine::Remove_Listener(int id) {
     drop(scene_event_listeners_);
 }
 
-void Engine::Scene_Event(const std::string& op, const std::string& name) {
-    for (size_t i = 0; i < scene_event_listeners_.size(); ++i) {
-        auto listener = scene_event_listeners_[i].second;
-        listener(op, name);
-    }
-}
+void Engine::Scene_Event(const std::string& op, const std::string& name) { Notify(scene_event_listeners_, op, name); }
 
 // ---- objects ----
 
@@ -337,10 +333,7 @@ Object* Engine::Instantiate(const std::string& prefab_name, Object* parent, std:
                 parent->children_.push_back(std::move(root));
             else
                 scene->roots_.push_back(std::move(root));
-            if (!parent || parent->live_) {
-                Make_Live_Flag(*o);
-                Make_Live(*o);
-            }
+            if (!parent || parent->live_) Make_Live({o});
             return o;
         }
         what = loader.Error();
@@ -350,25 +343,15 @@ Object* Engine::Instantiate(const std::string& prefab_name, Object* parent, std:
     return nullptr;
 }
 
-void Engine::Make_Live_Flag(Object& object) {
-    object.live_ = true;
-    for (auto& c : object.children_) Make_Live_Flag(*c);
-}
-
-void Engine::Make_Live(Object& root) {
+void Engine::Make_Live(const std::vector<Object*>& roots) {
+    std::function<void(Object&)> mark = [&mark](Object& o) {
+        o.live_ = true;
+        for (auto& child : o.children_) mark(*child);
+    };
+    for (Object* root : roots) mark(*root);
+    // Creation order across all of them: execution order first, then hierarchy order.
     std::vector<Component*> found;
-    root.Collect(found, false, [](Component*) { return true; });
-    if (!root.Active_In_Hierarchy()) found.clear();
-    std::stable_sort(found.begin(), found.end(),
-                     [](Component* a, Component* b) { return a->execution_order_ < b->execution_order_; });
-    for (Component* c : found)
-        if (c->owner_->Active_In_Hierarchy() && !c->destroyed_) Component_Activated(*c);
-}
-
-void Engine::Make_Live_Roots(Scene& scene) {
-    // Creation order across the whole scene: execution order first, then hierarchy order.
-    std::vector<Component*> found;
-    for (auto& root : scene.roots_) root->Collect(found, false, [](Component*) { return true; });
+    for (Object* root : roots) root->Collect(found, false, [](Component*) { return true; });
     std::stable_sort(found.begin(), found.end(),
                      [](Component* a, Component* b) { return a->execution_order_ < b->execution_order_; });
     for (Component* c : found)

@@ -86,7 +86,6 @@ public:
     void Component_Disabled(Component& component);
     void Queue_Destroy(Object* object);
     void Queue_Destroy(Component* component);
-    void Make_Live(Object& root);  // awake and enable a built subtree, in creation order
     Scene* New_Runtime_Scene(const std::string& name);
     const nlohmann::json* Prefab_Json(const std::string& name, std::string* error);
 
@@ -133,8 +132,11 @@ private:
     void Forget_Queued_In(Object& subtree);
     void Destroy_Component_Now(Component* component);
     void Destroy_Scene_Objects(Scene& scene);
-    void Make_Live_Flag(Object& object);
-    void Make_Live_Roots(Scene& scene);
+    // Marks built subtrees as part of a loaded scene, then awakes and enables them in creation order.
+    void Make_Live(const std::vector<Object*>& roots);
+    Scene* Add_Scene(const std::string& name);  // not loaded yet
+    void Remove_Scene(Scene* scene);
+    void Scene_Loaded(Scene* scene);  // the "loaded" event, then the loaded listeners
     void Physics_Step();
 
     std::shared_ptr<Content_Source> content_;
