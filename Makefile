@@ -7,7 +7,7 @@ export NODE_PATH := /usr/share/nodejs
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save_data fuzz_sim_script
 
-.PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz clean
+.PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz clean content
 
 setup:
 	@bash tools/setup.sh
@@ -53,6 +53,10 @@ soak: build
 
 bench: build
 	./build/native/bench/zorv_bench
+
+# Every generated scene and prefab under content/, from its generator (tools/make_content.py).
+content:
+	@python3 tools/make_content.py
 
 web-size: web
 	@python3 tools/web_size.py build/web/site

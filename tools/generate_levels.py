@@ -7,80 +7,36 @@ Scale: the giant's pelvis stands 0.98 above the ground and a stride carries a fo
 of the other, so a town fits under his shoe: cars a third of a unit long, houses waist-low at most.
 He walks along x = 0, so everything he can crush lies on that line.
 """
-import json
 import os
 import random
 import subprocess
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-OUT = os.path.join(ROOT, "content", "levels")
+import content_kit as kit
+
+OUT = os.path.join(kit.CONTENT, "levels")
 
 FOOT_LENGTH = 0.26        # the foot trigger along z
 SAFE_MARGIN = 0.05        # kept clear between a foot and a hazard
 MAX_STRIDE = 1.0
 
 
-def hex_color(h, a=1.0):
-    h = h.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
-
-
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
-    o = {"name": name}
-    if position is not None:
-        o["position"] = [round(v, 4) for v in position]
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    o.update(extra)
-    return o
-
-
-def mesh(shape, size, color, shadow=False, kind="Mesh_Renderer", offset=None, **fields):
-    c = {"type": kind, "Shape": shape, "Size": [round(v, 4) for v in size], "Color": hex_color(color),
-         "Cast_Shadow": shadow}
-    if offset:
-        c["Offset"] = [round(v, 4) for v in offset]
-    c.update(fields)
-    return c
+obj, mesh, box_collider, clip = kit.obj, kit.mesh, kit.box_collider, kit.clip
 
 
 def squash(shape, size, color, offset=None, **fields):
     return mesh(shape, size, color, shadow=True, kind="Skinned_Mesh_Renderer", offset=offset, **fields)
 
 
-def box_collider(size, center=(0, 0, 0), trigger=False):
-    return {"type": "Box_Collider", "Size": [round(v, 4) for v in size], "Center": [round(v, 4) for v in center],
-            "Is_Trigger": trigger}
-
-
 def burst(colors, count=18, speed=1.6, size=0.06, gravity=4.0, name="Burst", y=0.1, lifetime=0.7, shape="Square"):
     return obj(name, position=[0, y, 0], components=[{
         "type": "Particle_System", "Burst": count, "Lifetime": lifetime, "Speed": speed, "Spread": 70,
-        "Gravity": gravity, "Drag": 1.0, "Palette": [hex_color(c) for c in colors], "End_Color": [1, 1, 1, 0],
+        "Gravity": gravity, "Drag": 1.0, "Palette": [kit.color(c) for c in colors], "End_Color": [1, 1, 1, 0],
         "Start_Size": size, "End_Size": size * 0.4, "Spin": 240, "Shape": shape, "Emit_Radius": 0.05}])
 
 
-def clip(name, position=None, rotation=None, scale=None, interpolation="Smooth"):
-    c = {"Name": name, "Interpolation": interpolation}
-    for key, keys in (("Position", position), ("Rotation", rotation), ("Scale", scale)):
-        if keys:
-            c[key] = [{"Time": t, "Value": [round(x, 4) for x in v]} for t, v in keys]
-    return c
-
-
 def write(relative, data):
-    path = os.path.join(OUT, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+    kit.write(os.path.join(OUT, relative), data)
 
 
 # ---------------------------------------------------------------- the giant
@@ -185,8 +141,8 @@ def character():
     splash = lambda side, index: obj(f"Step_Dust_{side}", position=[0, -0.08, 0.04], components=[
         {"type": "Foot_Splash_Control", "Step_Index": index, "Sound_FX": "Splash_01"},
         {"type": "Particle_System", "Burst": 14, "Lifetime": 0.5, "Speed": 0.9, "Spread": 80,
-         "Direction": [0, 1, 0], "Gravity": 1.5, "Drag": 2.0, "Start_Color": hex_color("#e9dcc3", 0.9),
-         "End_Color": hex_color("#e9dcc3", 0), "Start_Size": 0.09, "End_Size": 0.2, "Emit_Radius": 0.1}])
+         "Direction": [0, 1, 0], "Gravity": 1.5, "Drag": 2.0, "Start_Color": kit.color("#e9dcc3", 0.9),
+         "End_Color": kit.color("#e9dcc3", 0), "Start_Size": 0.09, "End_Size": 0.2, "Emit_Radius": 0.1}])
     root = obj("Giant", components=[
         {"type": "Character_Control", "Foot_List": ["Foot_L", "Foot_R"], "Pelvis": "Pelvis",
          "Ragdoll_Bodies": ragdoll_bodies, "Camera_Target": "Camera_Target"},
@@ -346,7 +302,7 @@ def finish_block(name, position, multiply, finish_on_step, length, width=0.9, mo
                  components=[mesh("Box", [0.3, 0.006, 0.02], "#ffffff", Unlit=True)]) for i in range(multiply)]
     sprinkle = obj("Sprinkle", position=[0, 0.1, 0], components=[{
         "type": "Particle_System", "Burst": 30, "Lifetime": 1.0, "Speed": 2.0, "Spread": 30, "Gravity": 3,
-        "Drag": 0.6, "Palette": [hex_color(c) for c in ("#ffffff", color, "#ffd60a")], "End_Color": [1, 1, 1, 0],
+        "Drag": 0.6, "Palette": [kit.color(c) for c in ("#ffffff", color, "#ffd60a")], "End_Color": [1, 1, 1, 0],
         "Start_Size": 0.07, "End_Size": 0.02, "Shape": "Square", "Spin": 200}])
     return obj(name, position=position, components=comps, children=posts + marks + [sprinkle])
 
@@ -384,6 +340,11 @@ def finish_sets(start_z, rng, difficulty):
     blocks.append(finish_block("Block_x4", [0, 0, z + 0.7], 4, True, 1.4))
     sets.append(("Finish_Movers", blocks, z + 1.4))
     return sets
+
+
+# The prefabs of the layouts: built from the start of the road, each level moves its blocks.
+FINISH_SETS = {name: obj(name, active=False, children=blocks)
+               for name, blocks, _ in finish_sets(0.0, random.Random(0), 0.0)}
 
 
 # ---------------------------------------------------------------- camera rig
@@ -495,9 +456,11 @@ def level(number, difficulty):
             scenery.append(obj(f"Rock_{i}", position=[x, 0, sz], components=[
                 mesh("Sphere", [0.3, 0.16, 0.24], "#adb5bd", offset=[0, 0.06, 0])]))
 
+    # Each layout is its prefab with what this level changes: where the blocks lie, how fast the movers go.
     finish_objects = []
     for index, (set_name, blocks, _) in enumerate(sets):
-        finish_objects.append(obj(set_name, active=index == 0, children=blocks))
+        built = obj(set_name, active=index == 0, children=blocks)
+        finish_objects.append(kit.instance(set_name, **kit.overrides(FINISH_SETS[set_name], built)))
 
     camera = ["Cam_00", "Cam_01", "Cam_02"][number % 3]
     root = obj("Level_Control", components=[
@@ -517,8 +480,8 @@ def level(number, difficulty):
     world = [
         obj("Sun", rotation=[50, -30, 0], components=[{
             "type": "Directional_Light", "Intensity": 0.75, "Shadow_Strength": 0.4}]),
-        obj("Sky", components=[{"type": "Sky_Material", "Mode": "Gradient", "Top_Color": hex_color(sky_top),
-                                "Horizon_Color": hex_color(sky_horizon), "Bottom_Color": hex_color(sky_bottom),
+        obj("Sky", components=[{"type": "Sky_Material", "Mode": "Gradient", "Top_Color": kit.color(sky_top),
+                                "Horizon_Color": kit.color(sky_horizon), "Bottom_Color": kit.color(sky_bottom),
                                 "Gradient_Power": 0.45, "Fog_Start": 12, "Fog_End": 40}]),
         obj("Ground", position=[0, -0.25, path_length / 2 - 3], components=[
             mesh("Box", [40, 0.5, path_length + 30], ground)]),
@@ -550,27 +513,17 @@ def main():
     for name, p in list(PROPS.items()) + list(HAZARDS.items()):
         write(f"prefabs/{name.lower()}.json", p["json"])
         prefabs[name] = f"levels/prefabs/{name.lower()}.json"
+    for name, finish_set in FINISH_SETS.items():
+        write(f"prefabs/{name.lower()}.json", finish_set)
+        prefabs[name] = f"levels/prefabs/{name.lower()}.json"
     for number in range(1, 21):
         scene, _ = level(number, (number - 1) / 19)
         write(f"scenes/level_{number:02d}.json", scene)
         scenes[f"Level_{number:02d}"] = f"levels/scenes/level_{number:02d}.json"
-    with open(os.path.join(OUT, "manifest.json"), "w") as f:
-        json.dump({"scenes": scenes, "prefabs": prefabs}, f, indent=2)
-        f.write("\n")
-    # The three level lists for the game scene: the default list (position 1) plays all twenty in
-    # rising difficulty; lists 0 and 2 hold ten each.
-    lists = {"Level_Lists": [
-        [f"Level_{n:02d}" for n in (1, 2, 3, 5, 7, 9, 11, 13, 15, 17)],
-        [f"Level_{n:02d}" for n in range(1, 21)],
-        [f"Level_{n:02d}" for n in (2, 4, 6, 8, 10, 12, 14, 16, 18, 20)]]}
-    with open(os.path.join(OUT, "level_lists.json"), "w") as f:
-        json.dump(lists, f, indent=2)
-        f.write("\n")
+    write("manifest.json", {"scenes": scenes, "prefabs": prefabs})
     print(f"wrote {len(scenes)} levels and {len(prefabs)} prefabs to {OUT}")
     # The shop's worn pieces hang under the giant's parts; their generator hooks them in again.
-    wardrobe = os.path.join(ROOT, "content", "shop", "make_wardrobe.py")
-    if os.path.exists(wardrobe):
-        subprocess.run([sys.executable, wardrobe], check=True)
+    subprocess.run([sys.executable, os.path.join(kit.CONTENT, "shop", "make_wardrobe.py")], check=True)
 
 
 if __name__ == "__main__":

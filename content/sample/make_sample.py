@@ -1,46 +1,17 @@
 #!/usr/bin/env python3
 """Writes the sample scene (sample_scene.json) that shows the runtime until the game has its own.
 Edit this and run it again, or edit the JSON by hand: the app reads only the JSON."""
-import json
+import functools
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools"))
+import content_kit as kit  # noqa: E402
 
-
-def hex_color(h, a=1.0):
-    h = h.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
-
-
-def obj(name, position=None, rotation=None, scale=None, components=None, children=None, **extra):
-    o = {"name": name}
-    if position is not None:
-        o["position"] = position
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    o.update(extra)
-    return o
-
-
-def mesh(shape, size, color, shadow=True, kind="Mesh_Renderer", **fields):
-    c = {"type": kind, "Shape": shape, "Size": size, "Color": hex_color(color), "Cast_Shadow": shadow}
-    c.update(fields)
-    return c
-
-
-def clip(name, position=None, rotation=None, scale=None, interpolation="Smooth"):
-    c = {"Name": name, "Interpolation": interpolation}
-    for key, keys in (("Position", position), ("Rotation", rotation), ("Scale", scale)):
-        if keys:
-            c[key] = [{"Time": t, "Value": v} for t, v in keys]
-    return c
+hex_color, obj, clip = kit.color, kit.obj, kit.clip
+mesh = functools.partial(kit.mesh, shadow=True)  # everything in the sample casts a shadow unless told
 
 
 # ---- the world: a sandy path along +z through a meadow, crates to squash, a finish row ----
@@ -145,33 +116,28 @@ world.append(obj("Confetti", position=[0, 1.5, 2], components=[{
 
 
 # ---- the user interface: a card with text, buttons and a scroll view, over a touch surface ----
-def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), position=(0, 0), size=(100, 100)):
-    return {"type": "Rect_Transform", "Anchor_Min": list(anchor_min), "Anchor_Max": list(anchor_max or anchor_min),
-            "Pivot": list(pivot), "Anchored_Position": list(position), "Size_Delta": list(size)}
+rect = kit.rect
 
 
-def image(color, sprite="Rounded", radius=36, raycast=True, **fields):
-    c = {"type": "Image", "Sprite": sprite, "Color": color, "Corner_Radius": radius, "Raycast_Target": raycast}
-    c.update(fields)
-    return c
+def image(colour, sprite="Rounded", radius=36, raycast=True):
+    return kit.image(sprite, colour, raycast, Corner_Radius=radius)
 
 
-def text(value, size=48, color="#ffffff", align="Middle_Center"):
-    return {"type": "Text", "Text": value, "Font_Size": size, "Color": hex_color(color), "Alignment": align}
+def text(value, size=48, colour="#ffffff"):
+    return kit.text(value, size, colour)
 
 
 def shadow(distance=(0, -8), softness=14, alpha=0.25):
-    return {"type": "Shadow", "Effect_Color": [0.1, 0.12, 0.2, alpha], "Effect_Distance": list(distance),
-            "Softness": softness}
+    return kit.shadow(distance, alpha, softness, (0.1, 0.12, 0.2))
 
 
 def button(name, label, color, position, size, call, icon=None):
-    children = [obj("Label", components=[rect((0, 0), (1, 1), size=(0, 0)), text(label, 46)])]
+    children = [obj("Label", components=[rect((0, 0), anchor_max=(1, 1), size=(0, 0)), text(label, 46)])]
     if icon:
-        children.insert(0, obj("Icon", components=[rect((0, 0.5), (0, 0.5), position=(62, 0), size=(60, 60)),
+        children.insert(0, obj("Icon", components=[rect((0, 0.5), anchor_max=(0, 0.5), pos=(62, 0), size=(60, 60)),
                                                    image([1, 1, 1, 1], sprite=icon, raycast=False)]))
-        children[1]["components"][0] = rect((0, 0), (1, 1), position=(30, 0), size=(-60, 0))
-    return obj(name, components=[rect(position=position, size=size), image(hex_color(color), sprite="Pill"),
+        children[1]["components"][0] = rect((0, 0), anchor_max=(1, 1), pos=(30, 0), size=(-60, 0))
+    return obj(name, components=[rect(pos=position, size=size), image(hex_color(color), sprite="Pill"),
                                  shadow(), {"type": "Button", "On_Click": [{"target": "Canvas/Touch_Surface", "call": call}]}],
                children=children)
 
@@ -186,23 +152,23 @@ for i, (c, icon) in enumerate(zip(["#ffd166", "#ef476f", "#06d6a0", "#118ab2", "
 
 ui = obj("Canvas", components=[{"type": "Canvas", "Reference_Resolution": [1080, 1920], "Screen_Match": "Expand"},
                                rect()], children=[
-    obj("Touch_Surface", components=[rect((0, 0), (1, 1), size=(0, 0)), image([1, 1, 1, 0], sprite="Rect"), {
+    obj("Touch_Surface", components=[rect((0, 0), anchor_max=(1, 1), size=(0, 0)), image([1, 1, 1, 0], sprite="Rect"), {
         "type": "Sample_Controller", "Sky": "Day_Sky", "Evening_Sky": "Evening_Sky", "Crates": crate_names,
         "Confetti": "Confetti", "Status_Text": "Canvas/Top_Bar/Status", "View_Camera": "Main_Camera"}]),
-    obj("Top_Bar", components=[rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), position=(0, -70), size=(560, 120)),
+    obj("Top_Bar", components=[rect((0.5, 1), anchor_max=(0.5, 1), pivot=(0.5, 1), pos=(0, -70), size=(560, 120)),
                                image([1, 1, 1, 0.92], sprite="Pill"), shadow()], children=[
-        obj("Coin", components=[rect((0, 0.5), position=(70, 0), size=(80, 80)), image([1, 1, 1, 1], sprite="Coin", raycast=False)]),
-        obj("Status", components=[rect((0, 0), (1, 1), position=(40, 0), size=(-100, 0)), text("Tap to squash!", 50, "#3d405b")]),
+        obj("Coin", components=[rect((0, 0.5), pos=(70, 0), size=(80, 80)), image([1, 1, 1, 1], sprite="Coin", raycast=False)]),
+        obj("Status", components=[rect((0, 0), anchor_max=(1, 1), pos=(40, 0), size=(-100, 0)), text("Tap to squash!", 50, "#3d405b")]),
     ]),
-    obj("Card", components=[rect((0.5, 0), (0.5, 0), pivot=(0.5, 0), position=(0, 60), size=(980, 560)),
+    obj("Card", components=[rect((0.5, 0), anchor_max=(0.5, 0), pivot=(0.5, 0), pos=(0, 60), size=(980, 560)),
                             image(hex_color("#ffffff", 0.94), radius=56), shadow((0, -10), 24, 0.25)], children=[
-        obj("Title", components=[rect((0, 1), (1, 1), pivot=(0.5, 1), position=(0, -30), size=(-80, 80)),
+        obj("Title", components=[rect((0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, -30), size=(-80, 80)),
                                  text("Zorv runtime sample", 56, "#3d405b")]),
-        obj("Scroll_View", components=[rect((0, 1), (1, 1), pivot=(0.5, 1), position=(0, -130), size=(-60, 230)),
+        obj("Scroll_View", components=[rect((0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, -130), size=(-60, 230)),
                                        image(hex_color("#eef1f8"), radius=40), {"type": "Rect_Mask"},
                                        {"type": "Scroll_Rect", "Content": "Canvas/Card/Scroll_View/Content",
                                         "Horizontal": True, "Vertical": False}], children=[
-            obj("Content", components=[rect((0, 0.5), (0, 0.5), pivot=(0, 0.5), position=(0, 0), size=(1540, 210)),
+            obj("Content", components=[rect((0, 0.5), anchor_max=(0, 0.5), pivot=(0, 0.5), pos=(0, 0), size=(1540, 210)),
                                        {"type": "Horizontal_Layout_Group", "Spacing": 24,
                                         "Padding": {"Left": 24, "Right": 24, "Top": 10, "Bottom": 10},
                                         "Child_Alignment": "Middle_Left"}], children=items)]),
@@ -211,11 +177,6 @@ ui = obj("Canvas", components=[{"type": "Canvas", "Reference_Resolution": [1080,
     ]),
 ])
 
-scene = {"objects": world + [ui]}
-with open(os.path.join(HERE, "sample_scene.json"), "w") as f:
-    json.dump(scene, f, indent=1)
-    f.write("\n")
-with open(os.path.join(HERE, "manifest.json"), "w") as f:
-    json.dump({"layers": ["Default", "UI"], "scenes": {"Sample": "sample/sample_scene.json"}}, f, indent=2)
-    f.write("\n")
+kit.write(os.path.join(HERE, "sample_scene.json"), {"objects": world + [ui]})
+kit.write(os.path.join(HERE, "manifest.json"), {"layers": ["Default", "UI"], "scenes": {"Sample": "sample/sample_scene.json"}})
 print("wrote sample_scene.json and manifest.json")

@@ -14,11 +14,13 @@ How a bonus level runs (see Level_Section_Starter in game/levels/level_section.h
 The section object is scaled down so that the drop's disc (radius 1.6, 2.4 to 2.8 high in its own
 units) covers the road; the falling props scale themselves back up to their usual size.
 """
-import copy
-import json
+import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parents[1] / "tools"))
+import content_kit as kit  # noqa: E402
+
 LEVELS = HERE.parent / "levels"
 
 SECTION_SCALE = 0.35
@@ -31,10 +33,6 @@ FALLING = [("Drop_Hay_Bale", "Prop_Hay_Bale"), ("Drop_Townsfolk", "Prop_Townsfol
 # Bonus level, the regular level it is built on, how many props fall.
 BONUS = [("Bonus_Level_01", "level_04.json", 12), ("Bonus_Level_02", "level_09.json", 14),
          ("Bonus_Level_03", "level_14.json", 16)]
-
-
-def write(path, data):
-    path.write_text(json.dumps(data, indent=1) + "\n")
 
 
 def falling_prop(name, crushable):
@@ -57,7 +55,7 @@ def without_hazards(level):
 
 
 def bonus_level(base_file, count):
-    level = without_hazards(copy.deepcopy(json.loads((LEVELS / "scenes" / base_file).read_text())))
+    level = without_hazards(kit.read(LEVELS / "scenes" / base_file))
     level["objects"].append({
         "name": "Drop_Section",
         "position": [0, 0, SECTION_Z],
@@ -74,13 +72,13 @@ def main():
     manifest = {"scenes": {}, "prefabs": {}}
     for name, crushable in FALLING:
         file = "prefabs/" + name.lower() + ".json"
-        write(HERE / file, falling_prop(name, crushable))
+        kit.write(HERE / file, falling_prop(name, crushable))
         manifest["prefabs"][name] = "sections/" + file
     for name, base, count in BONUS:
         file = "scenes/" + name.lower() + ".json"
-        write(HERE / file, bonus_level(base, count))
+        kit.write(HERE / file, bonus_level(base, count))
         manifest["scenes"][name] = "sections/" + file
-    write(HERE / "manifest.json", manifest)
+    kit.write(HERE / "manifest.json", manifest)
 
 
 if __name__ == "__main__":

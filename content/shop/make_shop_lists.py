@@ -11,7 +11,11 @@ List 1 is the one the default remote value selects; lists 0 and 2 reuse its item
 prices, so the same pieces dress the giant whichever list is active.
 """
 import json
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+import content_kit as kit  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 
@@ -177,29 +181,22 @@ def pick_2(name, tier, state, price, watch_ads, level):
     return entry
 
 
-def write(path, data):
-    path.write_text(json.dumps(data, indent=1) + "\n")
-
-
 def main():
     lists = [("Shop_List_0", pick_0), ("Shop_List_1", pick_1), ("Shop_List_2", pick_2)]
     prefabs = {}
     for name, pick in lists:
         file = name.lower() + ".json"
-        write(HERE / file, shop_list(name, pick))
+        kit.write(HERE / file, shop_list(name, pick))
         prefabs[name] = "shop/" + file
     catalogue = {
         "name": "Shop_Catalogue",
         "components": [{"type": "Shop_Control", "Shop_Lists": [name for name, _ in lists]}],
         "children": [{"prefab": name} for name, _ in lists],
     }
-    write(HERE / "shop_catalogue.json", catalogue)
+    kit.write(HERE / "shop_catalogue.json", catalogue)
     prefabs["Shop_Catalogue"] = "shop/shop_catalogue.json"
-    manifest_path = HERE / "manifest.json"
-    manifest = json.loads(manifest_path.read_text()) if manifest_path.exists() else {}
-    manifest.setdefault("prefabs", {}).update(prefabs)
-    write(manifest_path, manifest)
-    counts = {name: sum(1 for _ in json.dumps(json.loads((HERE / (name.lower() + ".json")).read_text()))
+    kit.update_manifest(HERE / "manifest.json", prefabs=prefabs)
+    counts = {name: sum(1 for _ in json.dumps(kit.read(HERE / (name.lower() + ".json")))
                         .split('"Shop_Item"')) - 1 for name, _ in lists}
     print("items per list:", counts)
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes the two shop screens and their item buttons (portrait 1080 x 1920):
 shop_screen_v01.json, shop_item_button_v01.json, shop_screen_v02.json, shop_item_button_v02.json."""
-import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools"))
+import content_kit as kit  # noqa: E402
+
 CATEGORIES = [["Hair"], ["Upper_Wear"], ["Lower_Wear"], ["Shoes"], ["Tatoo"], ["Foot_FX"]]
 CATEGORY_ICONS = ["Crown", "Star", "Gift", "Arrow_Down", "Heart", "Plus"]
 TIER_NAMES = ["STYLISH", "GLAMOUR", "VIP"]
@@ -15,37 +18,11 @@ POSES = [((0, 2.7, 2.0), (12, 180, 0), 38), ((0, 2.0, 3.0), (8, 180, 0), 45), ((
          ((0, 0.5, 2.4), (8, 180, 0), 40), ((0, 1.9, 2.8), (8, 180, 0), 45), ((0, 1.0, 4.0), (12, 180, 0), 50)]
 
 
-def rect(amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
-    return {"type": "Rect_Transform", "Anchor_Min": list(amin), "Anchor_Max": list(amax or amin),
-            "Pivot": list(pivot), "Anchored_Position": list(pos), "Size_Delta": list(size)}
-
-
-def full():
-    return rect((0, 0), (1, 1), size=(0, 0))
-
-
-def ui(name, components, children=None, active=True):
-    o = {"name": name, "layer": "UI", "components": components}
-    if children:
-        o["children"] = children
-    if not active:
-        o["active"] = False
-    return o
-
-
-def image(sprite="Rect", colour="#ffffff", raycast=False, **extra):
-    d = {"type": "Image", "Sprite": sprite, "Color": colour, "Raycast_Target": raycast}
-    d.update(extra)
-    return d
+rect, full, ui, image, button = kit.rect, kit.fill, kit.ui, kit.image, kit.click
 
 
 def text(value, size=40, colour="#ffffff", align="Middle_Center"):
-    return {"type": "Text", "Text": value, "Font_Size": size, "Color": colour, "Alignment": align,
-            "Best_Fit": True, "Wrap": False, "Min_Font_Size": 14}
-
-
-def button(target, call):
-    return {"type": "Button", "On_Click": [{"target": target, "call": call}]}
+    return kit.text(value, size, colour, align, Best_Fit=True, Wrap=False, Min_Font_Size=14)
 
 
 def label(name, value, pos, size, font=40, colour="#ffffff", active=True):
@@ -140,10 +117,10 @@ def item_button_v02():
 
 
 def screen_v01():
-    panel = ui("Panel", [rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 880)),
+    panel = ui("Panel", [rect((0, 0), anchor_max=(1, 0), pivot=(0.5, 0), size=(0, 880)),
                          image("Rounded", "#241a3a", True, Corner_Radius=48)],
                [label("Title", "SHOP", (0, 370), (600, 100), 72),
-                scroll("Scroll", "Panel/Scroll", rect((0, 0.5), (1, 0.5), pos=(0, -20), size=(-40, 440)), 400)])
+                scroll("Scroll", "Panel/Scroll", rect((0, 0.5), anchor_max=(1, 0.5), pos=(0, -20), size=(-40, 440)), 400)])
     return ui("Shop_Screen_v01",
               [full(), {"type": "Shop_Screen_v01", "Item_Button_Prefab": "Shop_Item_Button_v01",
                         "Scroll_Rect": "Panel/Scroll", "Shop_Menu_Content": "Panel/Scroll/Content",
@@ -170,7 +147,7 @@ def screen_v02():
                       active=(t == 0)) for t in range(3)]
     menus = [ui("Shop_Menu_%d" % t, [full()],
                 [scroll("Scroll", "Panel/Shop_Menu_%d/Scroll" % t,
-                        rect((0, 0.5), (1, 0.5), pos=(0, 60), size=(-40, 290)), 270)], active=(t == 0))
+                        rect((0, 0.5), anchor_max=(1, 0.5), pos=(0, 60), size=(-40, 290)), 270)], active=(t == 0))
              for t in range(3)]
     unlock = ui("Unlock_Buttons",
                 [rect((0.5, 0), pos=(0, 140), size=(1000, 170)),
@@ -192,7 +169,7 @@ def screen_v02():
                      ui("Price", [rect(pos=(80, -25), size=(180, 60)), text("0", 44)])]),
                  label("Play_More_Text", "PLAY MORE TO EARN COINS!", (0, 0), (900, 100), 48, "#f2c94c",
                        active=False)])
-    panel = ui("Panel", [rect((0, 0), (1, 0), pivot=(0.5, 0), size=(0, 900))],
+    panel = ui("Panel", [rect((0, 0), anchor_max=(1, 0), pivot=(0.5, 0), size=(0, 900))],
                backgrounds + menus + [unlock,
                                       ui("Tier_Buttons", [rect((0.5, 1), pos=(0, 0), size=(1040, 10)),
                                                           {"type": "Tier_Buttons_v02",
@@ -221,6 +198,4 @@ def screen_v02():
 
 for name, build in [("shop_screen_v01", screen_v01), ("shop_item_button_v01", item_button_v01),
                     ("shop_screen_v02", screen_v02), ("shop_item_button_v02", item_button_v02)]:
-    with open(os.path.join(HERE, name + ".json"), "w") as f:
-        json.dump(build(), f, indent=1)
-        f.write("\n")
+    kit.write(os.path.join(HERE, name + ".json"), build())

@@ -11,10 +11,13 @@ the catalogue has the item in use. Pieces are shells a little larger than the gi
 item covers what the giant wears underneath. An item on both legs has one piece per leg, and those act
 together. Coordinates are in the local frame of the part (the giant faces +z).
 """
-import json
+import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parents[1] / "tools"))
+import content_kit as kit  # noqa: E402
+
 GIANT = HERE.parent / "levels" / "prefabs" / "giant.json"
 
 SKIN = "#f2c29b"
@@ -35,16 +38,10 @@ MOUNTS = {
 }
 
 
-def mesh(name, shape, size, color, position=(0, 0, 0), offset=None, rotation=None, radius=None):
-    c = {"type": "Mesh_Renderer", "Shape": shape, "Size": list(size), "Color": color}
-    if offset:
-        c["Offset"] = list(offset)
-    if radius is not None:
-        c["Corner_Radius"] = radius
-    o = {"name": name, "position": list(position), "components": [c]}
-    if rotation:
-        o["rotation"] = list(rotation)
-    return o
+def mesh(name, shape, size, colour, position=(0, 0, 0), offset=None, rotation=None, radius=None):
+    fields = {} if radius is None else {"Corner_Radius": radius}
+    return kit.obj(name, position=position, rotation=rotation or None,
+                   components=[kit.mesh(shape, size, colour, offset=offset, **fields)])
 
 
 def piece(name, places, parts):
@@ -252,10 +249,6 @@ WARDROBES = {"Wardrobe_Head": HEAD, "Wardrobe_Torso": TORSO, "Wardrobe_Arm": ARM
              "Wardrobe_Thigh": THIGH, "Wardrobe_Shin": SHIN, "Wardrobe_Ankle": ANKLE}
 
 
-def write(path, data):
-    path.write_text(json.dumps(data, indent=1) + "\n")
-
-
 def find(obj, path):
     for name in path.split("/"):
         obj = next((c for c in obj.get("children", []) if c.get("name") == name), None)
@@ -268,9 +261,7 @@ def hook_into_giant():
     if not GIANT.exists():
         print("no giant at", GIANT, "- wardrobes written, not hooked")
         return
-    text = GIANT.read_text()
-    indent = 2 if text.startswith('{\n  "') else 1  # keep the file's own layout
-    giant = json.loads(text)
+    giant = kit.read(GIANT)
     for path, prefab in MOUNTS.items():
         part = find(giant, path)
         if part is None:
@@ -278,18 +269,16 @@ def hook_into_giant():
         children = [c for c in part.get("children", []) if not str(c.get("prefab", "")).startswith("Wardrobe_")]
         children.append({"prefab": prefab, "name": "Wardrobe"})
         part["children"] = children
-    GIANT.write_text(json.dumps(giant, indent=indent) + "\n")
+    kit.write(GIANT, giant)
 
 
 def main():
-    manifest_path = HERE / "manifest.json"
-    manifest = json.loads(manifest_path.read_text()) if manifest_path.exists() else {}
-    prefabs = manifest.setdefault("prefabs", {})
+    prefabs = {}
     for name, pieces in WARDROBES.items():
         file = name.lower() + ".json"
-        write(HERE / file, {"name": name, "children": pieces})
+        kit.write(HERE / file, {"name": name, "children": pieces})
         prefabs[name] = "shop/" + file
-    write(manifest_path, manifest)
+    kit.update_manifest(HERE / "manifest.json", prefabs=prefabs)
     hook_into_giant()
     names = sorted({p["name"] for pieces in WARDROBES.values() for p in pieces})
     print(len(names), "items have pieces")

@@ -2,9 +2,12 @@
 """Writes the prefabs of the user interface: ui_canvas.json (every screen, popup and hint for a portrait
 phone on a 1080 x 1920 canvas) and confetti.json (the finish confetti, kept in front of the camera).
 Edit them here and run it again (python3 ui_canvas_layout.py)."""
-import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
+import content_kit as kit  # noqa: E402
 
 WHITE = [1, 1, 1, 1]
 INK = [0.13, 0.14, 0.2, 1]
@@ -18,42 +21,7 @@ PANEL = "#fdf6e9"
 CLEAR = [0, 0, 0, 0]
 
 
-def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stretch=False):
-    if stretch:
-        return {"type": "Rect_Transform", "Anchor_Min": [0, 0], "Anchor_Max": [1, 1], "Size_Delta": [0, 0]}
-    return {"type": "Rect_Transform", "Anchor_Min": list(anchor), "Anchor_Max": list(anchor), "Pivot": list(pivot),
-            "Anchored_Position": list(pos), "Size_Delta": list(size)}
-
-
-def obj(name, components, children=(), active=True, rotation=None):
-    o = {"name": name, "layer": "UI", "components": list(components)}
-    if not active:
-        o["active"] = False
-    if rotation is not None:
-        o["rotation"] = [0, 0, rotation]
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def image(sprite="Rect", color=WHITE, raycast=False, **extra):
-    c = {"type": "Image", "Sprite": sprite, "Color": color, "Raycast_Target": raycast}
-    c.update(extra)
-    return c
-
-
-def text(value, size=56, color=WHITE, align="Middle_Center", **extra):
-    c = {"type": "Text", "Text": value, "Font_Size": size, "Color": color, "Alignment": align}
-    c.update(extra)
-    return c
-
-
-def shadow(distance=(0, -8), alpha=0.35):
-    return {"type": "Shadow", "Effect_Color": [0, 0, 0, alpha], "Effect_Distance": list(distance), "Softness": 6}
-
-
-def click(target, call):
-    return {"type": "Button", "On_Click": [{"target": target, "call": call}]}
+rect, image, text, shadow, click, obj = kit.rect, kit.image, kit.text, kit.shadow, kit.click, kit.ui
 
 
 def label(name, value, size=56, color=WHITE, pos=(0, 0), box=(900, 120), anchor=(0.5, 0.5), align="Middle_Center",
@@ -88,7 +56,7 @@ def text_button(name, caption, target, call, pos, size=(520, 130), color=(1, 1, 
 
 
 def dim_background():
-    return obj("Background", [rect(stretch=True), image("Rect", DIM, True)])
+    return obj("Background", [kit.fill(), image("Rect", DIM, True)])
 
 
 def coin_counter(name, text_name, value, height, pos, anchor, pivot, background=True):
@@ -109,7 +77,7 @@ def coin_counter(name, text_name, value, height, pos, anchor, pivot, background=
 
 def screen_touch():
     # Everything the screens above let through lands here and goes to the input router.
-    return obj("Screen_Touch", [rect(stretch=True), image("Rect", CLEAR, True), {"type": "Screen_Touch"}])
+    return obj("Screen_Touch", [kit.fill(), image("Rect", CLEAR, True), {"type": "Screen_Touch"}])
 
 
 PRAISE = ["COOL!", "AWESOME!", "GREAT!", "AMAZING!", "WOW!", "SUPER!", "PERFECT!"]
@@ -119,7 +87,7 @@ PRAISE_COLORS = ["#ffd93d", "#6bcBff", "#7CFC9A", "#ff8fab", "#ffb347", "#c3a6ff
 def game_screen():
     progress = obj("Progress_Bar", [rect((0.5, 1), (0, -300), (640, 40)), image("Pill", [0, 0, 0, 0.4]),
                                     {"type": "Progress_Bar", "Progress_Fill": "Game_Screen/Progress_Bar/Fill"}],
-                   [obj("Fill", [rect(stretch=True), image("Pill", GREEN, Fill_Amount=0)]),
+                   [obj("Fill", [kit.fill(), image("Pill", GREEN, Fill_Amount=0)]),
                     icon("Start", "Circle", 64, (-350, 0), WHITE, extra=[shadow((0, -4), 0.3)]),
                     icon("Finish", "Star", 92, (355, 0), GOLD, extra=[shadow((0, -4), 0.3)])])
     words = [obj(w, [rect((0.5, 0.5), (0, 0), (960, 200)),
@@ -139,7 +107,7 @@ def game_screen():
                                       click("Game_Screen", "Game_Screen.Next_Button_Clicked")],
                       [icon("Icon", "Play", 90)], active=False)
     coins = coin_counter("Coins", "Coins_Text", "0", 110, (-40, -95), (1, 1), (1, 1))
-    comps = [rect(stretch=True), {"type": "Game_Screen", "Coins_Indicator": "Game_Screen/Coins/Coins_Text",
+    comps = [kit.fill(), {"type": "Game_Screen", "Coins_Indicator": "Game_Screen/Coins/Coins_Text",
                                   "Coins_Indicator_Group": "Game_Screen/Coins", "Progress_Bar": "Game_Screen/Progress_Bar",
                                   "Rotate_Button": "Game_Screen/Rotate_Button", "Next_Button": "Game_Screen/Next_Button",
                                   "Tap_To_Start_Button": "Game_Screen/Tap_To_Start_Button",
@@ -154,7 +122,7 @@ def game_screen():
 
 
 def home_screen():
-    return obj("Home_Screen", [rect(stretch=True), image("Rect", [0.16, 0.5, 0.95, 0.92], True),
+    return obj("Home_Screen", [kit.fill(), image("Rect", [0.16, 0.5, 0.95, 0.92], True),
                                {"type": "Home_Screen"}],
                [label("Title", "ZORV", 220, WHITE, (0, 380), (960, 300)),
                 label("Subtitle", "Step big. Crush everything.", 60, WHITE, (0, 180), (960, 120)),
@@ -186,7 +154,7 @@ def tutorial_elements():
                                   "Name": "Swipe", "Interpolation": "Smooth",
                                   "Position": [{"Time": 0, "Value": [-220, 0, 0]}, {"Time": 0.8, "Value": [220, 0, 0]}]}]}]),
                  label("Hint", "SWIPE FREELY", 64, WHITE, (0, -200), (900, 110))], active=False)
-    return obj("Tutorial_Elements", [rect(stretch=True), {"type": "Tutorial_Elements",
+    return obj("Tutorial_Elements", [kit.fill(), {"type": "Tutorial_Elements",
                                                           "Swipe_Freely": "Tutorial_Elements/Swipe_Freely",
                                                           "Tap_And_Hold": "Tutorial_Elements/Tap_And_Hold"}],
                [tap_and_hold, swipe])
@@ -198,7 +166,7 @@ def panel(name, size, pos=(0, 0), children=()):
 
 
 def level_failed_screen():
-    return obj("Level_Failed_Screen", [rect(stretch=True), {"type": "Level_Failed_Screen"}],
+    return obj("Level_Failed_Screen", [kit.fill(), {"type": "Level_Failed_Screen"}],
                [dim_background(),
                 label("Title", "LEVEL FAILED", 130, RED, (0, 520), (1000, 180)),
                 icon("Broken_Heart", "Heart", 260, (0, 230), RED),
@@ -256,11 +224,11 @@ def level_completed_screen():
                            (0, -250), (760, 220), GREEN, "Video", active=False,
                            extra=[{"type": "RV_Multiplier_Button", "Multiplier": 3}],
                            children=[label("Offer_Coins", "0", 56, GOLD, (150, -78), (300, 70), with_shadow=True)])
-    offer = obj("Offer_Buttons", [rect(stretch=True)],
+    offer = obj("Offer_Buttons", [kit.fill()],
                 [gauge(), button_3x,
                  text_button("No_Thanks_Button", "No, thanks", "Level_Completed_Screen", "Level_Completed_Screen.Next_Clicked",
                              (0, -620))])
-    after = obj("After_Offer_Buttons", [rect(stretch=True)],
+    after = obj("After_Offer_Buttons", [kit.fill()],
                 [big_button("Continue_Button", "CONTINUE", "Level_Completed_Screen", "Level_Completed_Screen.Next_Clicked",
                             (0, -420), (720, 210), GREEN, "Play")], active=False)
     earned = obj("Earned", [rect((0.5, 0.5), (-100, 400), (600, 150)), image("Pill", [0, 0, 0, 0.4])],
@@ -271,7 +239,7 @@ def level_completed_screen():
                  [label("Finish_Multiply_Text", "1X", 76, WHITE, (0, 0), (190, 120))], rotation=-8)
     stars = [icon("Star_%d" % i, "Star", s, (x, y), GOLD, extra=[shadow((0, -6), 0.3)])
              for i, (x, y, s) in enumerate([(-200, 700, 130), (0, 740, 170), (200, 700, 130)])]
-    comps = [rect(stretch=True), {"type": "Level_Completed_Screen", "RV_Multiplier_Type": "Gauge",
+    comps = [kit.fill(), {"type": "Level_Completed_Screen", "RV_Multiplier_Type": "Gauge",
                                   "Earned_Coins": "Level_Completed_Screen/Earned/Earned_Coins",
                                   "Offer_Coins": "Level_Completed_Screen/Offer_Buttons/Button_3X/Offer_Coins",
                                   "Finish_Multiply_Text": "Level_Completed_Screen/Finish_Badge/Finish_Multiply_Text",
@@ -304,13 +272,13 @@ def not_enough_coins_popup():
         obj("Close_Button", [rect((1, 1), (-40, -40), (140, 140)), image("Circle", RED, True), shadow(),
                              click("Not_Enough_Coins_Popup", "Not_Enough_Coins_Popup.Hide_Offer")],
             [icon("Icon", "Close", 70)])])
-    return obj("Not_Enough_Coins_Popup", [rect(stretch=True), {"type": "Not_Enough_Coins_Popup"}],
+    return obj("Not_Enough_Coins_Popup", [kit.fill(), {"type": "Not_Enough_Coins_Popup"}],
                [dim_background(), body], active=False)
 
 
 def loading_screen():
     # Only its own image fades, so it carries nothing else.
-    return obj("Loading_Screen", [rect(stretch=True), image("Rect", [0.09, 0.1, 0.16, 1], True),
+    return obj("Loading_Screen", [kit.fill(), image("Rect", [0.09, 0.1, 0.16, 1], True),
                                   {"type": "Loading_Screen", "Start_Black": True, "Fade_Image": "Loading_Screen"}])
 
 
@@ -318,7 +286,7 @@ def test_ads_panel():
     # Drawn only when the game runs on its own test ads (desktop and web builds without an ad network).
     banner = obj("Banner", [rect((0.5, 0), (0, 80), (1080, 160)), image("Rect", [0.1, 0.1, 0.1, 0.92])],
                  [label("Label", "TEST BANNER", 48, WHITE, (0, 0), (1000, 140))], active=False)
-    panel = obj("Panel", [rect(stretch=True), image("Rect", [0.02, 0.02, 0.05, 0.96], True)],
+    panel = obj("Panel", [kit.fill(), image("Rect", [0.02, 0.02, 0.05, 0.96], True)],
                 [label("Title", "TEST AD", 110, WHITE, (0, 420), (1000, 160)),
                  icon("Icon", "Video", 300, (0, 120)),
                  label("Countdown", "", 64, GOLD, (0, -140), (900, 110)),
@@ -327,7 +295,7 @@ def test_ads_panel():
                  obj("Ad_Close_Button", [rect((1, 1), (-110, -110), (150, 150)), image("Circle", [1, 1, 1, 0.25], True),
                                          click("Test_Ads_Panel", "Test_Ads_Panel.Close_Clicked")],
                      [icon("Icon", "Close", 70)], active=False)], active=False)
-    return obj("Test_Ads_Panel", [rect(stretch=True),
+    return obj("Test_Ads_Panel", [kit.fill(),
                                   {"type": "Test_Ads_Panel", "Banner": "Test_Ads_Panel/Banner", "Panel": "Test_Ads_Panel/Panel",
                                    "Title": "Test_Ads_Panel/Panel/Title", "Countdown": "Test_Ads_Panel/Panel/Countdown",
                                    "Ad_Close_Button": "Test_Ads_Panel/Panel/Ad_Close_Button",
@@ -365,13 +333,7 @@ def confetti():
                                                {"type": "Stay_In_View", "Distance": 7, "Height": -1.5}]}
 
 
-def write(here, name, prefab):
-    with open(os.path.join(here, name), "w") as out:
-        json.dump(prefab, out, indent=1)
-        out.write("\n")
-
-
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
-    write(here, "ui_canvas.json", ui_canvas())
-    write(here, "confetti.json", confetti())
+    kit.write(os.path.join(here, "ui_canvas.json"), ui_canvas())
+    kit.write(os.path.join(here, "confetti.json"), confetti())

@@ -10,12 +10,14 @@ A level number here is the index of the level just completed (0 = after the firs
 that the shop list authors as Level_Locked are ever granted; an entry for any other item is skipped by
 the game, so the script refuses it. The order of a list is the order of presentation.
 """
-import json
 import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-CONTENT = HERE.parent
+sys.path.insert(0, str(HERE.parents[1] / "tools"))
+import content_kit as kit  # noqa: E402
+
+CONTENT = kit.CONTENT
 
 # Item name, level index. Roughly every two or three levels over the first 20, a mix of free, video
 # and priced items (what each one is comes from the shop list: Watch_Ads, then Price).
@@ -35,7 +37,7 @@ CATALOGUE_ROOT = "Shop_Catalogue"  # the catalogue's instance in the game scene
 
 def item_paths(shop_list_file):
     """Item name -> (path below the list root, Shop_Item fields)."""
-    root = json.loads(shop_list_file.read_text())
+    root = kit.read(shop_list_file)
     found = {}
 
     def walk(node, path):
@@ -78,10 +80,10 @@ def main():
         "children": [{"name": "Unlock_List_%d" % i, "components": [{"type": "Achievement_List"}]}
                      for i in range(len(SCHEDULES))],
     }
-    (HERE / "achievement_control.json").write_text(json.dumps(prefab, indent=1) + "\n")
+    kit.write(HERE / "achievement_control.json", prefab)
 
     game_file = CONTENT / "game" / "game.json"
-    game = json.loads(game_file.read_text())
+    game = kit.read(game_file)
     instance = {"name": "Achievement_Control", "prefab": "Achievement_Control", "overrides": overrides}
     for i, obj in enumerate(game["objects"]):
         if obj.get("name") == "Achievement_Control":
@@ -89,7 +91,7 @@ def main():
             break
     else:
         sys.exit("content/game/game.json has no Achievement_Control object to fill")
-    game_file.write_text(json.dumps(game, indent=1) + "\n")
+    kit.write(game_file, game)
 
 
 if __name__ == "__main__":

@@ -9,30 +9,26 @@ The picture of the item sits in a soft glow in the upper half; under it the item
 Only one group is up at a time, so "Achievement_Show_Screen/Skip_Button" always names one control.
 Run it after editing; the game reads the JSON.
 """
-import json
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+import content_kit as kit  # noqa: E402
 
 GOLD = [1.0, 0.8, 0.2, 1.0]
 WHITE = [1.0, 1.0, 1.0, 1.0]
 GREEN = [0.22, 0.78, 0.42, 1.0]
 PINK = [0.94, 0.28, 0.44, 1.0]
 BLUE = [0.2, 0.55, 0.95, 1.0]
-SHADOW = {"type": "Shadow", "Effect_Color": [0.05, 0.05, 0.12, 0.35], "Effect_Distance": [0, -10], "Softness": 14}
+SHADOW = kit.shadow((0, -10), 0.35, 14, (0.05, 0.05, 0.12))
 
 
-def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5)):
-    return {"type": "Rect_Transform", "Anchor_Min": list(anchor), "Anchor_Max": list(anchor), "Pivot": [0.5, 0.5],
-            "Anchored_Position": list(pos), "Size_Delta": list(size)}
-
-
-def fill():
-    return {"type": "Rect_Transform", "Anchor_Min": [0, 0], "Anchor_Max": [1, 1], "Pivot": [0.5, 0.5],
-            "Anchored_Position": [0, 0], "Size_Delta": [0, 0]}
+rect, fill = kit.rect, kit.fill
 
 
 def label(name, text, size, color=WHITE, pos=(0, 0), box=None):
     return {"name": name,
-            "components": [rect(pos, box) if box else fill(),
+            "components": [rect(pos=pos, size=box) if box else fill(),
                            {"type": "Text", "Text": text, "Font_Size": size, "Color": color,
                             "Alignment": "Middle_Center", "Best_Fit": True}]}
 
@@ -40,13 +36,13 @@ def label(name, text, size, color=WHITE, pos=(0, 0), box=None):
 def button(name, operation, text, color, pos, size=(640, 170), icon=None, font=64):
     children = []
     if icon:
-        children.append({"name": "Icon", "components": [rect((-size[0] / 2 + 90, 0), (96, 96)),
+        children.append({"name": "Icon", "components": [rect(pos=(-size[0] / 2 + 90, 0), size=(96, 96)),
                                                        {"type": "Image", "Sprite": icon, "Raycast_Target": False}]})
         children.append(label("Label", text, font, WHITE, (40, 0), (size[0] - 200, size[1] - 30)))
     else:
         children.append(label("Label", text, font, WHITE, (0, 0), (size[0] - 60, size[1] - 30)))
     return {"name": name,
-            "components": [rect(pos, size),
+            "components": [rect(pos=pos, size=size),
                            {"type": "Image", "Sprite": "Pill", "Color": color, "Raycast_Target": True},
                            SHADOW,
                            {"type": "Button", "On_Click": [{"target": ".", "call": "Achievement_Show_Screen." + operation}]}],
@@ -55,7 +51,7 @@ def button(name, operation, text, color, pos, size=(640, 170), icon=None, font=6
 
 def skip_button(pos, delayed):
     b = {"name": "Skip_Button",
-         "components": [rect(pos, (420, 110)),
+         "components": [rect(pos=pos, size=(420, 110)),
                         {"type": "Image", "Sprite": "Pill", "Color": [1, 1, 1, 0.14], "Raycast_Target": True},
                         {"type": "Button", "On_Click": [{"target": ".", "call": "Achievement_Show_Screen.Skip_Clicked"}]}],
          "children": [label("Label", "No, thanks", 46, [1, 1, 1, 0.85], (0, 0), (380, 90))]}
@@ -88,11 +84,11 @@ screen = {
         label("Title", "NEW ITEM!", 110, GOLD, (0, 700), (900, 160)),
         label("Subtitle", "Unlocked for reaching this level", 44, [1, 1, 1, 0.7], (0, 590), (900, 80)),
         {"name": "Picture",
-         "components": [rect((0, 200), (640, 640))],
+         "components": [rect(pos=(0, 200), size=(640, 640))],
          "children": [
              {"name": "Glow", "components": [fill(), {"type": "Image", "Sprite": "Circle", "Color": [1, 0.9, 0.5, 0.16],
                                                     "Raycast_Target": False}]},
-             {"name": "Item_Image", "components": [rect((0, 0), (520, 520)),
+             {"name": "Item_Image", "components": [rect(size=(520, 520)),
                                                   {"type": "Image", "Sprite": "Gift", "Raycast_Target": False}]},
          ]},
         label("Info_Text", "Free", 96, WHITE, (0, -200), (700, 130)),
@@ -104,11 +100,4 @@ screen = {
     ],
 }
 
-def on_ui_layer(node):
-    node["layer"] = "UI"
-    for child in node.get("children", []):
-        on_ui_layer(child)
-
-
-on_ui_layer(screen)
-Path(__file__).with_name("achievement_show_screen.json").write_text(json.dumps(screen, indent=1) + "\n")
+kit.write(Path(__file__).with_name("achievement_show_screen.json"), kit.on_ui_layer(screen))
