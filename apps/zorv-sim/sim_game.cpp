@@ -41,6 +41,7 @@ bool Visible(const engine::Component* c) { return c && c->Game_Object()->Active_
 
 json Remote_Json(const engine::Remote_Value& value) {
     if (value.Is_Integer()) return value.Integer();
+    if (value.Is_Real()) return value.Real();
     return value.Text();
 }
 

@@ -10,16 +10,32 @@ namespace engine {
 
 const std::string& Remote_Value::Text() const {
     static const std::string empty;
-    return Is_Integer() ? empty : std::get<std::string>(value);
+    return Is_Text() ? std::get<std::string>(value) : empty;
 }
 
 std::string Remote_Value::Describe() const {
     if (Is_Integer()) return std::to_string(Integer());
+    if (Is_Real()) return nlohmann::json(Real()).dump();
     return nlohmann::json(Text()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 namespace {
 using json = nlohmann::json;
+
+Remote_Value From_Json_Number(const json& number) {
+    if (number.is_number_unsigned()) {
+        const auto whole = number.get<std::uint64_t>();
+        if (whole <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return static_cast<std::int64_t>(whole);
+        return number.dump();  // its digits, read as a decimal text beyond 64 bits
+    }
+    if (number.is_number_integer()) return number.get<std::int64_t>();
+    const double real = number.get<double>();
+    // 2^63 is exact in a double; every whole double below it and from -2^63 up converts exactly.
+    if (std::trunc(real) == real && real >= -9223372036854775808.0 && real < 9223372036854775808.0)
+        return static_cast<std::int64_t>(real);
+    return real;
+}
 
 bool Parse_Decimal(const std::string& text, std::int64_t& out) {
     if (text.empty() || text.size() > 20) return false;
@@ -68,21 +84,13 @@ bool Remote_Values_From_Json(const std::string& text, const std::string& where, 
     out.clear();
     for (auto item = parsed.begin(); item != parsed.end(); ++item) {
         const json& value = item.value();
-        if (value.is_number_unsigned()) {
-            auto number = value.get<std::uint64_t>();
-            if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                out[item.key()] = static_cast<std::int64_t>(number);
-                continue;
-            }
-            out[item.key()] = value.dump();
-        } else if (value.is_number_integer()) {
-            out[item.key()] = value.get<std::int64_t>();
+        if (value.is_number()) {
+            out[item.key()] = From_Json_Number(value);
         } else if (value.is_string()) {
             out[item.key()] = value.get<std::string>();
         } else {
-            // Fractions, booleans, null, objects and arrays are handed on as a text (a scalar's JSON, or the
-            // kind of a structure, which a hostile source may nest very deep): the game reads only integers
-            // and decimal texts, and names the key of anything else in a warning.
+            // Booleans, null, objects and arrays are handed on as a text (a scalar's JSON, or the kind of a
+            // structure, which a hostile source may nest very deep): the game names the key in a warning.
             out[item.key()] = value.is_structured() ? std::string(value.type_name()) : value.dump();
         }
     }
@@ -95,8 +103,14 @@ bool Parse_Remote_Override(const std::string& assignment, std::string& key, Remo
     key = assignment.substr(0, equals);
     std::string text = assignment.substr(equals + 1);
     std::int64_t number = 0;
-    if (Parse_Decimal(text, number))
+    if (Parse_Decimal(text, number)) {
         value = number;
+        return true;
+    }
+    // "2.0" and "1e0" on a command line or in a query mean what they mean in the remote file.
+    const json parsed = json::parse(text, nullptr, false);
+    if (!parsed.is_discarded() && parsed.is_number())
+        value = From_Json_Number(parsed);
     else
         value = text;
     return true;
@@ -141,11 +155,19 @@ Remote_Values Remote_Config_Service::Get_Values() const {
 
 void Remote_Config_Service::Warn_Unknown_Keys() const {
     if (defaults.empty()) return;
+    // One line per source however many there are: a hostile source may send a million.
     auto warn = [&](const Remote_Values& layer, const char* source) {
-        for (const auto& [key, value] : layer)
-            if (!defaults.count(key))
-                Log_Warning(std::string("remote config: ") + source + " key \"" + key +
-                            "\" is not one of the game's keys; ignored");
+        constexpr size_t named = 3;
+        std::string names;
+        size_t unknown = 0;
+        for (const auto& [key, value] : layer) {
+            if (defaults.count(key)) continue;
+            if (++unknown <= named) names += std::string(names.empty() ? "" : ", ") + Remote_Value(key).Describe();
+        }
+        if (unknown == 0) return;
+        if (unknown > named) names += " and " + std::to_string(unknown - named) + " more";
+        Log_Warning(std::string("remote config: ") + source + (unknown == 1 ? " key " : " keys ") + names +
+                    (unknown == 1 ? " is" : " are") + " not one of the game's keys; ignored");
     };
     warn(fetched, "fetched");
     warn(overrides, "override");

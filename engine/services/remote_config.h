@@ -10,34 +10,39 @@
 
 namespace engine {
 
-// A remote value: an integer or a text, as the service returns it.
+// A remote value as the service returns it: a 64-bit integer, another number (a fraction, or a whole
+// number beyond 64 bits), or a text.
 class Remote_Value {
 public:
     Remote_Value() = default;
     Remote_Value(std::int64_t number) : value(number) {}
     Remote_Value(int number) : value(static_cast<std::int64_t>(number)) {}
+    Remote_Value(double number) : value(number) {}
     Remote_Value(std::string text) : value(std::move(text)) {}
     Remote_Value(const char* text) : value(std::string(text)) {}
 
     bool Is_Integer() const { return std::holds_alternative<std::int64_t>(value); }
-    bool Is_Text() const { return !Is_Integer(); }
+    bool Is_Real() const { return std::holds_alternative<double>(value); }
+    bool Is_Text() const { return std::holds_alternative<std::string>(value); }
     std::int64_t Integer() const { return Is_Integer() ? std::get<std::int64_t>(value) : 0; }
-    const std::string& Text() const;  // "" for an integer
-    std::string Describe() const;     // 12 or "text", for logs and the trace
+    double Real() const { return Is_Real() ? std::get<double>(value) : 0.0; }
+    const std::string& Text() const;  // "" for a number
+    std::string Describe() const;     // 12, 1.5 or "text", for logs and the trace
 
     bool operator==(const Remote_Value& other) const { return value == other.value; }
 
 private:
-    std::variant<std::int64_t, std::string> value{std::int64_t{0}};
+    std::variant<std::int64_t, double, std::string> value{std::int64_t{0}};
 };
 
 using Remote_Values = std::map<std::string, Remote_Value>;
 
-// The values of a JSON object: integers (and whole numbers such as 2.0) as integers, strings and other
-// numbers as texts; other types are skipped with a warning naming `where` and the key. False (with a
-// warning) when the text is not a JSON object.
+// The values of a JSON object: whole numbers within 64 bits (2, 2.0, 2e0) as integers, other numbers as
+// reals (a whole number beyond 64 bits keeps its digits as a text), strings as texts, and anything else
+// as its JSON text or its kind ("null", "true", "array") for the game to judge. False (with a warning)
+// when the text is not a JSON object.
 bool Remote_Values_From_Json(const std::string& text, const std::string& where, Remote_Values& out);
-// "key=value": a decimal integer value becomes an integer, anything else a text. False when there is no '='
+// "key=value": a value that is a JSON number reads as in a JSON object, anything else is a text. False when there is no '='
 // or no key.
 bool Parse_Remote_Override(const std::string& assignment, std::string& key, Remote_Value& value);
 // A page's query string ("?remote.shop_screen=1&x=2"): the percent-decoded "remote." parameters.

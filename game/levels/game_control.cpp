@@ -178,13 +178,14 @@ void Game_Control::Fixed_Update() {
 // ---- level lists ----
 
 void Game_Control::Remote_Config_Changed() {
-    const std::int64_t index =
-        Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Int("level_list") : 0;
-    if (index >= 0 && index < static_cast<std::int64_t>(Level_Lists.size()) && Level_Lists[index]) {
-        Levels = &Level_Lists[index]->Levels;
-        engine::Log_Info("Game_Control: Remote config level list: " + std::to_string(index));
+    const auto index = Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Number("level_list")
+                                                   : Remote_Config_Control::Config_Number{};
+    if (index.Is == Remote_Config_Control::Config_Number::Kind::Not_A_Number) return;  // warned; the list stays
+    if (index.Within(static_cast<std::int64_t>(Level_Lists.size())) && Level_Lists[index.Value]) {
+        Levels = &Level_Lists[index.Value]->Levels;
+        engine::Log_Info("Game_Control: Remote config level list: " + index.Shown);
     } else {
-        engine::Log_Warning("Game_Control: Remote config level list index is out of range: " + std::to_string(index));
+        engine::Log_Warning("Game_Control: Remote config level list index is out of range: " + index.Shown);
     }
 }
 

@@ -8,11 +8,20 @@
 
 ZORV_COMPONENT(Level_Finish_Configurator, 0) { Field("Finish_Sets", &Level_Finish_Configurator::Finish_Sets); }
 
-void Level_Finish_Configurator::Start() { Activate_Finish_Type(Play_Calls::Get().Remote_Int("level_finish")); }
+void Level_Finish_Configurator::Start() {
+    using Kind = Remote_Config_Control::Config_Number::Kind;
+    const auto finish_type = Play_Calls::Get().Remote_Number("level_finish");
+    engine::Log_Info("Level_Finish_Configurator: Remote config finish type: " + finish_type.Shown);
+    if (finish_type.Is == Kind::Not_A_Number) return;  // warned; the sets stay as authored
+    if (!finish_type.Within(static_cast<std::int64_t>(Finish_Sets.size()))) {
+        engine::Log_Warning("Level_Finish_Configurator: Remote config finish type is out of range: " +
+                            finish_type.Shown + "; the finish sets stay as authored");
+        return;
+    }
+    Activate_Finish_Type(static_cast<int>(finish_type.Value));
+}
 
 void Level_Finish_Configurator::Activate_Finish_Type(int finish_type) {
-    engine::Log_Info("Level_Finish_Configurator: Remote config finish type: " + std::to_string(finish_type));
-    if (finish_type < 0 || finish_type >= static_cast<int>(Finish_Sets.size())) return;
     for (auto* set : Finish_Sets)
         if (set) set->Set_Active(false);
     if (auto* chosen = Finish_Sets[finish_type]) chosen->Set_Active(true);

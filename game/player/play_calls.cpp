@@ -81,10 +81,7 @@ void Play_Calls::Show_Interstitial() {
     if (Zorv::Monetization_Control) Zorv::Monetization_Control->Show_Interstitial();
 }
 
-int Play_Calls::Remote_Int(const std::string& key) {
-    if (!Zorv::Remote_Config_Control) return 0;
-    const auto value = Zorv::Remote_Config_Control->Get_Config_Int(key);
-    // Far outside any list: read as "no such entry" rather than wrapped into one.
-    if (value > INT32_MAX || value < INT32_MIN) return -1;
-    return static_cast<int>(value);
+Remote_Config_Control::Config_Number Play_Calls::Remote_Number(const std::string& key) {
+    if (!Zorv::Remote_Config_Control) return {};
+    return Zorv::Remote_Config_Control->Get_Config_Number(key);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "game/services/remote_config_control.h"
+
 // Everything play asks of the rest of the game (coins, screens, sounds, haptics, analytics, ads,
 // remote values), in one place. The default calls the controllers in the registry and skips any
 // that is absent; tests install their own to watch the order of play's calls.
@@ -36,5 +38,5 @@ public:
     virtual void Send_Level_Fail();
     virtual void Show_Interstitial();
 
-    virtual int Remote_Int(const std::string& key);  // an absent key is 0
+    virtual Remote_Config_Control::Config_Number Remote_Number(const std::string& key);  // an absent key is 0
 };

@@ -1,5 +1,6 @@
 #include "game/services/remote_config_control.h"
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/fields.h"
@@ -33,33 +34,65 @@ std::optional<engine::Remote_Value> Remote_Config_Control::Get_Config_Value(cons
 }
 
 namespace {
-bool Parse_Decimal(const std::string& text, std::int64_t& out) {
+enum class Decimal { Whole, Out_Of_Range, Not_Decimal };
+
+Decimal Parse_Decimal(const std::string& text, std::int64_t& out) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i == text.size()) return false;
+    if (i == text.size()) return Decimal::Not_Decimal;
     std::uint64_t magnitude = 0;
     const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    bool too_large = false;
     for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
+        if (text[i] < '0' || text[i] > '9') return Decimal::Not_Decimal;
         const unsigned digit = static_cast<unsigned>(text[i] - '0');
-        if (magnitude > (limit - digit) / 10) return false;
+        if (too_large || magnitude > (limit - digit) / 10) {
+            too_large = true;
+            continue;
+        }
         magnitude = magnitude * 10 + digit;
     }
+    if (too_large) return Decimal::Out_Of_Range;
     out = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-    return true;
+    return Decimal::Whole;
 }
 }  // namespace
 
-std::int64_t Remote_Config_Control::Config_Value_To_Int(const std::string& key,
-                                                         const std::optional<engine::Remote_Value>& value) {
-    if (!value) return 0;
-    if (value->Is_Integer()) return value->Integer();
-    std::int64_t parsed = 0;
-    if (Parse_Decimal(value->Text(), parsed)) return parsed;
-    engine::Log_Warning("Remote_Config_Control: Remote config value of \"" + key +
-                        "\" is not an integer: " + value->Describe() + "; 0 is used");
-    return 0;
+Remote_Config_Control::Config_Number Remote_Config_Control::Read_Config_Number(
+    const std::string& key, const std::optional<engine::Remote_Value>& value) {
+    using Kind = Config_Number::Kind;
+    Config_Number number;
+    if (!value) return number;
+    number.Shown = value->Is_Text() ? value->Text() : value->Describe();
+    if (value->Is_Integer()) {
+        number.Value = value->Integer();
+        return number;
+    }
+    if (value->Is_Real()) {
+        const double real = value->Real();
+        if (!std::isfinite(real) || std::trunc(real) != real) {
+            number.Is = Kind::Not_A_Number;
+        } else if (real >= -9223372036854775808.0 && real < 9223372036854775808.0) {
+            number.Value = static_cast<std::int64_t>(real);
+            number.Shown = std::to_string(number.Value);
+            return number;
+        } else {
+            number.Is = Kind::Out_Of_Range;
+        }
+    } else {
+        switch (Parse_Decimal(value->Text(), number.Value)) {
+            case Decimal::Whole: number.Shown = std::to_string(number.Value); return number;
+            case Decimal::Out_Of_Range: number.Is = Kind::Out_Of_Range; break;
+            case Decimal::Not_Decimal: number.Is = Kind::Not_A_Number; break;
+        }
+    }
+    if (number.Is == Kind::Not_A_Number) {
+        number.Shown = value->Describe();
+        engine::Log_Warning("Remote_Config_Control: Remote config value of \"" + key +
+                            "\" is not a whole number: " + number.Shown + "; it is ignored");
+    }
+    return number;
 }
 
 void Remote_Config_Control::Start() {

@@ -21,10 +21,21 @@ public:
     // Nothing when the key is absent (from the defaults before the fetch, from the fetched values after).
     std::optional<engine::Remote_Value> Get_Config_Value(const std::string& key) const;
 
-    // How every reader turns a value into a number: an integer as it is, a text holding a decimal
-    // integer parsed, nothing 0. Anything else is 0 too, with one warning naming the key.
-    static std::int64_t Config_Value_To_Int(const std::string& key, const std::optional<engine::Remote_Value>& value);
-    std::int64_t Get_Config_Int(const std::string& key) const { return Config_Value_To_Int(key, Get_Config_Value(key)); }
+    // A value as every reader takes it: a whole number of any numeric type as it is, a text holding a
+    // decimal integer parsed, nothing 0. A whole number beyond 64 bits is out of range; anything else
+    // is no number, and `Read_Config_Number` warns once, naming the key: the reader keeps its choice.
+    struct Config_Number {
+        enum class Kind { Whole, Out_Of_Range, Not_A_Number };
+        Kind Is = Kind::Whole;
+        std::int64_t Value = 0;  // when Whole
+        std::string Shown = "0";  // the value as a log line shows it
+
+        bool Within(std::int64_t count) const { return Is == Kind::Whole && Value >= 0 && Value < count; }
+    };
+    static Config_Number Read_Config_Number(const std::string& key, const std::optional<engine::Remote_Value>& value);
+    Config_Number Get_Config_Number(const std::string& key) const {
+        return Read_Config_Number(key, Get_Config_Value(key));
+    }
 
     static engine::Remote_Values Default_Values();
 

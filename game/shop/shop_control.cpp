@@ -37,14 +37,17 @@ void Shop_Control::Activate_List(int index) {
 }
 
 void Shop_Control::Remote_Config_Changed() {
-    const std::int64_t index = Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Int("shop_list") : 0;
-    if (index < 0 || index >= static_cast<std::int64_t>(Shop_Lists.size())) {
-        engine::Log_Warning("Shop_Control: Remote config shop list index is out of range: " + std::to_string(index));
+    const auto number = Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Number("shop_list")
+                                                    : Remote_Config_Control::Config_Number{};
+    if (number.Is == Remote_Config_Control::Config_Number::Kind::Not_A_Number) return;  // warned; the list stays
+    if (!number.Within(static_cast<std::int64_t>(Shop_Lists.size()))) {
+        engine::Log_Warning("Shop_Control: Remote config shop list index is out of range: " + number.Shown);
         return;
     }
-    const bool switched = static_cast<int>(index) != active_list_;
-    Activate_List(static_cast<int>(index));
-    engine::Log_Info("Shop_Control: Remote config shop list: " + std::to_string(index));
+    const int index = static_cast<int>(number.Value);
+    const bool switched = index != active_list_;
+    Activate_List(index);
+    engine::Log_Info("Shop_Control: Remote config shop list: " + number.Shown);
     // The save may have been loaded into the list that was active before (the fetch came late); the
     // player's states belong to the newly active list too, before anyone reads it.
     if (switched && !loaded_save_data_.empty()) Apply_Save_Data(loaded_save_data_, false);

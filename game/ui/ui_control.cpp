@@ -1,6 +1,7 @@
 #include "game/ui/ui_control.h"
 
 #include "engine/core/fields.h"
+#include "engine/core/log.h"
 #include "game/core/zorv.h"
 #include "game/services/remote_config_control.h"
 #include "game/ui/game_screen.h"
@@ -31,9 +32,14 @@ void UI_Control::Update_All() {
 }
 
 void UI_Control::Show_Shop_Screen() {
-    const auto shop_screen =
-        Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Int("shop_screen") : 0;
-    if (shop_screen == 1) {
+    using Kind = Remote_Config_Control::Config_Number::Kind;
+    const auto shop_screen = Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Number("shop_screen")
+                                                         : Remote_Config_Control::Config_Number{};
+    // 1 opens the tiered shop and any other value the list shop; a value that chooses no screen says so.
+    if (shop_screen.Is == Kind::Out_Of_Range || (shop_screen.Is == Kind::Whole && !shop_screen.Within(2)))
+        engine::Log_Warning("UI_Control: Remote config shop screen is out of range: " + shop_screen.Shown +
+                            "; the list shop screen opens");
+    if (shop_screen.Is == Kind::Whole && shop_screen.Value == 1) {
         if (Shop_Screen_v02) Shop_Screen_v02->Show();
     } else {
         if (Shop_Screen_v01) Shop_Screen_v01->Show();

@@ -44,18 +44,20 @@ void Achievement_Control::Activate_List(int index) {
 }
 
 void Achievement_Control::Remote_Config_Changed() {
-    const std::int64_t index =
-        Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Int("achievement_list") : 0;
-    if (index < 0 || index >= static_cast<std::int64_t>(Achievement_Lists.size())) {
+    const auto index = Zorv::Remote_Config_Control
+                           ? Zorv::Remote_Config_Control->Get_Config_Number("achievement_list")
+                           : Remote_Config_Control::Config_Number{};
+    if (index.Is == Remote_Config_Control::Config_Number::Kind::Not_A_Number) return;  // warned; the list stays
+    if (!index.Within(static_cast<std::int64_t>(Achievement_Lists.size()))) {
         engine::Log_Warning("Achievement_Control: Remote config achievement list index is out of range: " +
-                            std::to_string(index));
+                            index.Shown);
         return;
     }
     // Only levels move: the items' states, and with them everything already granted, stay as they are.
     // An entry that the new list makes due at a level already passed is granted by the next pass.
-    Activate_List(static_cast<int>(index));
+    Activate_List(static_cast<int>(index.Value));
     Update_Unlock_Levels();
-    engine::Log_Info("Achievement_Control: Remote config achievement list: " + std::to_string(index));
+    engine::Log_Info("Achievement_Control: Remote config achievement list: " + index.Shown);
 }
 
 void Achievement_Control::Update_Unlock_Levels() {

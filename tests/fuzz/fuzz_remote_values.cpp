@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     engine::Remote_Values values;
     engine::Remote_Values_From_Json(std::string(reinterpret_cast<const char*>(data), size), "fuzz", values);
-    for (const auto& [key, value] : values) Remote_Config_Control::Config_Value_To_Int(key, value);
+    for (const auto& [key, value] : values) Remote_Config_Control::Read_Config_Number(key, value);
     return 0;
 }

@@ -98,7 +98,8 @@ TEST(Remote_Config, Overrides_Are_Read_From_Assignments_And_Query_Strings) {
     for (const auto& [text, ok, key, expected] :
          {Case{"shop_screen=1", true, "shop_screen", 1}, Case{"level_list=-3", true, "level_list", -3},
           Case{"level_list=two", true, "level_list", "two"},
-          Case{"level_list=1.5", true, "level_list", "1.5"}, Case{"level_list=", true, "level_list", ""},
+          Case{"level_list=1.5", true, "level_list", 1.5}, Case{"level_list=2.0", true, "level_list", 2},
+          Case{"level_list=1e0", true, "level_list", 1}, Case{"level_list=", true, "level_list", ""},
           Case{"=1", false, "", 0}, Case{"shop_screen", false, "", 0}}) {
         std::string parsed_key;
         Remote_Value parsed;
@@ -112,6 +113,30 @@ TEST(Remote_Config, Overrides_Are_Read_From_Assignments_And_Query_Strings) {
         "?remote.shop_screen=1&seed=4&remote.shop_list=hello%20world&remote.level_finish=%32");
     EXPECT_EQ(from_query,
               (Remote_Values{{"shop_screen", 1}, {"shop_list", "hello world"}, {"level_finish", 2}}));
+}
+
+TEST(Remote_Config, Unknown_Keys_Are_Named_In_One_Line_Per_Source_However_Many) {
+    struct Case {
+        int keys;
+        std::string line;
+    };
+    for (const auto& c : {Case{1, "remote config: fetched key \"key_0\" is not one of the game's keys; ignored"},
+                          Case{2, "remote config: fetched keys \"key_0\", \"key_1\" are not one of the game's keys; "
+                                  "ignored"},
+                          Case{20000, "remote config: fetched keys \"key_0\", \"key_1\", \"key_10\" and 19997 more "
+                                      "are not one of the game's keys; ignored"}}) {
+        Remote_Values fetched = {{"level_list", 2}};
+        for (int i = 0; i < c.keys; ++i) fetched["key_" + std::to_string(i)] = i;
+        Scripted_Remote_Config remote;
+        remote.Set_Remote_Values(fetched);
+        Fetch_Counter fetch;
+        Warnings warnings;
+        fetch.Start(remote);
+        remote.Update(Game_Time(1));
+        ASSERT_EQ(fetch.completions, 1);
+        EXPECT_EQ(remote.Get_Values()["level_list"], Remote_Value(2)) << "the game's keys still count";
+        EXPECT_EQ(warnings.lines, std::vector<std::string>{c.line}) << c.keys;
+    }
 }
 
 TEST(File_Remote_Config, Reads_Integers_And_Texts_On_The_Frame_After_The_Fetch) {
@@ -136,9 +161,10 @@ TEST(File_Remote_Config, Reads_Integers_And_Texts_On_The_Frame_After_The_Fetch) 
     Remote_Values values = remote.Get_Values();
     EXPECT_EQ(values["level_list"], Remote_Value(2));
     EXPECT_EQ(values["shop_screen"], Remote_Value("1"));
-    // Anything but an integer or a text is handed on as its JSON text, for the game to judge and name.
-    EXPECT_EQ(values["level_finish"], Remote_Value("1.0"));
-    EXPECT_EQ(values["shop_list"], Remote_Value("0.5"));
+    // A whole number of any form is an integer; other numbers stay numbers and the rest is handed on
+    // as its JSON text, for the game to judge and name.
+    EXPECT_EQ(values["level_finish"], Remote_Value(1));
+    EXPECT_EQ(values["shop_list"], Remote_Value(0.5));
     EXPECT_EQ(values["achievement_list"], Remote_Value("array"));
     EXPECT_EQ(values.count("extra"), 0u) << "only the game's keys";
     ASSERT_EQ(warnings.lines.size(), 1u);

@@ -48,6 +48,8 @@ struct Flow_Fixture : ::testing::Test {
                                                    {"Level_2_A", "Broken_Level"}};
     nlohmann::json game_control_fields = nlohmann::json::object();
     bool with_joystick = false;
+    // Three empty shop catalogues and three empty unlock schedules, so every remote list key has lists.
+    bool with_catalogues = false;
 
     void SetUp() override {
         engine::Services::Reset_All();
@@ -92,6 +94,20 @@ struct Flow_Fixture : ::testing::Test {
         }
         json game = {{"type", "Game_Control"}, {"Level_Lists", list_refs}};
         for (auto it = game_control_fields.begin(); it != game_control_fields.end(); ++it) game[it.key()] = it.value();
+        json shop = {{"type", "Shop_Control"}};
+        json unlocks = {{"type", "Achievement_Control"}};
+        json catalogues = json::array();
+        if (with_catalogues) {
+            shop["Shop_Lists"] = json::array();
+            unlocks["Achievement_Lists"] = json::array();
+            for (int i = 0; i < 3; ++i) {
+                const std::string n = std::to_string(i);
+                catalogues.push_back({{"name", "Shop_List_" + n}});
+                catalogues.push_back({{"name", "Unlock_List_" + n}, {"components", {{{"type", "Achievement_List"}}}}});
+                shop["Shop_Lists"].push_back("Catalogues/Shop_List_" + n);
+                unlocks["Achievement_Lists"].push_back("Catalogues/Unlock_List_" + n);
+            }
+        }
         json input_components = {{{"type", "Input_Control"}}};
         if (with_joystick) input_components.push_back({{"type", "Joystick_Control"}});
         const char* sections[] = {"Loader_Section",         "Home_Section",         "Game_Section",
@@ -140,8 +156,9 @@ struct Flow_Fixture : ::testing::Test {
                   {{"name", "Lists"}, {"children", list_objects}},
                   {{"name", "Sections"}, {"components", {section_control}}, {"children", section_objects}},
                   {{"name", "Ads"}, {"components", {{{"type", "Monetization_Control"}}}}},
-                  {{"name", "Shop"}, {"components", {{{"type", "Shop_Control"}}}}},
-                  {{"name", "Unlocks"}, {"components", {{{"type", "Achievement_Control"}}}}},
+                  {{"name", "Shop"}, {"components", {shop}}},
+                  {{"name", "Unlocks"}, {"components", {unlocks}}},
+                  {{"name", "Catalogues"}, {"children", catalogues}},
                   ui}}};
     }
 

@@ -200,9 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
         Remote_Case{3, true, "", "Game_Control: Remote config level list index is out of range: 3", "Level_1_A"},
         Remote_Case{2, true, "Game_Control: Remote config level list: 2", "", "Level_2_A"},
         Remote_Case{"2", true, "Game_Control: Remote config level list: 2", "", "Level_2_A"},
-        Remote_Case{"two", true, "Game_Control: Remote config level list: 0",
-                    "Remote_Config_Control: Remote config value of \"level_list\" is not an integer: \"two\"; 0 is used",
-                    "Level_0_A"},
+        Remote_Case{"two", true, "",
+                    "Remote_Config_Control: Remote config value of \"level_list\" is not a whole number: \"two\"; it is "
+                    "ignored",
+                    "Level_1_A"},
         Remote_Case{1, false, "Game_Control: Remote config level list: 1", "", "Level_1_A"}),
     // Stable names, so that the test runner finds each case again.
     [](const auto& info) { return "Case_" + std::to_string(info.index); });

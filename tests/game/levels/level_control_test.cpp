@@ -106,25 +106,40 @@ TEST(Level_Control_End, A_Failure_Asks_For_The_Interstitial_After_A_Second_And_A
 }
 
 struct Finish_Case {
-    int remote;
+    engine::Remote_Value remote;
     std::vector<bool> active_after;
+    Strings warnings;
 };
 
-TEST(Level_Finish_Configurator, The_Remote_Type_Picks_A_Set_Or_Leaves_The_Authored_Ones) {
-    for (const auto& c : {Finish_Case{1, {false, true}}, Finish_Case{0, {true, false}}, Finish_Case{2, {true, true}},
-                          Finish_Case{-1, {true, true}}}) {
+TEST(Level_Finish_Configurator, The_Remote_Type_Picks_A_Set_Or_Leaves_The_Authored_Ones_With_One_Warning) {
+    const std::string out_of_range = "Level_Finish_Configurator: Remote config finish type is out of range: ";
+    const std::string authored = "; the finish sets stay as authored";
+    for (const auto& c :
+         {Finish_Case{1, {false, true}, {}}, Finish_Case{0, {true, false}, {}}, Finish_Case{1.0, {false, true}, {}},
+          Finish_Case{2, {true, true}, {out_of_range + "2" + authored}},
+          Finish_Case{-1, {true, true}, {out_of_range + "-1" + authored}},
+          Finish_Case{"99999999999999999999", {true, true}, {out_of_range + "99999999999999999999" + authored}},
+          Finish_Case{"abc",
+                      {true, true},
+                      {"Remote_Config_Control: Remote config value of \"level_finish\" is not a whole number: "
+                       "\"abc\"; it is ignored"}}}) {
         Level_Fixture play;
         play.calls.Remote["level_finish"] = c.remote;
         std::vector<std::string> lines;
-        const int sink = engine::Add_Log_Sink([&](engine::Log_Level, const std::string& line) { lines.push_back(line); });
+        Strings warnings;
+        const int sink = engine::Add_Log_Sink([&](engine::Log_Level level, const std::string& line) {
+            (level == engine::Log_Level::Warning ? warnings : lines).push_back(line);
+        });
         engine::Object* a = engine::Create_Object("Set_A", play.level_root);
         engine::Object* b = engine::Create_Object("Set_B", play.level_root);
         auto* configurator = play.level_root->Add_Component<Level_Finish_Configurator>();
         configurator->Finish_Sets = {a, b};
         play.Frames(1);
         engine::Remove_Log_Sink(sink);
-        EXPECT_EQ(std::vector<bool>({a->Active_Self(), b->Active_Self()}), c.active_after) << c.remote;
-        EXPECT_EQ(lines, Strings{"Level_Finish_Configurator: Remote config finish type: " + std::to_string(c.remote)});
+        const std::string shown = Remote_Config_Control::Read_Config_Number("level_finish", c.remote).Shown;
+        EXPECT_EQ(std::vector<bool>({a->Active_Self(), b->Active_Self()}), c.active_after) << shown;
+        EXPECT_EQ(lines, Strings{"Level_Finish_Configurator: Remote config finish type: " + shown});
+        EXPECT_EQ(warnings, c.warnings) << shown;
     }
 }
 

@@ -19,7 +19,7 @@
 struct Recorded_Play_Calls : Play_Calls {
     std::vector<std::string> Log;
     int Total = 0, Level = 0;
-    std::map<std::string, int> Remote;
+    std::map<std::string, engine::Remote_Value> Remote;
 
     int Coins() override { return Total; }
     void Set_Coins(int coins) override { Total = coins; }
@@ -46,9 +46,10 @@ struct Recorded_Play_Calls : Play_Calls {
     void Send_Level_Complete() override { Log.push_back("analytics Complete"); }
     void Send_Level_Fail() override { Log.push_back("analytics Fail"); }
     void Show_Interstitial() override { Log.push_back("interstitial"); }
-    int Remote_Int(const std::string& key) override {
+    Remote_Config_Control::Config_Number Remote_Number(const std::string& key) override {
         auto it = Remote.find(key);
-        return it == Remote.end() ? 0 : it->second;
+        if (it == Remote.end()) return {};
+        return Remote_Config_Control::Read_Config_Number(key, it->second);
     }
 
     int Count(const std::string& entry) const {

@@ -80,7 +80,7 @@ TEST(Malformed_Store_File, Is_Set_Aside_Or_Keeps_Its_Valid_Entries) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(Malformed_Remote_Values, Count_As_Zero_And_Name_Their_Key) {
+TEST(Malformed_Remote_Values, Read_As_Whole_Numbers_Or_Name_Their_Key) {
     struct Case {
         const char* json;
         long long expected;
@@ -89,6 +89,7 @@ TEST(Malformed_Remote_Values, Count_As_Zero_And_Name_Their_Key) {
     const Case cases[] = {
         {R"({"level_list": 2})", 2, false},       {R"({"level_list": "2"})", 2, false},
         {R"({"level_list": -1})", -1, false},     {R"({"level_list": 1.5})", 0, true},
+        {R"({"level_list": 2.0})", 2, false},     {R"({"level_list": 1e0})", 1, false},
         {R"({"level_list": "two"})", 0, true},    {R"({"level_list": null})", 0, true},
         {R"({"level_list": true})", 0, true},     {R"({"level_list": {"x": 1}})", 0, true},
         {R"({"level_list": [1]})", 0, true},      {R"({"level_list": " 2"})", 0, true},
@@ -100,7 +101,8 @@ TEST(Malformed_Remote_Values, Count_As_Zero_And_Name_Their_Key) {
         ASSERT_TRUE(engine::Remote_Values_From_Json(c.json, "test", values)) << c.json;
         const auto it = values.find("level_list");
         ASSERT_NE(it, values.end()) << c.json;
-        EXPECT_EQ(Remote_Config_Control::Config_Value_To_Int("level_list", it->second), c.expected) << c.json;
+        const auto read = Remote_Config_Control::Read_Config_Number("level_list", it->second);
+        EXPECT_EQ(read.Is == Remote_Config_Control::Config_Number::Kind::Whole ? read.Value : 0, c.expected) << c.json;
         EXPECT_EQ(warnings.Any_Contains("\"level_list\""), c.warns) << c.json;
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui.h"
@@ -206,14 +207,23 @@ struct Shop_Choice_Fixture : UI_Fixture {
                                       {"Shop_Screen_v02", "Canvas/Shop_Screen_v02"}}}}) {}
 };
 
-TEST(UI_Control, Show_Shop_Screen_Opens_The_Tiered_Shop_Only_For_1) {
+TEST(UI_Control, Show_Shop_Screen_Opens_The_Tiered_Shop_Only_For_1_And_Names_A_Value_That_Picks_No_Screen) {
     struct Case {
         std::optional<engine::Remote_Value> value;
         bool tiered;
+        std::string warning;
     };
-    for (const auto& c : {Case{1, true}, Case{0, false}, Case{2, false}, Case{std::nullopt, false},
-                          Case{engine::Remote_Value("1"), true}}) {
+    const std::string out_of_range = "UI_Control: Remote config shop screen is out of range: ";
+    for (const auto& c :
+         {Case{1, true, ""}, Case{0, false, ""}, Case{1.0, true, ""}, Case{2, false, out_of_range + "2"},
+          Case{-1, false, out_of_range + "-1"}, Case{std::nullopt, false, ""}, Case{engine::Remote_Value("1"), true, ""},
+          Case{engine::Remote_Value("99999999999999999999"), false, out_of_range + "99999999999999999999"},
+          Case{engine::Remote_Value("abc"), false, "Remote_Config_Control: Remote config value of \"shop_screen\""}}) {
         Shop_Choice_Fixture f;
+        std::vector<std::string> warnings;
+        const int sink = engine::Add_Log_Sink([&](engine::Log_Level level, const std::string& line) {
+            if (level == engine::Log_Level::Warning) warnings.push_back(line);
+        });
         ASSERT_EQ(f.load_error, "");
         auto& values = Zorv::Remote_Config_Control->Config_Values;
         if (c.value) {
@@ -222,7 +232,12 @@ TEST(UI_Control, Show_Shop_Screen_Opens_The_Tiered_Shop_Only_For_1) {
             values.erase("shop_screen");
         }
         Zorv::UI_Control->Show_Shop_Screen();
+        engine::Remove_Log_Sink(sink);
         const std::string what = c.value ? c.value->Describe() : "no value";
+        ASSERT_EQ(warnings.size(), c.warning.empty() ? 0u : 1u) << what;
+        if (!c.warning.empty()) {
+            EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << warnings[0];
+        }
         EXPECT_EQ(f.Find("Canvas/Shop_Screen_v02")->Active_Self(), c.tiered) << what;
         EXPECT_EQ(f.Find("Canvas/Shop_Screen_v01")->Active_Self(), !c.tiered) << what;
     }
