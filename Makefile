@@ -29,7 +29,7 @@ play: web
 	@python3 tools/serve.py --host $(HOST) --port $(PORT) build/web/site
 
 desktop: build
-	./build/native/apps/zorv/zorv
+	./build/native/apps/zorv/zorv $(ARGS)
 
 sim: build
 	./build/native/apps/zorv-sim/zorv-sim $(ARGS)

@@ -15,6 +15,7 @@
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/host/app_start.h"
 #include "engine/host/web/web_host.h"
 #include "engine/services/services.h"
@@ -61,14 +62,6 @@ std::shared_ptr<engine::Memory_Content> Unpack(const uint8_t* data, size_t size)
     return nullptr;
 }
 
-// Vibration only while the game screen's switch is on.
-class Switched_Vibration : public engine::Vibration_Haptics {
-protected:
-    void Play_Pattern(engine::Haptic_Type type) override {
-        if (Sound_Switch::Is_On()) Vibration_Haptics::Play_Pattern(type);
-    }
-};
-
 engine::Engine* game_engine = nullptr;
 // The saved game is written only once it has been read: a save before that would overwrite the
 // player's progress with the defaults.
@@ -110,10 +103,11 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
         emscripten_log(level == engine::Log_Level::Warning ? EM_LOG_WARN : EM_LOG_INFO, "%s", text.c_str());
     });
     engine::Install_Web_Services();
-    engine::Services::Set_Haptics(std::make_unique<Switched_Vibration>());
     // No ad network on the web: the game's own test ads, drawn on the canvas.
     engine::Services::Set_Ads(std::make_unique<engine::Test_Ads>());
     engine::Audio::Set_Backend(engine::Open_OpenAL_Audio_Or_Silent());
+    // A new order of the levels past the end of the list on every visit.
+    engine::Random_Seed(engine::Launch_Seed());
     game_engine = new engine::Engine();  // lives as long as the page
     page_trace::Attach(*game_engine, trace != 0);
     std::string error;

@@ -1,5 +1,5 @@
 // The desktop game: a portrait window on the content folder.
-//   zorv [--sample | --scene NAME] [--content DIR] [--size WxH]
+//   zorv [--scene NAME | --sample] [--content DIR] [--size WxH] [--seed N]
 //        [--screenshot FILE.png [--frame N]]   window frame N, then exit (fixed 60 steps a second)
 //        [--offscreen FILE.png [--frame N]]    no window: N fixed frames, then one offscreen frame
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/host/app_start.h"
 #include "engine/host/headless_host.h"
 #include "engine/host/native/desktop_host.h"
@@ -21,8 +22,10 @@
 #include "game/levels/game_control.h"
 
 int main(int argc, char** argv) {
-    std::string scene = "Sample", content_dir = engine::Default_Content_Dir(), offscreen;
-    bool sample = true;
+    std::string scene = "Game", content_dir = engine::Default_Content_Dir(), offscreen;
+    bool sample = false;
+    // A new order of the levels past the end of the list on every launch, unless a run must repeat.
+    uint64_t seed = engine::Launch_Seed();
     engine::Desktop_Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -33,6 +36,13 @@ int main(int argc, char** argv) {
         } else if (a == "--scene" && has_value) {
             scene = argv[++i];
             sample = scene == "Sample";
+        } else if (a == "--seed" && has_value) {
+            char* end = nullptr;
+            seed = std::strtoull(argv[++i], &end, 10);
+            if (!end || *end != 0 || argv[i][0] == 0 || argv[i][0] == '-') {
+                std::fprintf(stderr, "zorv: --seed wants a whole number from 0\n");
+                return 2;
+            }
         } else if (a == "--content" && has_value) {
             content_dir = argv[++i];
         } else if (a == "--size" && has_value) {
@@ -49,8 +59,9 @@ int main(int argc, char** argv) {
             options.Screenshot_Frame = std::max(1, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr,
-                         "usage: zorv [--sample | --scene NAME] [--content DIR] [--size WxH] "
-                         "[--screenshot FILE.png | --offscreen FILE.png] [--frame N]\n");
+                         "usage: zorv [--scene NAME | --sample] [--content DIR] [--size WxH] [--seed N] "
+                         "[--screenshot FILE.png | --offscreen FILE.png] [--frame N]\n"
+                         "  the game opens unless --scene or --sample (the renderer's sample) says otherwise\n");
             return 2;
         }
     }
@@ -67,6 +78,7 @@ int main(int argc, char** argv) {
         });
     }
 
+    engine::Random_Seed(seed);
     engine::Engine engine;
     std::shared_ptr<engine::Content_Source> content = std::make_shared<engine::Directory_Content>(content_dir);
     if (sample) content = engine::Sample_Content(content);

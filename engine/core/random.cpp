@@ -1,6 +1,8 @@
 #include "engine/core/random.h"
 
+#include <chrono>
 #include <cmath>
+#include <random>
 
 namespace engine {
 namespace {
@@ -34,6 +36,18 @@ Pcg32& Generator() {
 }  // namespace
 
 void Random_Seed(uint64_t seed) { Generator().Seed(seed); }
+
+uint64_t Launch_Seed() {
+    uint64_t seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    seed ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) << 17;
+    try {
+        std::random_device device;
+        seed ^= static_cast<uint64_t>(device()) << 32 | device();
+    } catch (...) {
+        // No entropy source: the clocks alone still differ per launch.
+    }
+    return seed;
+}
 
 float Random_Value() { return static_cast<float>(Generator().Next() >> 8) / static_cast<float>((1u << 24) - 1); }
 

@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/core/sequence.h"
 #include "engine/services/services.h"
+#include "game/ui/sound_switch.h"
 
 ZORV_COMPONENT(Audio_Control, 0) {
     Field.Method("Play_Success", &Audio_Control::Play_Success);
@@ -66,18 +67,18 @@ void Audio_Control::Play_Coin_Collect() {
 }
 
 void Audio_Control::Play_Haptic_Success() {
-    engine::Services::Haptics().Play(engine::Haptic_Type::Success);
+    Sound_Switch::Play_Haptic(engine::Haptic_Type::Success);
 }
 void Audio_Control::Play_Haptic_Step() {
-    engine::Services::Haptics().Play(engine::Haptic_Type::Medium_Impact);
+    Sound_Switch::Play_Haptic(engine::Haptic_Type::Medium_Impact);
 }
 void Audio_Control::Play_Haptic_Failure() {
-    engine::Services::Haptics().Play(engine::Haptic_Type::Failure);
+    Sound_Switch::Play_Haptic(engine::Haptic_Type::Failure);
 }
 void Audio_Control::Play_Haptic_Heavy() {}
 // The service has no heavy pattern; a medium impact is the nearest it has, so the continuous one is felt.
 void Audio_Control::Play_Haptic_Medium() {
-    engine::Services::Haptics().Play(engine::Haptic_Type::Medium_Impact);
+    Sound_Switch::Play_Haptic(engine::Haptic_Type::Medium_Impact);
 }
 
 void Audio_Control::Play_Haptic_Continuous() {

@@ -10,6 +10,7 @@
 #include "game/services/monetization_control.h"
 #include "game/shop/shop_control.h"
 #include "game/ui/message_popup.h"
+#include "game/ui/sound_switch.h"
 #include "game/ui/ui_control.h"
 
 ZORV_ENUM(Shop_Item::e_Item_State, "Locked", "Level_Locked", "RV_Locked", "Buyable", "Owned", "In_Use");
@@ -28,7 +29,7 @@ ZORV_COMPONENT(Shop_Item, 0) {
 
 namespace {
 // The shop's own light tap: straight to the haptics service, not through the audio controller.
-void Light_Haptic() { engine::Services::Haptics().Play(engine::Haptic_Type::Light_Impact); }
+void Light_Haptic() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Light_Impact); }
 
 void Invoke(const engine::Callback<>& callback) {
     const engine::Callback<> call = callback;  // the call may replace the stored one

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/services/haptics.h"
 
 namespace engine {
 class Image;
@@ -17,6 +18,8 @@ public:
     engine::Text* State_Text = nullptr;
 
     static bool Is_On();
+    // Every haptic of the game goes through here: none while the switch is off.
+    static void Play_Haptic(engine::Haptic_Type type);
     void Toggle_Clicked();
 
 protected:

@@ -8,7 +8,9 @@ A line {"absent": {...}} says no event of the whole trace matches. {"exit": N} s
 status (default 0). With --twice the scenario runs two times and the traces must be identical.
 """
 import json
+import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -28,8 +30,15 @@ def matches(expected, actual):
 
 def run(sim, script, args):
     with tempfile.TemporaryDirectory() as workdir:
-        # {dir} is the script's folder (prefs and remote files beside it), {tmp} a fresh folder per run.
-        args = [a.replace("{dir}", str(script.parent)).replace("{tmp}", workdir) for a in args]
+        # {dir} is the script's folder (prefs and remote files beside it), {tmp} a fresh folder per run, and
+        # {copy:NAME} a fresh copy of the file NAME beside the script (a store the run may write).
+        def place(arg):
+            for name in re.findall(r"\{copy:([^}]+)\}", arg):
+                shutil.copyfile(script.parent / name, Path(workdir) / name)
+                arg = arg.replace("{copy:" + name + "}", str(Path(workdir) / name))
+            return arg.replace("{dir}", str(script.parent)).replace("{tmp}", workdir)
+
+        args = [place(a) for a in args]
         trace = Path(workdir) / "trace.jsonl"
         result = subprocess.run([sim, *args, "--trace", str(trace), str(script)], capture_output=True, text=True,
                                 timeout=600, cwd=workdir)

@@ -3,7 +3,9 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/sound_source.h"
 #include "engine/core/random.h"
+#include "engine/services/services.h"
 #include "game/services/audio_control.h"
+#include "game/ui/sound_switch.h"
 #include "tests/game/ui/ui_fixture.h"
 
 using nlohmann::json;
@@ -96,6 +98,25 @@ TEST(Audio_Control, Haptics_Go_To_The_Service_By_Type) {
     EXPECT_EQ(f.haptics->Played(), (std::deque<engine::Haptic_Type>{engine::Haptic_Type::Success,
                                                                     engine::Haptic_Type::Medium_Impact,
                                                                     engine::Haptic_Type::Failure}));
+}
+
+TEST(Audio_Control, Every_Haptic_Waits_For_The_Sound_And_Vibration_Switch) {
+    for (const bool on : {true, false}) {
+        Audio_Fixture f(json::array());
+        engine::Services::Prefs().Set_Int(Sound_Switch::Key, on ? 1 : 0);
+        f.Audio().Play_Haptic_Success();
+        f.Audio().Play_Haptic_Step();
+        f.Audio().Play_Haptic_Failure();
+        f.Audio().Play_Haptic_Medium();
+        f.Audio().Play_Haptic_Continuous();
+        f.Run_Seconds(0.3);
+        f.Audio().Stop_Haptic_Continuous();
+        if (on) {
+            EXPECT_GE(f.haptics->Played().size(), 6u);
+        } else {
+            EXPECT_TRUE(f.haptics->Played().empty()) << f.haptics->Played().size() << " played while switched off";
+        }
+    }
 }
 
 TEST(Audio_Control, A_Continuous_Haptic_Restarted_Within_A_Step_Runs_Twice_Over) {

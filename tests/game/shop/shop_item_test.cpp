@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/ui/sound_switch.h"
 #include "tests/game/shop/shop_fixture.h"
 
 namespace shop_test {
@@ -84,6 +85,17 @@ TEST_F(Item_Test, Using_An_Item_In_Use_Announces_Nothing_And_Taps_Once) {
     Load({{{"Hat", State::In_Use, {Group::Hair}}}});
     Item("Hat").Use_Item();
     EXPECT_TRUE(announcements->Heard.empty());
+    EXPECT_EQ(Light_Haptics(), 1);
+}
+
+TEST_F(Item_Test, A_Switched_Off_Sound_And_Vibration_Switch_Silences_The_Items_Taps) {
+    Load({{{"Hat", State::Owned, {Group::Hair}}, {"Cap", State::Owned, {Group::Hair}}}});
+    engine::Services::Prefs().Set_Int(Sound_Switch::Key, 0);
+    Item("Hat").Use_Item();
+    EXPECT_EQ(Item("Hat").State, State::In_Use);
+    EXPECT_EQ(Light_Haptics(), 0);
+    engine::Services::Prefs().Set_Int(Sound_Switch::Key, 1);
+    Item("Cap").Use_Item();
     EXPECT_EQ(Light_Haptics(), 1);
 }
 

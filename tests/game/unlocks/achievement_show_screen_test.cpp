@@ -4,6 +4,7 @@
 
 #include "engine/ui/controls.h"
 #include "game/ui/not_enough_coins_popup.h"
+#include "game/ui/sound_switch.h"
 #include "tests/game/unlocks/unlocks_fixture.h"
 
 namespace unlocks_test {
@@ -57,6 +58,14 @@ TEST_F(Screen_Test, A_Free_Item_Is_Claimed_Worn_And_Completes_At_Once) {
     EXPECT_EQ(events, (Names{"state:Cap=In_Use", "haptic:light_impact", "sound:Menu_Click"}));
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(Screen_Visible());
+}
+
+TEST_F(Screen_Test, A_Switched_Off_Sound_And_Vibration_Switch_Leaves_Out_Every_Haptic) {
+    Load({{{Free_Cap}, {{"Cap", 0}}}});
+    engine::Services::Prefs().Set_Int(Sound_Switch::Key, 0);
+    Run_Unlock_Pass();
+    ASSERT_TRUE(Press("Claim_Button"));
+    EXPECT_EQ(events, (Names{"state:Cap=Owned", "sound:New_Item", "state:Cap=In_Use", "sound:Menu_Click"}));
 }
 
 TEST_F(Screen_Test, Every_Item_Shown_Plays_The_New_Item_Sound_And_Haptic_And_Its_Picture_Grows_In) {
