@@ -15,6 +15,7 @@ namespace engine {
 ZORV_COMPONENT(Collider, 0) {
     Field("Center", &Collider::Center);
     Field("Is_Trigger", &Collider::Is_Trigger);
+    Field("Report_Overlaps_On_Enable", &Collider::Report_Overlaps_On_Enable);
 }
 ZORV_COMPONENT(Box_Collider, 0) {
     Field.Inherit<Collider>();
@@ -220,6 +221,10 @@ struct Physics_System {
                 world.Set_Trigger(c->id_, c->Is_Trigger);
                 c->applied_trigger_ = c->Is_Trigger;
             }
+            if (c->Report_Overlaps_On_Enable != c->applied_report_on_enable_) {
+                world.Set_Report_On_Enable(c->id_, c->Report_Overlaps_On_Enable);
+                c->applied_report_on_enable_ = c->Report_Overlaps_On_Enable;
+            }
             if (c->Owner().Layer != c->applied_layer_) {
                 world.Set_Layer(c->id_, c->Owner().Layer);
                 c->applied_layer_ = c->Owner().Layer;
@@ -380,10 +385,12 @@ void Collider::On_Enable() {
     if (!world.Is_Valid(id_)) {
         applied_shape_ = Shape();
         applied_trigger_ = Is_Trigger;
+        applied_report_on_enable_ = Report_Overlaps_On_Enable;
         applied_layer_ = Owner().Layer;
         applied_pose_ = World_Pose(Owner());
         id_ = world.Add_Collider(applied_shape_, this);
         world.Set_Trigger(id_, applied_trigger_);
+        world.Set_Report_On_Enable(id_, applied_report_on_enable_);
         world.Set_Layer(id_, applied_layer_);
         world.Set_Pose(id_, applied_pose_);
     }

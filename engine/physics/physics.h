@@ -34,6 +34,9 @@ class Collider : public Component {
 public:
     Vec3 Center = Vec3(0);
     bool Is_Trigger = false;
+    // False: a trigger switched on while overlapping something does not hear of it; only overlaps that begin
+    // while it is on are reported.
+    bool Report_Overlaps_On_Enable = true;
 
     Rigidbody* Attached_Rigidbody() const { return body_; }
     physics::Collider_Id Id() const { return id_; }
@@ -53,6 +56,7 @@ private:
     physics::Shape applied_shape_;
     physics::Pose applied_pose_;
     bool applied_trigger_ = false;
+    bool applied_report_on_enable_ = true;
     int applied_layer_ = 0;
 };
 

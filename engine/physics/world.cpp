@@ -24,6 +24,8 @@ struct Collider {
     int layer = 0;
     bool trigger = false;
     bool enabled = true;
+    bool report_on_enable = true;  // a trigger switched on while overlapping reports that overlap
+    bool switched_on = true;       // since the last step: just added or switched on
     uint32_t body = none;
     Pose local;         // on a body: relative to the body's origin
     Pose world;         // now
@@ -670,6 +672,7 @@ struct World::State {
         for (uint64_t key : next_overlaps) {
             if (std::binary_search(overlaps.begin(), overlaps.end(), key)) continue;
             const uint32_t t = uint32_t(key >> 32), o = uint32_t(key & 0xffffffffu);
+            if (colliders[t].switched_on && !colliders[t].report_on_enable) continue;  // there before it
             reports.push_back(
                 {Collider_Id{t, colliders[t].generation}, Collider_Id{o, colliders[o].generation}});
         }
@@ -681,6 +684,7 @@ struct World::State {
             if (!c.used) continue;
             c.last_world = c.world;
             c.fresh = !c.enabled;
+            c.switched_on = false;
         }
         for (auto& b : bodies) {
             b.step_x = b.x;
@@ -794,6 +798,15 @@ void World::Set_Trigger(Collider_Id id, bool trigger) {
     if (c->body != none) state_->Update_Mass_Properties(state_->bodies[c->body]);
 }
 
+void World::Set_Report_On_Enable(Collider_Id id, bool report) {
+    if (Collider* c = state_->Find(id)) c->report_on_enable = report;
+}
+
+bool World::Reports_On_Enable(Collider_Id id) const {
+    const Collider* c = state_->Find(id);
+    return !c || c->report_on_enable;
+}
+
 bool World::Is_Trigger(Collider_Id id) const {
     const Collider* c = state_->Find(id);
     return c && c->trigger;
@@ -806,6 +819,7 @@ void World::Set_Enabled(Collider_Id id, bool enabled) {
     state_->order_dirty = true;
     if (enabled) {
         c->fresh = true;
+        c->switched_on = true;
         c->placed_dirty = true;
     } else {
         state_->Forget_Overlaps(id.Index);

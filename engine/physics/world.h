@@ -76,8 +76,12 @@ public:
     Pose Get_Pose(Collider_Id id) const;                    // world pose
     void Set_Trigger(Collider_Id id, bool trigger);
     bool Is_Trigger(Collider_Id id) const;
-    // Switching off ends its overlaps without a report; switched on while overlapping, the next step reports.
+    // Switching off ends its overlaps without a report; switched on while overlapping, the next step reports,
+    // unless the trigger is told not to: then what it overlaps when switched on (or added) counts as already
+    // there, and only overlaps that begin later are reported.
     void Set_Enabled(Collider_Id id, bool enabled);
+    void Set_Report_On_Enable(Collider_Id id, bool report);
+    bool Reports_On_Enable(Collider_Id id) const;
     bool Is_Enabled(Collider_Id id) const;
     void Set_Layer(Collider_Id id, int layer);
     int Layer(Collider_Id id) const;

@@ -19,8 +19,11 @@ void Finish_Block::Awake() {
     Moving_Animator = Owner().Get_Component_In_Parent<engine::Animator>();
 }
 
+// Once: a foot landing across two blocks touches both, and the nearer counts for each of them.
 void Finish_Block::Stepped_On() {
-    physics_parts::Set_Collider_Enabled(Owner(), false);  // the block reacts once
+    if (stepped_on_) return;
+    stepped_on_ = true;
+    physics_parts::Set_Collider_Enabled(Owner(), false);
     for (auto* particles : Particles)
         if (particles) particles->Play();
     for (auto* animator : Animators)

@@ -23,4 +23,7 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    bool stepped_on_ = false;
 };

@@ -17,7 +17,15 @@ namespace {
 constexpr float Farthest_Counting_Block = 100;
 }
 
-void Foot_Trigger::Activate() { physics_parts::Set_Enabled(Trigger, true); }
+// A foot reports only the contacts it begins while its trigger is on: what it already stands on when the
+// trigger comes back at a release is no new contact, so crushes, finishes and failures happen only where a
+// foot comes down.
+void Foot_Trigger::Awake() { physics_parts::Hear_Only_New_Overlaps(Trigger); }
+
+void Foot_Trigger::Activate() {
+    physics_parts::Hear_Only_New_Overlaps(Trigger);
+    physics_parts::Set_Enabled(Trigger, true);
+}
 
 void Foot_Trigger::Deactivate() { physics_parts::Set_Enabled(Trigger, false); }
 

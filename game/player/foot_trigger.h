@@ -13,4 +13,7 @@ public:
     void On_Trigger_Enter(engine::Collider& other) override;
     // What a collider on `other` beginning to overlap the trigger does.
     void Contact(engine::Object& other);
+
+protected:
+    void Awake() override;
 };

@@ -7,6 +7,9 @@ namespace physics_parts {
 void Set_Enabled(engine::Collider* collider, bool enabled) {
     if (collider) collider->Set_Enabled(enabled);
 }
+void Hear_Only_New_Overlaps(engine::Collider* trigger) {
+    if (trigger) trigger->Report_Overlaps_On_Enable = false;
+}
 void Set_Collider_Enabled(engine::Object& object, bool enabled) {
     if (auto* collider = object.Get_Component<engine::Collider>()) collider->Set_Enabled(enabled);
 }

@@ -3,8 +3,10 @@
 
 A scenario is NAME.jsonl (the script; a first line "# args: ..." gives zorv-sim options) with
 NAME.expect.jsonl beside it: each line a JSON object that must match, in this order, some later event
-of the trace (a match: every field given is equal; nested objects match the same way, lists whole).
-A line {"absent": {...}} says no event of the whole trace matches. {"exit": N} sets the expected exit
+of the trace (a match: every field given is equal; nested objects match the same way, lists item by item and whole).
+A line {"absent": {...}} says no event of the whole trace matches. A line {"count": {...}, "is": N, "before": {...}}
+says exactly N events match between the last matched line and the first later event matching "before" (the end of
+the trace without it); it matches no event itself. {"exit": N} sets the expected exit
 status (default 0). With --twice the scenario runs two times and the traces must be identical.
 """
 import json
@@ -20,6 +22,8 @@ from pathlib import Path
 def matches(expected, actual):
     if isinstance(expected, dict):
         return isinstance(actual, dict) and all(k in actual and matches(v, actual[k]) for k, v in expected.items())
+    if isinstance(expected, list):
+        return isinstance(actual, list) and len(expected) == len(actual) and all(map(matches, expected, actual))
     if isinstance(expected, float) or isinstance(actual, float):
         try:
             return abs(float(expected) - float(actual)) < 1e-4
@@ -75,6 +79,13 @@ def main():
     at = 0
     for e in expectations:
         if "exit" in e:
+            continue
+        if "count" in e:
+            end = next((i for i in range(at, len(events)) if "before" in e and matches(e["before"], events[i])),
+                       len(events))
+            n = sum(1 for x in events[at:end] if matches(e["count"], x))
+            if n != e["is"]:
+                failures.append(f"{n} events matching {json.dumps(e['count'])} after trace line {at}, expected {e['is']}")
             continue
         if "absent" in e:
             hit = next((x for x in events if matches(e["absent"], x)), None)

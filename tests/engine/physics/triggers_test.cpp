@@ -59,6 +59,31 @@ TEST(Triggers, Enter_Reports_Follow_Overlap_Begins) {
          {{[](Foot_Fixture& f) { f.world.Set_Enabled(f.foot, false), f.Foot_On_Crate(); }, 0},
           {[](Foot_Fixture& f) { f.world.Set_Enabled(f.foot, true); }, 1},
           {nothing, 0}}},
+        {"trigger that hears only new overlaps, switched on while overlapping",
+         {{[](Foot_Fixture& f) {
+               f.world.Set_Report_On_Enable(f.foot, false);
+               f.world.Set_Enabled(f.foot, false), f.Foot_On_Crate();
+           },
+           0},
+          {[](Foot_Fixture& f) { f.world.Set_Enabled(f.foot, true); }, 0},
+          {nothing, 0},
+          {in_air, 0},
+          {on_crate, 1}}},
+        {"trigger that hears only new overlaps, switched on in the air",
+         {{[](Foot_Fixture& f) {
+               f.world.Set_Report_On_Enable(f.foot, false);
+               f.world.Set_Enabled(f.foot, false), f.Foot_In_Air();
+           },
+           0},
+          {[](Foot_Fixture& f) { f.world.Set_Enabled(f.foot, true); }, 0},
+          {on_crate, 1}}},
+        {"a collider switched on under a trigger that hears only new overlaps",
+         {{[](Foot_Fixture& f) {
+               f.world.Set_Report_On_Enable(f.foot, false);
+               f.world.Set_Enabled(f.crate, false), f.Foot_On_Crate();
+           },
+           0},
+          {[](Foot_Fixture& f) { f.world.Set_Enabled(f.crate, true); }, 1}}},
         {"collider switched on while overlapping",
          {{[](Foot_Fixture& f) { f.world.Set_Enabled(f.crate, false), f.Foot_On_Crate(); }, 0},
           {[](Foot_Fixture& f) { f.world.Set_Enabled(f.crate, true); }, 1}}},

@@ -89,6 +89,16 @@ TEST(Foot_Contact, The_Nearest_Block_Pays_And_The_Touched_Block_Decides_The_End)
     }
 }
 
+TEST(Foot_Contact, A_Foot_Landing_Across_Two_Blocks_Makes_The_Nearer_React_Once) {
+    Contact_Fixture play;
+    auto* behind = play.Add_Block("Block_x2", -0.2f, 2, false);
+    auto* under = play.Add_Block("Block_x3", 0.05f, 3, false);
+    play.Touch(behind);
+    play.Touch(under);
+    EXPECT_EQ(play.calls.Count("sound Sprinkle_02"), 1);
+    EXPECT_EQ(play.player->Multiply_Amount, 3);
+}
+
 TEST(Foot_Contact, Of_Two_Equally_Near_Blocks_The_First_Counts) {
     Contact_Fixture play;
     play.Add_Block("First", 0.3f, 3, true);
