@@ -6,8 +6,11 @@ export NODE_PATH := /usr/share/nodejs
 
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save_data fuzz_sim_script
+# The sanitizer run leaves out the benchmarks, the browser tests (they test the page, not memory) and the bot's
+# walk through every level with every finish set (it checks levels, and runs for many minutes under the sanitizers).
+SANITIZER_EXCLUDE := web_|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set
 
-.PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz clean content
+.PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz fuzz-run clean content
 
 setup:
 	@bash tools/setup.sh
@@ -16,6 +19,7 @@ build: setup
 	@cmake --preset native >/dev/null
 	@cmake --build --preset native -j $(JOBS)
 
+# The checked build (clang): the tests under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets.
 asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
@@ -34,12 +38,13 @@ desktop: build
 sim: build
 	./build/native/apps/zorv-sim/zorv-sim $(ARGS)
 
-# The browser tests run on the page `make web` builds.
+# The browser tests run on the page `make web` builds. With CI=true the checked build runs the suite under the
+# sanitizers and each fuzz target for 30 s.
 test: build web
 	@cd build/native && ctest --output-on-failure -j $(JOBS)
 	@if [ "$$CI" = "true" ]; then \
-		$(MAKE) --no-print-directory asan && (cd build/asan && ctest --output-on-failure -j $(JOBS) -E 'benchmarks_run_once|web_|Shipped_Levels') \
-		&& $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30; \
+		$(MAKE) --no-print-directory asan && (cd build/asan && ctest --output-on-failure -j $(JOBS) -E '$(SANITIZER_EXCLUDE)') \
+		&& $(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=30; \
 	fi
 
 screenshots: build web
@@ -61,17 +66,13 @@ content:
 web-size: web
 	@python3 tools/web_size.py build/web/site
 
-# Each target runs FUZZ_SECONDS on a scratch corpus seeded from tests/fuzz/corpus/<target>.
-fuzz: setup
-	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
-	@for t in $(FUZZ_TARGETS); do \
-		scratch=$$(mktemp -d); \
-		echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
-		./build/fuzz/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
-			$$scratch tests/fuzz/corpus/$$t > $$scratch.log 2>&1 || { tail -n 40 $$scratch.log; exit 1; }; \
-		tail -n 1 $$scratch.log; rm -rf $$scratch $$scratch.log; \
-	done
+# Each target runs FUZZ_SECONDS on a scratch corpus seeded from tests/fuzz/corpus/<target>, JOBS targets at a time.
+fuzz: asan
+	@$(MAKE) --no-print-directory fuzz-run
+
+fuzz-run:
+	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} bash tools/fuzz_one.sh build/asan/tests/fuzz/{} \
+		tests/fuzz/corpus/{} $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

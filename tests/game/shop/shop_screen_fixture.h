@@ -43,7 +43,12 @@ struct Item_Spec {
     int Unlock_Level = 0;
 };
 
+// A braced list of one element is an array to g++ and the element itself to clang: take both.
+inline Json As_List(Json list) { return list.is_object() ? Json::array({list}) : list; }
+
 inline Json Obj(const std::string& name, Json components = Json::array(), Json children = Json::array()) {
+    components = As_List(components);
+    children = As_List(children);
     Json o = {{"name", name}, {"components", components}};
     if (!children.empty()) o["children"] = children;
     return o;

@@ -94,8 +94,13 @@ struct UI_Fixture {
 // A full-screen UI object of the canvas.
 inline nlohmann::json UI_Object(const std::string& name, nlohmann::json components = nlohmann::json::array(),
                                 nlohmann::json children = nlohmann::json::array(), bool active = true) {
-    if (!components.is_array()) components = nlohmann::json::array();
-    if (!children.is_array()) children = nlohmann::json::array();
+    // A braced list of one element is an array to g++ and the element itself to clang: take both.
+    auto as_list = [](nlohmann::json& list) {
+        if (list.is_object()) list = nlohmann::json::array({list});
+        if (!list.is_array()) list = nlohmann::json::array();
+    };
+    as_list(components);
+    as_list(children);
     components.insert(components.begin(), nlohmann::json{{"type", "Rect_Transform"},
                                                          {"Anchor_Min", {0, 0}},
                                                          {"Anchor_Max", {1, 1}},
