@@ -62,6 +62,11 @@ def character_view(extra_poses):
             "children": [render] + cams}
 
 
+def touch_shield():
+    """The shop's first graphic: it takes every press the shop's controls leave, so nothing reaches the level."""
+    return image("Rect", "#00000000", True)
+
+
 def close_button(call):
     return ui("Close_Button", [rect((1, 1), pivot=(1, 1), pos=(-30, -40), size=(130, 130)),
                                image("Circle", "#e74c3c", True), button(".", call),
@@ -122,7 +127,7 @@ def screen_v01():
                [label("Title", "SHOP", (0, 370), (600, 100), 72),
                 scroll("Scroll", "Panel/Scroll", rect((0, 0.5), anchor_max=(1, 0.5), pos=(0, -20), size=(-40, 440)), 400)])
     return ui("Shop_Screen_v01",
-              [full(), {"type": "Shop_Screen_v01", "Item_Button_Prefab": "Shop_Item_Button_v01",
+              [full(), touch_shield(), {"type": "Shop_Screen_v01", "Item_Button_Prefab": "Shop_Item_Button_v01",
                         "Scroll_Rect": "Panel/Scroll", "Shop_Menu_Content": "Panel/Scroll/Content",
                         "Character_View_Setup": "Character_View"}],
               [panel, close_button("Shop_Screen_v01.Hide"), character_view(POSES[:1])], active=False)
@@ -192,7 +197,7 @@ def screen_v02():
               "Shop_Menu_Contents": ["Panel/Shop_Menu_%d/Scroll/Content" % t for t in range(3)],
               "Unlock_Buttons": "Panel/Unlock_Buttons", "Unlock_Cost_Increase": 0.5,
               "Shop_Character_View": "Character_View"}
-    return ui("Shop_Screen_v02", [full(), screen],
+    return ui("Shop_Screen_v02", [full(), touch_shield(), screen],
               [panel, categories, close_button("Shop_Screen_v02.Hide"), character_view(POSES)], active=False)
 
 

@@ -111,7 +111,7 @@ def game_screen():
                                   "Coins_Indicator_Group": "Game_Screen/Coins", "Progress_Bar": "Game_Screen/Progress_Bar",
                                   "Rotate_Button": "Game_Screen/Rotate_Button", "Next_Button": "Game_Screen/Next_Button",
                                   "Tap_To_Start_Button": "Game_Screen/Tap_To_Start_Button",
-                                  "Action_Words": "Game_Screen/Action_Words"}]
+                                  "Action_Words": "Game_Screen/Action_Words", "Shop_Button": "Game_Screen/Shop_Button"}]
     # Sound and vibration on or off (people play in public); the choice is kept in the store.
     sound = obj("Sound_Switch", [rect((0, 1), (130, -430), (130, 130)), image("Circle", BLUE, True), shadow(),
                                  click("Game_Screen/Sound_Switch", "Sound_Switch.Toggle_Clicked"),

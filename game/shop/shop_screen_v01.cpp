@@ -9,6 +9,7 @@
 #include "game/services/audio_control.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item_button_v01.h"
+#include "game/ui/ui_control.h"
 
 ZORV_COMPONENT(Shop_Screen_v01, 0) {
     Field("Item_Button_Prefab", &Shop_Screen_v01::Item_Button_Prefab);
@@ -26,6 +27,9 @@ void Play_Menu_Click() {
 }  // namespace
 
 void Shop_Screen_v01::Show() {
+    if (open_ && Owner().Active_Self()) return;  // already open: its row stays as it is
+    open_ = true;
+    if (Zorv::UI_Control) Zorv::UI_Control->Cover_Game_Screen(true);
     Owner().Set_Active(true);
     if (Character_View_Setup) Character_View_Setup->Set_Active(true);
     Build_Shop_Menu();
@@ -51,7 +55,9 @@ void Shop_Screen_v01::Build_Shop_Menu() {
 }
 
 void Shop_Screen_v01::Hide() {
+    open_ = false;
     Owner().Set_Active(false);
+    if (Zorv::UI_Control) Zorv::UI_Control->Cover_Game_Screen(false);
     if (Character_View_Setup) Character_View_Setup->Set_Active(false);
     if (Shop_Menu_Content)
         for (engine::Object* child : Shop_Menu_Content->Children()) {

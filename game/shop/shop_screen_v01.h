@@ -23,4 +23,7 @@ public:
     void Button_Clicked(Shop_Item* shop_item);
     void Click_Update(Shop_Item* shop_item, Shop_Item::e_Item_State prev_state);
     void Update_Buttons();
+
+private:
+    bool open_ = false;
 };

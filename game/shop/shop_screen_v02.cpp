@@ -107,6 +107,9 @@ void Shop_Screen_v02::Bind_Controls() {
 }
 
 void Shop_Screen_v02::Show() {
+    if (open_ && Owner().Active_Self()) return;  // already open: its menus stay as they are
+    open_ = true;
+    if (Zorv::UI_Control) Zorv::UI_Control->Cover_Game_Screen(true);
     Owner().Set_Active(true);
     Bind_Controls();
     if (Shop_Character_View) {
@@ -119,7 +122,9 @@ void Shop_Screen_v02::Show() {
 }
 
 void Shop_Screen_v02::Hide() {
+    open_ = false;
     Owner().Set_Active(false);
+    if (Zorv::UI_Control) Zorv::UI_Control->Cover_Game_Screen(false);
     if (Shop_Character_View) Shop_Character_View->Owner().Set_Active(false);
     Destroy_Shop_Menus();
     if (Zorv::Game_Control) Zorv::Game_Control->Save_Game_Data();

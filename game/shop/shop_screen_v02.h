@@ -81,6 +81,7 @@ public:
     static int Unlock_Cost(int base, float increase, int count);
 
 private:
+    bool open_ = false;
     void Bind_Controls();
     std::vector<Shop_Item_Button_v02*> Buttons_Of(engine::Object* content) const;
     bool controls_bound_ = false;

@@ -10,6 +10,7 @@
 #include "engine/ui/layout.h"
 #include "game/core/main_game_control.h"
 #include "game/core/zorv.h"
+#include "game/input/input_control.h"
 #include "game/levels/game_control.h"
 #include "game/levels/level_control.h"
 #include "game/player/finish_block.h"
@@ -25,6 +26,7 @@ ZORV_COMPONENT(Game_Screen, 0) {
     Field("Next_Button", &Game_Screen::Next_Button);
     Field("Tap_To_Start_Button", &Game_Screen::Tap_To_Start_Button);
     Field("Action_Words", &Game_Screen::Action_Words);
+    Field("Shop_Button", &Game_Screen::Shop_Button);
     Field.Method("Rotate_Button_Clicked", &Game_Screen::Rotate_Button_Clicked);
     Field.Method("Next_Button_Clicked", &Game_Screen::Next_Button_Clicked);
     Field.Method("Start_Button_Clicked", &Game_Screen::Start_Button_Clicked);
@@ -35,6 +37,22 @@ void Set_Active(engine::Object* object, bool active) {
     if (object) object->Set_Active(active);
 }
 }  // namespace
+
+void Game_Screen::Awake() {
+    if (Zorv::Input_Control) Zorv::Input_Control->Add_Pointer_Down_Listener(this);
+}
+
+void Game_Screen::On_Destroy() {
+    if (Zorv::Input_Control) Zorv::Input_Control->Remove_Pointer_Down_Listener(this);
+}
+
+// The shops dress the giant outside play: once a press has walked it, the button stays away until
+// the next level (a revive resumes the same level, so it does not bring it back).
+void Game_Screen::On_Pointer_Down(engine::Vec2) {
+    if (!Zorv::Game_Control || !Zorv::Game_Control->Playing) return;
+    walked_level_ = Zorv::Game_Control->Current_Level_Scene.Handle;
+    Set_Active(Shop_Button, false);
+}
 
 void Game_Screen::Show() {
     Owner().Set_Active(true);
@@ -98,7 +116,8 @@ void Game_Screen::Refresh_Coins_Layout() {
 
 // How far the character has come: from where it stood when its level was linked to the nearest finish block.
 void Game_Screen::Update() {
-    if (!Progress_Bar) return;
+    // Every load of a level, a retry included, is a new scene.
+    if (Zorv::Game_Control) Set_Active(Shop_Button, Zorv::Game_Control->Current_Level_Scene.Handle != walked_level_);
     auto* player = Zorv::Player_Control;
     auto* level = Zorv::Level_Control;
     engine::Object* walker =
@@ -109,12 +128,14 @@ void Game_Screen::Update() {
     }
     if (player != tracked_player_) {
         tracked_player_ = player;
+        if (!Progress_Bar) return;
         start_z_ = walker->Position().z;
         finish_z_ = std::numeric_limits<float>::infinity();
         for (auto* block : level->Get_Finish_Blocks())
             finish_z_ = std::min(finish_z_, block->Owner().Position().z);
         Progress_Bar->Show();
     }
+    if (!Progress_Bar) return;
     if (!(finish_z_ > start_z_ && finish_z_ < std::numeric_limits<float>::infinity())) return;
     Progress_Bar->Set_Progress(
         std::clamp((walker->Position().z - start_z_) / (finish_z_ - start_z_), 0.0f, 1.0f));

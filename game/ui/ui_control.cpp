@@ -2,6 +2,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "game/core/zorv.h"
 #include "game/services/remote_config_control.h"
 #include "game/ui/game_screen.h"
@@ -43,5 +44,18 @@ void UI_Control::Show_Shop_Screen() {
         if (Shop_Screen_v02) Shop_Screen_v02->Show();
     } else {
         if (Shop_Screen_v01) Shop_Screen_v01->Show();
+    }
+}
+
+void UI_Control::Cover_Game_Screen(bool covered) {
+    if (!Game_Screen) return;
+    engine::Object& screen = Game_Screen->Owner();
+    if (covered) {
+        if (game_screen_covered_ || !screen.Active_Self()) return;
+        game_screen_covered_ = true;
+        screen.Set_Active(false);
+    } else if (game_screen_covered_) {
+        game_screen_covered_ = false;
+        screen.Set_Active(true);
     }
 }

@@ -34,4 +34,10 @@ public:
     void Update_All();
     // The shop button: the tiered shop when the remote "shop_screen" is 1, else the list shop.
     void Show_Shop_Screen();
+    // A shop takes the whole screen while it is open: the game screen goes with its opening and comes
+    // back with its closing, as it was.
+    void Cover_Game_Screen(bool covered);
+
+private:
+    bool game_screen_covered_ = false;
 };

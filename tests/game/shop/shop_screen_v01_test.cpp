@@ -51,6 +51,25 @@ TEST_F(List_Shop_Test, The_Row_Holds_Every_Item_In_List_Order_Scrolled_To_The_Le
     EXPECT_EQ(Button("Item_4").Item_Icon->Sprite, "Star");
 }
 
+TEST_F(List_Shop_Test, Show_On_An_Open_Shop_Builds_Nothing_Twice) {
+    Load({{"Hat", State::Owned}, {"Cap", State::Buyable, {Group::Hair}, 0, 10}});
+    List_Shop().Show();
+    host->Run_Frames(1);
+    List_Shop().Show();
+    host->Run_Frames(1);
+    Strings names;
+    for (engine::Object* child : Content().Children())
+        if (child->Active_Self()) names.push_back(child->Name);
+    EXPECT_EQ(names, (Strings{"Hat_Button", "Cap_Button"}));
+    EXPECT_EQ(events, Strings{"sound:Menu_Click"});
+    List_Shop().Hide();
+    List_Shop().Show();  // open again after closing: one new row
+    host->Run_Frames(1);
+    names.clear();
+    for (engine::Object* child : Content().Children()) names.push_back(child->Name);
+    EXPECT_EQ(names, (Strings{"Hat_Button", "Cap_Button"}));
+}
+
 TEST_F(List_Shop_Test, Each_State_Shows_One_View_And_A_Level_Locked_Item_Its_Level) {
     Load({{"Locked", State::Locked},
           {"Level_7", State::Level_Locked, {Group::Hair}, 0, 0, false, 7},

@@ -55,6 +55,17 @@ struct Tiered_Shop_Test : Shop_Screen_Fixture {
     }
 };
 
+TEST_F(Tiered_Shop_Test, Show_On_An_Open_Shop_Builds_Nothing_Twice) {
+    Load({{"Hat", State::Owned}, {"Wig", State::Locked, {Group::Hair}, 1}});
+    Tiered_Shop().Show();
+    host->Run_Frames(1);
+    Tiered_Shop().Show();
+    host->Run_Frames(1);
+    EXPECT_EQ(Buttons(0), Strings{"Hat_Button"});
+    EXPECT_EQ(Buttons(1), Strings{"Wig_Button"});
+    EXPECT_EQ(events, Strings{"sound:Menu_Click"});
+}
+
 TEST_F(Tiered_Shop_Test, Prices_Grow_By_Half_The_Base_For_Each_Earlier_Unlock) {
     struct Case {
         int base, count, expected;

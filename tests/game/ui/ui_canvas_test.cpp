@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -8,12 +9,15 @@
 #include "engine/render/animator.h"
 #include "engine/ui/ui.h"
 #include "game/core/zorv.h"
+#include "game/input/input_control.h"
 #include "game/levels/game_control.h"
 #include "game/ui/action_words.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
 #include "game/ui/loading_screen.h"
+#include "game/shop/shop_screen_v01.h"
+#include "game/shop/shop_screen_v02.h"
 #include "game/ui/rv_gauge_claimer.h"
 #include "game/ui/tutorial_elements.h"
 #include "game/ui/ui_control.h"
@@ -121,6 +125,87 @@ TEST(UI_Canvas, Level_Failed_Buttons_Reach_The_Screen_Through_Taps) {
     f.Tap("Level_Failed_Screen/No_Thanks_Button");
     EXPECT_EQ(revive, 1);
     EXPECT_EQ(next, 1);
+}
+
+// Under an open shop the level gets no press: neither from the area above the shop's controls nor
+// from its middle, and the game screen's controls are away until the shop closes.
+TEST(UI_Canvas, An_Open_Shop_Takes_Every_Press_And_Covers_The_Game_Screen) {
+    for (const bool tiered : {false, true}) {
+        Canvas_Fixture f;
+        Zorv::UI_Control->Loading_Screen->Hide(0);
+        Zorv::UI_Control->Game_Screen->Show();
+        engine::Object& game_screen = Zorv::UI_Control->Game_Screen->Owner();
+        const std::string shop = tiered ? "Shop_Screen_v02" : "Shop_Screen_v01";
+        if (tiered)
+            Zorv::UI_Control->Shop_Screen_v02->Show();
+        else
+            Zorv::UI_Control->Shop_Screen_v01->Show();
+        f.Run_Frames(2);
+        for (engine::Vec2 at : {engine::Vec2(540, 150), engine::Vec2(540, 500), engine::Vec2(540, 960), engine::Vec2(60, 1880)}) {
+            engine::Object* below = engine::UI_Hit_Test(at);
+            ASSERT_NE(below, nullptr) << shop;
+            bool in_shop = false;
+            for (engine::Object* o = below; o; o = o->Parent()) in_shop = in_shop || o->Name == shop;
+            EXPECT_TRUE(in_shop) << shop << " at " << at.x << ", " << at.y << ": " << below->Name;
+        }
+        EXPECT_FALSE(game_screen.Active_Self()) << shop;
+        if (tiered)
+            Zorv::UI_Control->Shop_Screen_v02->Hide();
+        else
+            Zorv::UI_Control->Shop_Screen_v01->Hide();
+        f.Run_Frames(1);
+        EXPECT_TRUE(game_screen.Active_Self()) << shop;
+        engine::Object* below = engine::UI_Hit_Test(engine::Vec2(540, 960));
+        ASSERT_NE(below, nullptr);
+        EXPECT_EQ(below->Name, "Screen_Touch") << shop;
+    }
+}
+
+// A shop opened where no game screen shows leaves it hidden when it closes.
+TEST(UI_Canvas, A_Shop_Closing_Brings_Back_Only_A_Game_Screen_It_Covered) {
+    Canvas_Fixture f;
+    Zorv::UI_Control->Shop_Screen_v01->Show();
+    Zorv::UI_Control->Shop_Screen_v01->Hide();
+    EXPECT_FALSE(Zorv::UI_Control->Game_Screen->Owner().Active_Self());
+}
+
+// The shop button waits for the level's first press: it goes once the giant walks, stays away
+// through a revive (the same level) and is back when the next level is loaded.
+TEST(UI_Canvas, The_Shop_Button_Goes_Once_The_Giant_Walks_And_Comes_Back_On_The_Next_Level) {
+    Canvas_Fixture f;
+    engine::Object* input_object = engine::Create_Object("Input");
+    Zorv::Input_Control = input_object->Add_Component<Input_Control>();
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    auto& game = *Zorv::Game_Control;
+    game.Current_Level_Scene.Handle = 7;
+    Zorv::UI_Control->Game_Screen->Show();
+    engine::Object* shop_button = f.At("Game_Screen/Shop_Button");
+    ASSERT_NE(shop_button, nullptr);
+    auto press_level = [&] {
+        f.host.Press(engine::Vec2(540, 1300));
+        f.Run_Frames(1);
+        f.host.Release(engine::Vec2(540, 1300));
+        f.Run_Frames(1);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"the level is ready", [] {}, true},
+        {"a press before play", [&] { press_level(); }, true},
+        {"the first press in play", [&] { game.Playing = true; press_level(); }, false},
+        {"a revive", [&] { Zorv::UI_Control->Game_Screen->Hide(); Zorv::UI_Control->Game_Screen->Show(); }, false},
+        {"the next level", [&] { game.Current_Level_Scene.Handle = 8; }, true},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        f.Run_Frames(1);
+        EXPECT_EQ(shop_button->Active_Self(), step.shown) << step.what;
+    }
+    Zorv::Input_Control = nullptr;
+    engine::Destroy(input_object);
 }
 
 TEST(UI_Canvas, The_Gauge_Swings_Across_All_Three_Bands) {
