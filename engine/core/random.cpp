@@ -40,12 +40,9 @@ void Random_Seed(uint64_t seed) { Generator().Seed(seed); }
 uint64_t Launch_Seed() {
     uint64_t seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     seed ^= static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) << 17;
-    try {
-        std::random_device device;
-        seed ^= static_cast<uint64_t>(device()) << 32 | device();
-    } catch (...) {
-        // No entropy source: the clocks alone still differ per launch.
-    }
+    // The system's entropy (the browser's crypto source on the web), so two launches in one clock tick differ.
+    std::random_device device;
+    seed ^= static_cast<uint64_t>(device()) << 32 | device();
     return seed;
 }
 
