@@ -45,11 +45,22 @@ TEMPORARY_WEAR = {  # item name: (placement, mesh builder on the head / torso / 
     "Crown": "Hair", "Viking_Helmet": "Hair", "Superhero_Cape": "Upper_Wear", "Gold_Boots": "Shoes"}
 
 
-def ragdoll(mass, collider, connected=None, anchor=(0, 0, 0), axis=(1, 0, 0)):
+# Joint limits (twist about x from the standing pose: negative swings the part forward; then the two swings).
+# They hold every pose of the walk, so a fall starts from the pose it was in: a hip swings 100 forward and 45
+# back, a knee bends 150 and straightens a little past the standing pose.
+BODY_LIMITS = (-30, 60, 35, 35)
+HIP_LIMITS = (-100, 45, 35, 35)
+KNEE_LIMITS = (-10, 150, 20, 20)
+RAGDOLL_LAYER = "Ragdoll"  # lies down through the crushed props under it (the giant's own Physics_Settings)
+
+
+def ragdoll(mass, collider, connected=None, anchor=(0, 0, 0), axis=(1, 0, 0), limits=BODY_LIMITS):
     c = [{"type": "Rigidbody", "Mass": mass, "Is_Kinematic": True}, collider]
     if connected:
+        low, high, swing_1, swing_2 = limits
         c.append({"type": "Character_Joint", "Connected_Body": connected, "Anchor": list(anchor), "Axis": list(axis),
-                  "Low_Twist_Limit": -30, "High_Twist_Limit": 60, "Swing_1_Limit": 35, "Swing_2_Limit": 35})
+                  "Low_Twist_Limit": low, "High_Twist_Limit": high, "Swing_1_Limit": swing_1,
+                  "Swing_2_Limit": swing_2})
     return c
 
 
@@ -66,16 +77,17 @@ def leg(side):
     shin = obj(f"Shin_{side}", position=[0, -0.42, -0.04],
                components=[mesh("Capsule", [0.13, 0.44, 0.13], JEANS, offset=[0, -0.21, 0])] +
                ragdoll(4, {"type": "Capsule_Collider", "Radius": 0.065, "Height": 0.44, "Center": [0, -0.21, 0]},
-                       f"Pelvis/Thigh_{side}", (0, 0, 0)),
-               children=[ankle])
+                       f"Pelvis/Thigh_{side}", (0, 0, 0), limits=KNEE_LIMITS),
+               children=[ankle], layer=RAGDOLL_LAYER)
     thigh = obj(f"Thigh_{side}", position=[s * 0.1, -0.05, 0.0],
                 components=[mesh("Capsule", [0.16, 0.46, 0.16], JEANS, offset=[0, -0.21, 0])] +
                 ragdoll(6, {"type": "Capsule_Collider", "Radius": 0.08, "Height": 0.46, "Center": [0, -0.21, 0]},
-                        "Pelvis", (0, 0, 0)) +
+                        "Pelvis", (0, 0, 0), limits=HIP_LIMITS) +
                 [{"type": "Limb_Solver", "Bones": [f"Pelvis/Thigh_{side}", f"Pelvis/Thigh_{side}/Shin_{side}",
                                                    f"Pelvis/Thigh_{side}/Shin_{side}/Ankle_{side}"],
-                  "Target": f"Foot_{side}", "Pole": f"Pelvis/Knee_Pole_{side}", "Iterations": 16}],
-                children=[shin])
+                  "Target": f"Foot_{side}", "Pole": f"Pelvis/Knee_Pole_{side}", "Iterations": 16,
+                  "Tip_Takes_Target_Rotation": True}],  # the shoe lands sole-flat, not with the shin's lean
+                children=[shin], layer=RAGDOLL_LAYER)
     return thigh
 
 
@@ -85,7 +97,8 @@ def arm(side):
                components=[mesh("Capsule", [0.11, 0.52, 0.11], SHIRT, offset=[0, -0.22, 0])] +
                ragdoll(2, {"type": "Capsule_Collider", "Radius": 0.055, "Height": 0.52, "Center": [0, -0.22, 0]},
                        "Pelvis/Torso", (0, 0, 0)),
-               children=[obj("Hand", position=[0, -0.5, 0], components=[mesh("Sphere", [0.12, 0.12, 0.12], SKIN)])])
+               children=[obj("Hand", position=[0, -0.5, 0], components=[mesh("Sphere", [0.12, 0.12, 0.12], SKIN)])],
+               layer=RAGDOLL_LAYER)
 
 
 def head():
@@ -109,7 +122,7 @@ def head():
                                components=[mesh("Cone", [0.07, 0.18, 0.07], "#fff3d6")]),
                            obj("Horn_R", position=[0.18, 0.3, 0], rotation=[0, 0, -35],
                                components=[mesh("Cone", [0.07, 0.18, 0.07], "#fff3d6")])]),
-               ])
+               ], layer=RAGDOLL_LAYER)
 
 
 def character():
@@ -122,13 +135,15 @@ def character():
                           obj("Superhero_Cape", active=False,
                               components=[{"type": "Wear_Item", "Wear_Placements": ["Upper_Wear"]}], children=[
                                   obj("Cloth", position=[0, 0.12, -0.16], rotation=[-8, 0, 0],
-                                      components=[mesh("Box", [0.4, 0.62, 0.025], "#d7263d", shadow=True)])])])
+                                      components=[mesh("Box", [0.4, 0.62, 0.025], "#d7263d", shadow=True)])])],
+                layer=RAGDOLL_LAYER)
     pelvis = obj("Pelvis", position=[0, 0.98, 0],
                  components=[mesh("Rounded_Box", [0.38, 0.2, 0.24], JEANS, offset=[0, 0.02, 0], Corner_Radius=0.06)] +
                  ragdoll(12, box_collider([0.38, 0.2, 0.24])),
                  children=[torso, leg("L"), leg("R"),
                            obj("Knee_Pole_L", position=[-0.12, -0.45, 1.2]),
-                           obj("Knee_Pole_R", position=[0.12, -0.45, 1.2])])
+                           obj("Knee_Pole_R", position=[0.12, -0.45, 1.2])],
+                 layer=RAGDOLL_LAYER)
 
     def foot_target(side):
         s = -1 if side == "L" else 1
@@ -146,7 +161,8 @@ def character():
     root = obj("Giant", components=[
         {"type": "Character_Control", "Foot_List": ["Foot_L", "Foot_R"], "Pelvis": "Pelvis",
          "Ragdoll_Bodies": ragdoll_bodies, "Camera_Target": "Camera_Target"},
-        {"type": "Wearing_Control"}],
+        {"type": "Wearing_Control"},
+        {"type": "Physics_Settings", "Ignored_Layer_Pairs": [{"First": RAGDOLL_LAYER, "Second": "Crush_Object"}]}],
         children=[obj("Camera_Target", position=[0, 0.98, 0]),
                   foot_target("L"), foot_target("R"), pelvis])
     # Dust puffs at every landing, one per foot, carried by the foot targets.

@@ -63,6 +63,7 @@ ZORV_COMPONENT(Limb_Solver, 0) {
     Field("Target", &Limb_Solver::Target);
     Field("Pole", &Limb_Solver::Pole);
     Field("Iterations", &Limb_Solver::Iterations);
+    Field("Tip_Takes_Target_Rotation", &Limb_Solver::Tip_Takes_Target_Rotation);
 }
 
 namespace {
@@ -539,6 +540,7 @@ void Limb_Solver::Solve() {
         if (glm::distance(Bones[i + 1]->Position(), joints_[i + 1]) > 1e-4f)
             Bones[i + 1]->Set_Position(joints_[i + 1]);
     }
+    if (Tip_Takes_Target_Rotation) Bones.back()->Set_Rotation(Target->Rotation());
 }
 
 }  // namespace engine

@@ -167,6 +167,9 @@ public:
     Object* Target = nullptr;
     Object* Pole = nullptr;
     int Iterations = 64;
+    // The tip bone takes the target's rotation instead of turning with the bone before it: a foot stays
+    // flat on the ground however the shin leans.
+    bool Tip_Takes_Target_Rotation = false;
 
     void Solve();  // what the frame calls; also for tests
 

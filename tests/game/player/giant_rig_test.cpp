@@ -1,8 +1,11 @@
 // The shipped giant on its own: its rig, its ragdoll and its feet's contacts, with real physics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
@@ -10,6 +13,7 @@
 #include "engine/physics/physics.h"
 #include "game/camera/camera_control.h"
 #include "game/levels/level_control.h"
+#include "game/player/crush_object.h"
 #include "tests/game/player/play_fixture.h"
 
 namespace {
@@ -62,6 +66,18 @@ struct Giant_Fixture {
     }
 
     void Frames(int n) { host->Run_Frames(n); }
+    std::vector<engine::Vec3> Body_Positions() const {
+        std::vector<engine::Vec3> out;
+        for (auto* body : character->Ragdoll_Bodies) out.push_back(body->Owner().Position());
+        return out;
+    }
+    // How far the ragdoll's bodies have come from `before`: the most any of them moved.
+    float Moved_Since(const std::vector<engine::Vec3>& before) const {
+        const auto now = Body_Positions();
+        float most = 0;
+        for (size_t i = 0; i < now.size(); ++i) most = std::max(most, glm::distance(now[i], before[i]));
+        return most;
+    }
     engine::Object* Foot(int index) const { return character->Foot_List[static_cast<size_t>(index)]; }
     // One step: press, hold for `hold` seconds, release and wait for the landing.
     void Step(float hold) {
@@ -95,6 +111,88 @@ TEST(Giant_Feet, A_Foot_Standing_On_A_Block_Does_Not_Touch_It_Again_At_The_Next_
     giant.Step(0.3f);  // the left foot steps; the right one stands on the blocks through the release
     EXPECT_EQ(giant.calls.Count("word"), words);
     EXPECT_EQ(giant.calls.Count("sound Sprinkle_02"), 1);  // the nearer block, once
+}
+
+// Poses of the walk: level feet, a step under way, hovering at full reach, landed a stride apart.
+struct Walk_Pose {
+    const char* name;
+    float hold;     // seconds the press is held
+    bool release;   // released and landed
+};
+const Walk_Pose Walk_Poses[] = {
+    {"standing", 0, false},          {"a step under way", 0.3f, false}, {"hovering at full reach", 1.0f, false},
+    {"landed a stride apart", 1.0f, true}, {"a short step landed", 0.25f, true},
+};
+
+void Take_Pose(Giant_Fixture& giant, const Walk_Pose& pose) {
+    if (pose.hold > 0) {
+        giant.Step(0.8f);  // the right foot ahead, so the left one takes a whole stride
+        giant.player->On_Pointer_Down({});
+        giant.Frames(static_cast<int>(pose.hold * 60));
+        if (pose.release) {
+            giant.player->On_Pointer_Up({});
+            giant.Frames(20);
+        }
+    }
+}
+
+// The parts of one body do not push each other apart: without gravity a ragdoll stays as it was posed.
+TEST(Giant_Ragdoll, Without_Gravity_It_Stays_In_The_Pose_Of_The_Walk) {
+    for (const auto& pose : Walk_Poses) {
+        Giant_Fixture giant;
+        Take_Pose(giant, pose);
+        engine::Physics_World().Gravity = {0, 0, 0};
+        const auto before = giant.Body_Positions();
+        giant.character->Enable_Ragdoll();
+        giant.Frames(30);
+        EXPECT_LT(giant.Moved_Since(before), 0.002f) << pose.name;
+    }
+}
+
+// A fall starts from the pose it was in: no part rises, even with the feet standing in crushed props.
+TEST(Giant_Ragdoll, It_Falls_Without_Rising_Even_Over_Crushed_Props) {
+    for (bool over_props : {false, true}) {
+        Giant_Fixture giant;
+        Take_Pose(giant, Walk_Poses[3]);
+        if (over_props) {
+            for (int foot = 0; foot < 2; ++foot) {
+                const engine::Vec3 at = giant.Foot(foot)->Position();
+                engine::Object* prop = engine::Create_Object("Crushed_Car", giant.level);
+                prop->Set_Position({at.x, 0, at.z});
+                auto* box = prop->Add_Component<engine::Box_Collider>();
+                box->Size = {0.3f, 0.3f, 0.5f};
+                box->Center = {0, 0.15f, 0};
+                prop->Add_Component<Crush_Object>()->Crushed = true;
+            }
+            giant.Frames(1);
+        }
+        const auto before = giant.Body_Positions();
+        giant.character->Enable_Ragdoll();
+        float highest_rise = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            giant.Frames(1);
+            const auto now = giant.Body_Positions();
+            for (size_t i = 0; i < now.size(); ++i) highest_rise = std::max(highest_rise, now[i].y - before[i].y);
+        }
+        EXPECT_LT(highest_rise, 0.01f) << (over_props ? "over crushed props" : "on the bare ground");
+        EXPECT_LT(giant.character->Pelvis->Position().y, before[0].y - 0.2f) << "the pelvis has come down";
+    }
+}
+
+// The shoe stays level with the ground whatever the shin does: a foot lands sole-flat.
+TEST(Giant_Feet, Land_Sole_Flat) {
+    for (const auto& pose : Walk_Poses) {
+        Giant_Fixture giant;
+        Take_Pose(giant, pose);
+        for (const char* ankle : {"Pelvis/Thigh_L/Shin_L/Ankle_L", "Pelvis/Thigh_R/Shin_R/Ankle_R"}) {
+            engine::Object* found = giant.giant->Find(ankle);
+            ASSERT_NE(found, nullptr) << ankle;
+            const engine::Vec3 up = found->Rotation() * engine::Vec3(0, 1, 0);
+            const engine::Vec3 forward = found->Rotation() * engine::Vec3(0, 0, 1);
+            EXPECT_GT(up.y, std::cos(glm::radians(2.0f))) << pose.name << ": " << ankle;
+            EXPECT_GT(forward.z, std::cos(glm::radians(2.0f))) << pose.name << ": " << ankle;
+        }
+    }
 }
 
 }  // namespace
