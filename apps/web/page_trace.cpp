@@ -14,6 +14,7 @@
 
 #include "apps/zorv-sim/autoplay.h"
 #include "apps/zorv-sim/sim_game.h"
+#include "apps/zorv-sim/trace.h"
 #include "engine/audio/audio.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
@@ -67,90 +68,11 @@ using json = nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
 engine::Engine* the_engine = nullptr;
-bool tracing = false;
+std::unique_ptr<Trace> trace;
+std::unique_ptr<Trace_Observers> observers;
 std::unique_ptr<Autoplay> bot;
 bool bot_down = false;
 std::string reply;  // the latest text handed to the page
-
-void Emit(const std::string& event, ordered fields = ordered::object()) {
-    if (!tracing) return;
-    ordered line;
-    line["f"] = engine::Engine::Exists() ? engine::Frame_Count() : 0;
-    line["t"] = std::round((engine::Engine::Exists() ? engine::Time() : 0) * 1e6) / 1e6;
-    line["event"] = event;
-    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    zorv_trace_push(line.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
-}
-
-const char* Haptic_Pattern(engine::Haptic_Type type) {
-    switch (type) {
-        case engine::Haptic_Type::Light_Impact: return "light";
-        case engine::Haptic_Type::Medium_Impact: return "medium";
-        case engine::Haptic_Type::Success: return "success";
-        case engine::Haptic_Type::Failure: return "failure";
-    }
-    return "light";
-}
-
-json Prefs_Value_Json(const engine::Prefs_Value& value) {
-    if (const int* i = std::get_if<int>(&value)) return *i;
-    return std::get<std::string>(value);
-}
-
-void Attach_Observers(engine::Engine& engine) {
-    engine::Add_Log_Sink([](engine::Log_Level level, const std::string& text) {
-        Emit("log", {{"level", level == engine::Log_Level::Warning ? "warning" : "info"}, {"text", text}});
-    });
-    engine::Audio::Add_Play_Listener([](const engine::Sound_Play& play) {
-        Emit("sound", {{"name", play.Clip}, {"pitch", std::round(play.Pitch * 1e6) / 1e6}});
-    });
-    engine.Add_Scene_Event_Listener(
-        [](const std::string& op, const std::string& name) { Emit("scene", {{"op", op}, {"name", name}}); });
-    engine::Services::Prefs().Set_Observer(engine::Prefs_Observer{
-        [](const std::string& key, const engine::Prefs_Value& value) {
-            Emit("prefs", {{"key", key}, {"value", Prefs_Value_Json(value)}});
-        },
-        [](const std::string& key) { Emit("prefs", {{"key", key}, {"value", nullptr}}); },
-        [](bool written) { Emit("prefs_commit", {{"written", written}}); }});
-    engine::Services::Ads().Set_Observer(engine::Ad_Observer{
-        [](engine::Ad_Kind kind) { Emit("ad", {{"call", engine::Ad_Kind_Name(kind)}}); },
-        [](engine::Ad_Kind kind, const std::string& status) {
-            Emit("ad_status", {{"call", engine::Ad_Kind_Name(kind)}, {"status", status}});
-        }});
-    engine::Services::Analytics().Set_Observer([](const engine::Analytics_Event& e) {
-        if (e.Event_Kind == engine::Analytics_Event::Kind::Progression)
-            Emit("progression", {{"type", e.Type}, {"level", e.Level}, {"sub", e.Sub_Level}, {"score", e.Score}});
-        else if (e.Event_Kind == engine::Analytics_Event::Kind::Design)
-            Emit("design", {{"id", e.Id}, {"value", e.Value}});
-    });
-    engine::Services::Haptics().Set_Observer(
-        [](engine::Haptic_Type type) { Emit("haptic", {{"pattern", Haptic_Pattern(type)}}); });
-}
-
-// Active objects named by a '/' path whose earlier names are ancestors in order (the runner's rule).
-std::vector<engine::Object*> Find_Path(const std::string& path) {
-    std::vector<std::string> names;
-    for (size_t at = 0; at <= path.size();) {
-        const size_t end = std::min(path.find('/', at), path.size());
-        if (end > at) names.push_back(path.substr(at, end - at));
-        at = end + 1;
-    }
-    std::vector<engine::Object*> found;
-    if (names.empty() || !the_engine) return found;
-    std::function<void(engine::Object*)> visit = [&](engine::Object* o) {
-        if (!o->Active_Self() || o->Is_Destroyed()) return;
-        if (o->Name == names.back()) {
-            int want = static_cast<int>(names.size()) - 2;
-            for (engine::Object* a = o->Parent(); a && want >= 0; a = a->Parent())
-                if (a->Name == names[want]) --want;
-            if (want < 0 && o->Active_In_Hierarchy()) found.push_back(o);
-        }
-        for (int i = 0; i < o->Child_Count(); ++i) visit(o->Child(i));
-    };
-    for (engine::Scene* scene : the_engine->Scenes())
-        for (engine::Object* root : scene->Root_Objects()) visit(root);
-    return found;
-}
 
 // ---- the frame-time probe ----
 struct Probe {
@@ -187,9 +109,8 @@ json Summary(std::vector<double> samples) {
 }
 }  // namespace
 
-void Attach(engine::Engine& engine, bool trace) {
+void Attach(engine::Engine& engine, bool with_trace) {
     the_engine = &engine;
-    tracing = trace;
     // First of the render phase, last of it, and last of the frame.
     engine.Add_Hook(engine::Phase::Render, [] { probe.render_start = emscripten_get_now(); },
                     std::numeric_limits<int>::min());
@@ -198,9 +119,10 @@ void Attach(engine::Engine& engine, bool trace) {
     engine.Add_Hook(engine::Phase::End_Frame, [] { probe.Frame_End(emscripten_get_now()); },
                     std::numeric_limits<int>::max());
     zorv_probe_install();
-    if (!trace) return;
+    if (!with_trace) return;
     zorv_trace_install();
-    Attach_Observers(engine);
+    page_trace::trace = std::make_unique<Trace>([](const std::string& line) { zorv_trace_push(line.c_str()); });
+    observers = std::make_unique<Trace_Observers>(*page_trace::trace, engine);
 }
 
 void Before_Frame() {
@@ -234,9 +156,11 @@ EMSCRIPTEN_KEEPALIVE const char* zorv_snapshot() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* zorv_find(const char* path) {
-    const auto found = page_trace::Find_Path(path ? path : "");
+    if (!page_trace::the_engine) return nullptr;
+    const auto found = Find_Path(*page_trace::the_engine, path ? path : "");
     if (found.size() != 1) return nullptr;
-    const auto at = sim_game::Ui_Center(*found[0]);
+    std::string why;
+    const auto at = Tap_Point(*found[0], why);
     if (!at) return nullptr;
     page_trace::reply = nlohmann::json::array({at->x, at->y}).dump();
     return page_trace::reply.c_str();

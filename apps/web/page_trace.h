@@ -9,7 +9,8 @@ class Engine;
 //                           progression, design, prefs, prefs_commit, scene), as objects with f and t
 //   window.zorvSnapshot()   the runner's snapshot state (coins, level_index, screens, player, ...)
 //   window.zorvFind(path)   the CSS-pixel centre of the one active user-interface object named by the
-//                           path (as the runner's tap takes it), or null
+//                           path, or null; null too while a press there would not reach it (covered,
+//                           scrolled out of view, off screen), as the runner's tap refuses it
 //   window.zorvBot(goal)    "complete" | "fail" | "end": from now on the page's bot advises, each frame,
 //                           what a player would do; window.zorvBotAdvice() is "press", "release" or ""
 //                           (the test turns the advice into touches); window.zorvBot("") stops it

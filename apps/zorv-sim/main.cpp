@@ -1,4 +1,5 @@
 // zorv-sim: runs the game headless from a script of JSON commands and writes a trace.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,8 @@ const char* Usage =
     "  --seed N                 random seed (default 1)   --fps N   frames per game second (default 60)\n"
     "  --screen WxH             screen size in pixels (default 1080x1920)\n"
     "  --trace FILE             where the trace goes (default stdout)\n";
+
+constexpr double Min_Fps = 1, Max_Fps = 1000;
 
 bool Parse_Number(const std::string& text, double& out) {
     char* end = nullptr;
@@ -59,6 +62,10 @@ int main(int argc, char** argv) {
             value(options.Remote);
         } else if (arg == "--remote-delay") {
             number(options.Remote_Delay);
+            if (!(options.Remote_Delay >= 0 && options.Remote_Delay <= 1e6)) {
+                std::fprintf(stderr, "zorv-sim: --remote-delay: expected 0 to 1000000 seconds, got %s\n", argv[i]);
+                return 1;
+            }
         } else if (arg == "--ads") {
             value(options.Ads);
             if (options.Ads != "success" && options.Ads != "fail" && options.Ads != "off" && options.Ads != "script") {
@@ -67,18 +74,26 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--seed") {
             number(n);
+            if (!(n >= 0 && n < 18446744073709551616.0) || n != std::floor(n)) {
+                std::fprintf(stderr, "zorv-sim: --seed: expected a whole number from 0\n");
+                return 1;
+            }
             options.Seed = static_cast<unsigned long long>(n);
         } else if (arg == "--fps") {
             number(options.Fps);
-            if (options.Fps <= 0) {
-                std::fprintf(stderr, "zorv-sim: --fps must be positive\n");
+            // Not a NaN (no comparison holds), and frames short enough that a second still ends.
+            if (!(options.Fps >= Min_Fps && options.Fps <= Max_Fps)) {
+                std::fprintf(stderr, "zorv-sim: --fps: expected %g to %g frames a second, got %s\n", Min_Fps,
+                             Max_Fps, argv[i]);
                 return 1;
             }
         } else if (arg == "--screen") {
             std::string text;
             value(text);
             int w = 0, h = 0;
-            if (std::sscanf(text.c_str(), "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) {
+            char rest = 0;
+            if (std::sscanf(text.c_str(), "%6dx%6d%c", &w, &h, &rest) != 2 || w <= 0 || h <= 0 || w > 16384 ||
+                h > 16384) {
                 std::fprintf(stderr, "zorv-sim: --screen: expected WxH, got %s\n", text.c_str());
                 return 1;
             }
@@ -110,44 +125,33 @@ int main(int argc, char** argv) {
         text = buffer.str();
     }
 
-    std::FILE* out = stdout;
-    if (!trace_path.empty()) {
-        out = std::fopen(trace_path.c_str(), "w");
-        if (!out) {
-            std::fprintf(stderr, "zorv-sim: cannot write %s\n", trace_path.c_str());
-            return 1;
-        }
+    auto trace = Trace::Open(trace_path);
+    if (!trace) {
+        std::fprintf(stderr, "zorv-sim: cannot write %s\n", trace_path.c_str());
+        return 1;
     }
-    Trace trace(out);
+    // The runner owns the trace, so whatever the game says as it closes still has somewhere to go.
+    Runner runner(options, std::move(trace));
 
     std::string error;
-    auto commands = Parse_Script(text, error);
+    auto commands = Parse_Script(text, Runner::Commands(), runner.Limits(), error);
     if (!commands) {
-        trace.Emit("error", {{"text", error}});
-        std::fprintf(stderr, "zorv-sim: %s\n", error.c_str());
+        runner.Report_Error(error);
         return 2;
     }
-
-    Runner runner(options, trace);
     if (!runner.Start(error)) {
-        trace.Emit("error", {{"text", error}});
-        std::fprintf(stderr, "zorv-sim: %s\n", error.c_str());
-        trace.Flush();
+        runner.Report_Error(error);
         return 1;
     }
     int status = 0;
     for (const auto& command : *commands) {
         if (!runner.Run(command, error)) {
-            const std::string text_line = "line " + std::to_string(command.line) + ": " + error;
-            trace.Emit("error", {{"text", text_line}});
-            std::fprintf(stderr, "zorv-sim: %s\n", text_line.c_str());
+            runner.Report_Error("line " + std::to_string(command.line) + ": " + error);
             status = 2;
             break;
         }
         if (runner.Quit_Requested()) break;
     }
     runner.Quit();
-    trace.Flush();
-    if (out != stdout) std::fclose(out);
     return status;
 }

@@ -22,47 +22,146 @@
 #include "engine/services/services.h"
 
 namespace {
+using json = nlohmann::json;
 const char* Game_Scene = "Game";
 
-const char* Haptic_Pattern(engine::Haptic_Type type) {
-    switch (type) {
-        case engine::Haptic_Type::Light_Impact: return "light";
-        case engine::Haptic_Type::Medium_Impact: return "medium";
-        case engine::Haptic_Type::Success: return "success";
-        case engine::Haptic_Type::Failure: return "failure";
-    }
-    return "light";
+// ---- checks of a line's fields, before the script runs ----
+
+bool Expect(bool ok, std::string& error, const std::string& why) {
+    if (!ok) error = why;
+    return ok;
 }
 
-nlohmann::json Prefs_Value_Json(const engine::Prefs_Value& value) {
-    if (const int* i = std::get_if<int>(&value)) return *i;
-    return std::get<std::string>(value);
+// A number of game seconds that a command may run.
+bool Check_Seconds(const json& value, const std::string& field, const Script_Limits& limits, std::string& error) {
+    if (!value.is_number()) return Expect(false, error, field + ": expected a number");
+    const double s = value.get<double>();
+    if (!std::isfinite(s)) return Expect(false, error, field + ": expected a finite number");
+    if (s < 0) return Expect(false, error, field + ": must not be negative");
+    return Expect(s * limits.Fps <= static_cast<double>(limits.Max_Frames), error,
+                  field + ": " + value.dump() + " s is longer than a command may run (" +
+                      std::to_string(limits.Max_Frames) + " frames)");
 }
 
-bool Read_Point(const nlohmann::json& value, engine::Vec2& out) {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return false;
-    out = engine::Vec2(value[0].get<float>(), value[1].get<float>());
-    return true;
+bool Check_Optional_Bool(const json& line, const char* field, const std::string& command, std::string& error) {
+    return Expect(!line.contains(field) || line[field].is_boolean(), error,
+                  command + ": " + field + ": expected true or false");
 }
 
-bool Read_Remote_Values(const nlohmann::json& object, engine::Remote_Values& out, std::string& error) {
-    if (!object.is_object()) {
-        error = "remote: expected an object of values";
+bool Check_Point(const json& value, const std::string& field, std::string& error) {
+    auto ok = [](const json& n) { return n.is_number() && std::abs(n.get<double>()) < 1e9; };
+    return Expect(value.is_array() && value.size() == 2 && ok(value[0]) && ok(value[1]), error,
+                  field + ": expected [X, Y] in pixels");
+}
+
+bool Check_Text(const json& line, const char* field, const char* what, std::string& error) {
+    return Expect(line[field].is_string(), error, std::string(field) + ": expected " + what);
+}
+
+bool Check_Any(const json&, const Script_Limits&, std::string&) { return true; }
+
+bool Check_Wait(const json& c, const Script_Limits& limits, std::string& error) {
+    return Check_Seconds(c["wait"], "wait", limits, error);
+}
+bool Check_Hold(const json& c, const Script_Limits& limits, std::string& error) {
+    return Check_Seconds(c["hold"], "hold", limits, error);
+}
+bool Check_Frames(const json& c, const Script_Limits& limits, std::string& error) {
+    const json& n = c["frames"];
+    if (!n.is_number_integer() || (n.is_number_unsigned() ? false : n.get<long long>() < 0))
+        return Expect(false, error, "frames: expected a whole number");
+    return Expect(n.get<unsigned long long>() <= static_cast<unsigned long long>(limits.Max_Frames), error,
+                  "frames: " + n.dump() + " is more than a command may run (" + std::to_string(limits.Max_Frames) +
+                      ")");
+}
+bool Check_Press(const json& c, const Script_Limits&, std::string& error) { return Check_Point(c["press"], "press", error); }
+bool Check_Release(const json& c, const Script_Limits&, std::string& error) {
+    return Check_Point(c["release"], "release", error);
+}
+bool Check_Drag(const json& c, const Script_Limits&, std::string& error) { return Check_Point(c["drag"], "drag", error); }
+bool Check_Tap(const json& c, const Script_Limits&, std::string& error) {
+    return Check_Text(c, "tap", "a path", error) && Check_Optional_Bool(c, "optional", "tap", error);
+}
+bool Check_Key(const json& c, const Script_Limits&, std::string& error) {
+    return Check_Text(c, "key", "a key name", error) && Check_Optional_Bool(c, "down", "key", error);
+}
+bool Check_Ad(const json& c, const Script_Limits&, std::string& error) { return Check_Text(c, "ad", "a status text", error); }
+bool Check_Remote(const json& c, const Script_Limits&, std::string& error) {
+    return Expect(c["remote"].is_object(), error, "remote: expected an object of values");
+}
+bool Check_Screenshot(const json& c, const Script_Limits&, std::string& error) {
+    return Check_Text(c, "screenshot", "a file name", error);
+}
+bool Check_Until(const json& c, const Script_Limits& limits, std::string& error) {
+    if (c.contains("timeout") && !Check_Seconds(c["timeout"], "until: timeout", limits, error)) return false;
+    const json& condition = c["until"];
+    if (!condition.is_object() || condition.size() != 1)
+        return Expect(false, error, "until: expected one condition: log, sound, playing or screen");
+    const std::string& key = condition.begin().key();
+    const json& value = condition.begin().value();
+    if (key == "log" || key == "sound" || key == "screen")
+        return Expect(value.is_string(), error, "until: " + key + ": expected a text");
+    if (key == "playing") return Expect(value.is_boolean(), error, "until: playing: expected true or false");
+    return Expect(false, error, "until: unknown condition " + key);
+}
+bool Check_Autoplay(const json& c, const Script_Limits& limits, std::string& error) {
+    const json& request = c["autoplay"];
+    const char* usage = "autoplay: expected {\"until\": \"complete\" | \"fail\" | \"end\", \"timeout\": S}";
+    if (!request.is_object() || !request.contains("until") || !request["until"].is_string())
+        return Expect(false, error, usage);
+    const std::string goal = request["until"].get<std::string>();
+    if (goal != "complete" && goal != "fail" && goal != "end")
+        return Expect(false, error, "autoplay: until must be complete, fail or end");
+    if (request.contains("timeout") && !Check_Seconds(request["timeout"], "autoplay: timeout", limits, error))
         return false;
-    }
+    return Check_Optional_Bool(c, "optional", "autoplay", error);
+}
+
+bool Read_Remote_Values(const json& object, engine::Remote_Values& out) {
     return engine::Remote_Values_From_Json(object.dump(), "remote command", out);
 }
+
+engine::Vec2 Point(const json& value) { return engine::Vec2(value[0].get<float>(), value[1].get<float>()); }
 }  // namespace
 
-Runner::Runner(Sim_Options options, Trace& trace) : options_(std::move(options)), trace_(trace) {}
+const std::vector<Script_Command_Kind>& Runner::Commands() {
+    static const std::vector<Script_Command_Kind> commands = {
+        {"wait", Check_Wait, &Runner::Wait},
+        {"frames", Check_Frames, &Runner::Frames},
+        {"press", Check_Press, &Runner::Press},
+        {"release", Check_Release, &Runner::Release},
+        {"drag", Check_Drag, &Runner::Drag},
+        {"hold", Check_Hold, &Runner::Hold},
+        {"tap", Check_Tap, &Runner::Tap},
+        {"key", Check_Key, &Runner::Key},
+        {"ad", Check_Ad, &Runner::Ad},
+        {"remote", Check_Remote, &Runner::Remote},
+        {"until", Check_Until, &Runner::Until},
+        {"snapshot", Check_Any, &Runner::Snapshot},
+        {"screenshot", Check_Screenshot, &Runner::Screenshot},
+        {"quit", Check_Any, &Runner::Quit_Command},
+        {"autoplay", Check_Autoplay, &Runner::Autoplay_Command},
+        {"restart", Check_Any, &Runner::Restart},
+    };
+    return commands;
+}
+
+Runner::Runner(Sim_Options options, std::unique_ptr<Trace> trace)
+    : options_(std::move(options)), trace_(std::move(trace)) {}
 
 Runner::~Runner() { Shut_Down(); }
+
+void Runner::Report_Error(const std::string& text) {
+    trace_->Emit("error", {{"text", text}});
+    std::fprintf(stderr, "zorv-sim: %s\n", text.c_str());
+}
 
 void Runner::Shut_Down() {
     if (engine_) engine::Services::Prefs().Commit_Unsaved();
     if (log_sink_) engine::Remove_Log_Sink(log_sink_);
     if (sound_listener_) engine::Audio::Remove_Play_Listener(sound_listener_);
     log_sink_ = sound_listener_ = 0;
+    observers_.reset();
     autoplay_.reset();
     host_.reset();
     engine_.reset();
@@ -71,10 +170,8 @@ void Runner::Shut_Down() {
 }
 
 bool Runner::Start(std::string& error) {
-    log_sink_ = engine::Add_Log_Sink([this](engine::Log_Level level, const std::string& text) {
-        trace_.Emit("log", {{"level", level == engine::Log_Level::Warning ? "warning" : "info"}, {"text", text}});
-        recent_logs_.push_back(text);
-    });
+    // What `until` looks for; the trace's own observers come once the services are there.
+    log_sink_ = engine::Add_Log_Sink([this](engine::Log_Level, const std::string& text) { recent_logs_.push_back(text); });
 
     engine::Random_Seed(options_.Seed);
     engine_ = std::make_unique<engine::Engine>();
@@ -110,13 +207,11 @@ bool Runner::Start(std::string& error) {
         ads_->Set_Mode(engine::Scripted_Ads::Mode::Always_Success);
     engine::Services::Install(std::make_unique<engine::Recorded_Analytics>());
     engine::Services::Install(std::make_unique<engine::Recorded_Haptics>());
-    Attach_Observers();
+    observers_ = std::make_unique<Trace_Observers>(*trace_, *engine_);
     engine::Attach_Services(*engine_);
     engine::Audio::Install(std::make_unique<engine::Recorded_Audio>());
-    sound_listener_ = engine::Audio::Add_Play_Listener([this](const engine::Sound_Play& play) {
-        trace_.Emit("sound", {{"name", play.Clip}, {"pitch", std::round(play.Pitch * 1e6) / 1e6}});
-        recent_sounds_.push_back(play.Clip);
-    });
+    sound_listener_ = engine::Audio::Add_Play_Listener(
+        [this](const engine::Sound_Play& play) { recent_sounds_.push_back(play.Clip); });
 
     if (!engine_->Load_Manifest(&error)) return false;
     engine::Install_Modules(*engine_);
@@ -129,34 +224,12 @@ bool Runner::Start(std::string& error) {
     return true;
 }
 
-void Runner::Attach_Observers() {
-    engine_->Add_Scene_Event_Listener([this](const std::string& op, const std::string& name) {
-        trace_.Emit("scene", {{"op", op}, {"name", name}});
-    });
-    engine::Services::Prefs().Set_Observer(engine::Prefs_Observer{
-        [this](const std::string& key, const engine::Prefs_Value& value) {
-            trace_.Emit("prefs", {{"key", key}, {"value", Prefs_Value_Json(value)}});
-        },
-        [this](const std::string& key) { trace_.Emit("prefs", {{"key", key}, {"value", nullptr}}); },
-        [this](bool written) { trace_.Emit("prefs_commit", {{"written", written}}); }});
-    engine::Services::Ads().Set_Observer(engine::Ad_Observer{
-        [this](engine::Ad_Kind kind) { trace_.Emit("ad", {{"call", engine::Ad_Kind_Name(kind)}}); },
-        [this](engine::Ad_Kind kind, const std::string& status) {
-            trace_.Emit("ad_status", {{"call", engine::Ad_Kind_Name(kind)}, {"status", status}});
-        }});
-    engine::Services::Analytics().Set_Observer([this](const engine::Analytics_Event& e) {
-        if (e.Event_Kind == engine::Analytics_Event::Kind::Progression)
-                trace_.Emit("progression",
-                        {{"type", e.Type}, {"level", e.Level}, {"sub", e.Sub_Level}, {"score", e.Score}});
-        else if (e.Event_Kind == engine::Analytics_Event::Kind::Design)
-            trace_.Emit("design", {{"id", e.Id}, {"value", e.Value}});
-    });
-    engine::Services::Haptics().Set_Observer(
-        [this](engine::Haptic_Type type) { trace_.Emit("haptic", {{"pattern", Haptic_Pattern(type)}}); });
+bool Runner::Run(const Script_Command& command, std::string& error) {
+    return (this->*command.kind->Run)(command.json, error);
 }
 
-bool Runner::Run_Frames(int count) {
-    for (int i = 0; i < count; ++i) {
+bool Runner::Run_Frames(long long count) {
+    for (long long i = 0; i < count; ++i) {
         if (autoplay_) autoplay_->Frame(*host_);
         host_->Run_Frames(1);
     }
@@ -166,9 +239,10 @@ bool Runner::Run_Frames(int count) {
 bool Runner::Run_Seconds(double seconds) {
     const double end = engine_->Clock().time + seconds;
     // Frames are counted rather than summed, so a wait of 1 s at 60 fps is exactly 60 frames.
-    const long long frames = static_cast<long long>(std::llround(seconds * options_.Fps));
-    if (engine::Time_Scale() == 1.0f && std::abs(frames / options_.Fps - seconds) < 1e-9) return Run_Frames(static_cast<int>(frames));
-    while (engine_->Clock().time + 1e-9 < end) {
+    const long long frames = std::llround(seconds * options_.Fps);
+    if (engine::Time_Scale() == 1.0f && std::abs(frames / options_.Fps - seconds) < 1e-9) return Run_Frames(frames);
+    // Slowed game time: no more frames than the longest command, whatever the scale.
+    for (long long i = 0; i < Limits().Max_Frames && engine_->Clock().time + 1e-9 < end; ++i) {
         const double before = engine_->Clock().time;
         Run_Frames(1);
         if (engine_->Clock().time <= before) break;
@@ -176,66 +250,36 @@ bool Runner::Run_Seconds(double seconds) {
     return true;
 }
 
-std::vector<engine::Object*> Runner::Find_Path(const std::string& path) const {
-    std::vector<std::string> names;
-    std::stringstream in(path);
-    for (std::string part; std::getline(in, part, '/');)
-        if (!part.empty()) names.push_back(part);
-    std::vector<engine::Object*> found;
-    if (names.empty()) return found;
-    std::function<void(engine::Object*)> visit = [&](engine::Object* o) {
-        if (!o->Active_Self() || o->Is_Destroyed()) return;
-        if (o->Name == names.back()) {
-            // Earlier names are ancestors, in order, not necessarily parents.
-            int want = static_cast<int>(names.size()) - 2;
-            for (engine::Object* a = o->Parent(); a && want >= 0; a = a->Parent())
-                if (a->Name == names[want]) --want;
-            if (want < 0) found.push_back(o);
-        }
-        for (int i = 0; i < o->Child_Count(); ++i) visit(o->Child(i));
-    };
-    for (engine::Scene* scene : engine_->Scenes())
-        for (engine::Object* root : scene->Root_Objects()) visit(root);
-    return found;
-}
-
-bool Runner::Run_Until(const nlohmann::json& condition, double timeout, std::string& error) {
-    if (!condition.is_object() || condition.size() != 1) {
-        error = "until: expected one condition: log, sound, playing or screen";
-        return false;
-    }
+bool Runner::Run_Until(const json& condition, double timeout, std::string& error) {
     recent_logs_.clear();
     recent_sounds_.clear();
     std::function<bool()> holds;
     const auto& key = condition.begin().key();
     const auto& value = condition.begin().value();
-    if (key == "log" && value.is_string()) {
+    if (key == "log") {
         const std::string text = value.get<std::string>();
         holds = [this, text] {
             for (auto& line : recent_logs_)
                 if (line.find(text) != std::string::npos) return true;
             return false;
         };
-    } else if (key == "sound" && value.is_string()) {
+    } else if (key == "sound") {
         const std::string name = value.get<std::string>();
         holds = [this, name] {
             for (auto& s : recent_sounds_)
                 if (s == name) return true;
             return false;
         };
-    } else if (key == "playing" && value.is_boolean()) {
+    } else if (key == "playing") {
         const bool want = value.get<bool>();
         holds = [want] { return sim_game::Playing() == want; };
-    } else if (key == "screen" && value.is_string()) {
+    } else {
         const std::string name = value.get<std::string>();
         if (!sim_game::Screen_Visible(name)) {
             error = "until: no screen \"" + name + "\"";
             return false;
         }
         holds = [name] { return sim_game::Screen_Visible(name).value_or(false); };
-    } else {
-        error = "until: unknown condition " + condition.dump();
-        return false;
     }
     if (holds()) return true;
     const long long limit = static_cast<long long>(std::ceil(timeout * options_.Fps));
@@ -243,176 +287,130 @@ bool Runner::Run_Until(const nlohmann::json& condition, double timeout, std::str
         Run_Frames(1);
         if (holds()) return true;
     }
-    error = "until " + condition.dump() + ": not reached within " + nlohmann::json(timeout).dump() + " s";
+    error = "until " + condition.dump() + ": not reached within " + json(timeout).dump() + " s";
     return false;
 }
 
-bool Runner::Run(const Script_Command& command, std::string& error) {
-    const auto& c = command.json;
-    auto number = [&](const char* key, double& out) {
-        if (!c[key].is_number()) {
-            error = std::string(key) + ": expected a number";
-            return false;
-        }
-        out = c[key].get<double>();
-        if (out < 0) {
-            error = std::string(key) + ": must not be negative";
-            return false;
-        }
-        return true;
-    };
-    double n = 0;
-    engine::Vec2 p;
+// ---- the commands ----
+
+bool Runner::Wait(const json& c, std::string&) { return Run_Seconds(c["wait"].get<double>()); }
+
+bool Runner::Frames(const json& c, std::string&) { return Run_Frames(c["frames"].get<long long>()); }
+
+bool Runner::Press(const json& c, std::string&) {
+    host_->Press(Point(c["press"]));
+    return true;
+}
+
+bool Runner::Release(const json& c, std::string&) {
+    host_->Release(Point(c["release"]));
+    return true;
+}
+
+bool Runner::Drag(const json& c, std::string&) {
+    host_->Drag(Point(c["drag"]));
+    return true;
+}
+
+bool Runner::Hold(const json& c, std::string&) {
     const engine::Vec2 centre(options_.Screen_Width / 2.0f, options_.Screen_Height / 2.0f);
-    if (c.contains("wait")) {
-        if (!number("wait", n)) return false;
-        return Run_Seconds(n);
-    }
-    if (c.contains("frames")) {
-        if (!c["frames"].is_number_integer() || c["frames"].get<long long>() < 0) {
-            error = "frames: expected a whole number";
-            return false;
-        }
-        return Run_Frames(c["frames"].get<int>());
-    }
-    if (c.contains("press") || c.contains("release")) {
-        const bool press = c.contains("press");
-        if (!Read_Point(c[press ? "press" : "release"], p)) {
-            error = std::string(press ? "press" : "release") + ": expected [X, Y]";
-            return false;
-        }
-        press ? host_->Press(p) : host_->Release(p);
-        return true;
-    }
-    if (c.contains("drag")) {
-        if (!Read_Point(c["drag"], p)) {
-            error = "drag: expected [DX, DY]";
-            return false;
-        }
-        host_->Drag(p);
-        return true;
-    }
-    if (c.contains("hold")) {
-        if (!number("hold", n)) return false;
-        host_->Press(centre);
-        Run_Seconds(n);
-        host_->Release(centre);
-        return Run_Frames(1);
-    }
-    if (c.contains("tap")) {
-        if (!c["tap"].is_string()) {
-            error = "tap: expected a path";
-            return false;
-        }
-        const std::string path = c["tap"].get<std::string>();
-        std::vector<engine::Object*> found;
-        for (engine::Object* o : Find_Path(path))
-            if (o->Active_In_Hierarchy()) found.push_back(o);
-        // "optional": true taps only when the control is there (a screen that may or may not show).
-        if (found.empty() && c.value("optional", false)) return true;
-        if (found.size() != 1) {
-            error = "tap: " + std::to_string(found.size()) + " active objects match \"" + path + "\"";
-            return false;
-        }
-        auto at = sim_game::Ui_Center(*found[0]);
-        if (!at) {
-            error = "tap: \"" + path + "\" is not a user-interface object";
-            return false;
-        }
-        trace_.Emit("tap", {{"path", path}});
-        host_->Press(*at);
-        host_->Release(*at);
-        return Run_Frames(1);
-    }
-    if (c.contains("key")) {
-        if (!c["key"].is_string()) {
-            error = "key: expected a key name";
-            return false;
-        }
-        const bool down = !c.contains("down") || c["down"].get<bool>();
-        host_->Key(c["key"].get<std::string>(), down);
-        return true;
-    }
-    if (c.contains("ad")) {
-        if (!c["ad"].is_string()) {
-            error = "ad: expected a status text";
-            return false;
-        }
-        if (!ads_->Answer_Oldest(c["ad"].get<std::string>())) {
-            error = "ad: no ad request is waiting for an answer";
-            return false;
-        }
-        return true;
-    }
-    if (c.contains("remote")) {
-        engine::Remote_Values values;
-        if (!Read_Remote_Values(c["remote"], values, error)) {
-            if (error.empty()) error = "remote: expected an object of integer or text values";
-            return false;
-        }
-        remote_->Set_Remote_Values(values);
-        if (!remote_->Fetch_Pending()) {
-            error = "remote: no fetch is waiting for an answer";
-            return false;
-        }
-        remote_->Complete_Now();
-        return true;
-    }
-    if (c.contains("until")) {
-        double timeout = 60;
-        if (c.contains("timeout") && !number("timeout", timeout)) return false;
-        return Run_Until(c["until"], timeout, error);
-    }
-    if (c.contains("autoplay")) {
-        // "optional": true plays on only when a level is being played.
-        if (c.value("optional", false) && !sim_game::Playing()) return true;
-        return Autoplay_Command(c["autoplay"], error);
-    }
-    if (c.contains("snapshot")) {
-        nlohmann::ordered_json state;
-        state["label"] = c["snapshot"].is_string() ? c["snapshot"] : nlohmann::json(c["snapshot"].dump());
-        const nlohmann::json snapshot = Snapshot_State();
-        for (auto it = snapshot.begin(); it != snapshot.end(); ++it) state[it.key()] = it.value();
-        trace_.Emit("snapshot", state);
-        return true;
-    }
-    if (c.contains("screenshot")) {
-        if (!c["screenshot"].is_string()) {
-            error = "screenshot: expected a file name";
-            return false;
-        }
-        std::string why;
-        if (!engine::Write_Frame_Png(c["screenshot"].get<std::string>(), options_.Screen_Width,
-                                     options_.Screen_Height, &why)) {
-            error = "screenshot: " + why;
-            return false;
-        }
-        return true;
-    }
-    if (c.contains("restart")) {
-        // The game is closed as a player closes it (the store commits) and started again from the store.
-        Shut_Down();
-        return Start(error);
-    }
-    if (c.contains("quit")) {
-        quit_ = true;
-        return true;
-    }
-    error = "unknown command";
-    return false;
+    host_->Press(centre);
+    Run_Seconds(c["hold"].get<double>());
+    host_->Release(centre);
+    return Run_Frames(1);
 }
 
-bool Runner::Autoplay_Command(const nlohmann::json& request, std::string& error) {
-    if (!request.is_object() || !request.contains("until") || !request["until"].is_string()) {
-        error = "autoplay: expected {\"until\": \"complete\" | \"fail\" | \"end\", \"timeout\": S}";
+bool Runner::Tap(const json& c, std::string& error) {
+    const std::string path = c["tap"].get<std::string>();
+    // "optional": true taps only when the control is there to be tapped (a screen that may or may not show).
+    const bool optional = c.value("optional", false);
+    const auto found = Find_Path(*engine_, path);
+    if (found.empty() && optional) return true;
+    if (found.size() != 1) {
+        error = "tap: " + std::to_string(found.size()) + " active objects match \"" + path + "\"";
         return false;
     }
+    std::string why;
+    const auto at = Tap_Point(*found[0], why);
+    if (!at) {
+        if (optional) return true;
+        error = "tap: \"" + path + "\": " + why;
+        return false;
+    }
+    trace_->Emit("tap", {{"path", path}});
+    host_->Press(*at);
+    host_->Release(*at);
+    return Run_Frames(1);
+}
+
+bool Runner::Key(const json& c, std::string&) {
+    host_->Key(c["key"].get<std::string>(), c.value("down", true));
+    return true;
+}
+
+bool Runner::Ad(const json& c, std::string& error) {
+    if (!ads_->Answer_Oldest(c["ad"].get<std::string>())) {
+        error = "ad: no ad request is waiting for an answer";
+        return false;
+    }
+    return true;
+}
+
+bool Runner::Remote(const json& c, std::string& error) {
+    engine::Remote_Values values;
+    if (!Read_Remote_Values(c["remote"], values)) {
+        error = "remote: expected an object of integer or text values";
+        return false;
+    }
+    remote_->Set_Remote_Values(values);
+    if (!remote_->Fetch_Pending()) {
+        error = "remote: no fetch is waiting for an answer";
+        return false;
+    }
+    remote_->Complete_Now();
+    return true;
+}
+
+bool Runner::Until(const json& c, std::string& error) {
+    return Run_Until(c["until"], c.contains("timeout") ? c["timeout"].get<double>() : 60, error);
+}
+
+bool Runner::Snapshot(const json& c, std::string&) {
+    nlohmann::ordered_json state;
+    state["label"] = c["snapshot"].is_string() ? c["snapshot"] : json(c["snapshot"].dump());
+    const json snapshot = sim_game::Snapshot();
+    for (auto it = snapshot.begin(); it != snapshot.end(); ++it) state[it.key()] = it.value();
+    trace_->Emit("snapshot", state);
+    return true;
+}
+
+bool Runner::Screenshot(const json& c, std::string& error) {
+    std::string why;
+    if (!engine::Write_Frame_Png(c["screenshot"].get<std::string>(), options_.Screen_Width, options_.Screen_Height,
+                                 &why)) {
+        error = "screenshot: " + why;
+        return false;
+    }
+    return true;
+}
+
+bool Runner::Quit_Command(const json&, std::string&) {
+    quit_ = true;
+    return true;
+}
+
+bool Runner::Restart(const json&, std::string& error) {
+    // The game is closed as a player closes it (the store commits) and started again from the store.
+    Shut_Down();
+    return Start(error);
+}
+
+bool Runner::Autoplay_Command(const json& c, std::string& error) {
+    // "optional": true plays on only when a level is being played.
+    if (c.value("optional", false) && !sim_game::Playing()) return true;
+    const json& request = c["autoplay"];
     const std::string goal = request["until"].get<std::string>();
-    if (goal != "complete" && goal != "fail" && goal != "end") {
-        error = "autoplay: until must be complete, fail or end";
-        return false;
-    }
-    const double timeout = request.contains("timeout") && request["timeout"].is_number() ? request["timeout"].get<double>() : 120;
+    const double timeout = request.contains("timeout") ? request["timeout"].get<double>() : 120;
     autoplay_->Begin(goal == "complete" ? Autoplay::Goal::Complete
                      : goal == "fail"   ? Autoplay::Goal::Fail
                                         : Autoplay::Goal::Any_End);
@@ -433,11 +431,9 @@ bool Runner::Autoplay_Command(const nlohmann::json& request, std::string& error)
         }
     }
     autoplay_->Stop(*host_);
-    error = "autoplay: no end within " + nlohmann::json(timeout).dump() + " s";
+    error = "autoplay: no end within " + json(timeout).dump() + " s";
     return false;
 }
-
-nlohmann::json Runner::Snapshot_State() const { return sim_game::Snapshot(); }
 
 void Runner::Quit() {
     if (!engine_) return;

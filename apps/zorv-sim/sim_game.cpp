@@ -182,6 +182,4 @@ void Set_Show_Ads(bool show) {
     if (Zorv::Monetization_Control) Zorv::Monetization_Control->Show_Ads = show;
 }
 
-std::optional<engine::Vec2> Ui_Center(engine::Object& object) { return engine::UI_Center_On_Screen(object); }
-
 }  // namespace sim_game

@@ -4,12 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/math/math.h"
-
-namespace engine {
-class Object;
-}
-
 // What the scenario runner reads from and tells the game; kept apart so the runner itself knows
 // nothing of the game's classes.
 namespace sim_game {
@@ -20,6 +14,4 @@ nlohmann::json Snapshot();
 // nothing when there is no such screen.
 std::optional<bool> Screen_Visible(const std::string& field_name);
 void Set_Show_Ads(bool show);
-// The centre of a user-interface object in screen pixels; nothing when it is not on a canvas.
-std::optional<engine::Vec2> Ui_Center(engine::Object& object);
 }  // namespace sim_game
