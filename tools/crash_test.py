@@ -1,23 +1,27 @@
 #!/usr/bin/env python3
-"""Kills the headless game at random moments while it plays and saves, and checks the store each time.
+"""Kills the headless game in the middle of its saves, and fails its writes, and checks the store each time.
 
-One run without a kill records every state the store commits (zorv-sim runs the same every time for a
-script and seed). Then, RUNS times, the same run on a copy of the starting store is killed with SIGKILL
-at a random moment; afterwards the store must load and equal the starting state or one of the
-committed states: never a mix of two saves, never nothing.
+A small library preloaded into the game (tools/store_faults.c) counts the file operations of every save
+(open the temporary, write, sync, close, rename onto the store). One run without faults records them and,
+after each rename, the store as it then is on disk. Then, RUNS times, the same run on a copy of the starting
+store is either killed just before one of those operations, or sees that operation fail (EIO or ENOSPC).
+
+After a kill the store must hold exactly what the renames before the kill put there (the starting store
+before the first). After a failed operation the game plays on: one warning, no temporary left, and the store
+ends as the run without faults ended it (the next save writes what the failed one could not). Every stored
+state is also checked against a model of the script: version 3, the level index counting the completed
+levels one by one, coins never falling, item states 0 to 5, unlock counts from 0.
 """
 import argparse
 import json
 import os
 import random
-import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
 
+LEVELS = 5
 SCRIPT = "\n".join(
     ['{"until": {"playing": true}, "timeout": 10}']
     + ['{"autoplay": {"until": "complete", "timeout": 120}}',
@@ -31,31 +35,53 @@ SCRIPT = "\n".join(
        '{"tap": "Achievement_Show_Screen/Skip_Button", "optional": true}',
        '{"wait": 2}',
        '{"tap": "Achievement_Show_Screen/Claim_Button", "optional": true}',
-       '{"until": {"playing": true}, "timeout": 30}'] * 5) + "\n"
+       '{"until": {"playing": true}, "timeout": 30}'] * LEVELS) + "\n"
 
 START = {"Save_Data_Version": 3, "Coins": 250, "Current_Level_Index": 0, "Shop_Data": "", "Shop_Screen_v02_Data": ""}
 
 
-def committed_states(sim, workdir):
-    prefs = Path(workdir) / "prefs.json"
+def check_model(states):
+    """Why the stored states do not follow the script (five levels completed, nothing spent): [] when they do."""
+    problems, index, coins = [], 0, START["Coins"]
+    for n, state in enumerate(states):
+        where = f"stored state {n}"
+        if state.get("Save_Data_Version") != 3:
+            problems.append(f"{where}: Save_Data_Version {state.get('Save_Data_Version')}")
+        if state.get("Current_Level_Index") not in (index, index + 1):
+            problems.append(f"{where}: level index {state.get('Current_Level_Index')} after {index}")
+        index = state.get("Current_Level_Index", index)
+        if not isinstance(state.get("Coins"), int) or state["Coins"] < coins:
+            problems.append(f"{where}: coins {state.get('Coins')} after {coins}")
+        coins = state.get("Coins", coins)
+        shop = json.loads(state.get("Shop_Data") or '{"Shop_Items": []}')
+        if any(not 0 <= i["Item_State"] <= 5 for i in shop["Shop_Items"]):
+            problems.append(f"{where}: an item state outside 0 to 5")
+        counts = json.loads(state.get("Shop_Screen_v02_Data") or '{"Unlock_Counts": [0, 0, 0]}')["Unlock_Counts"]
+        if any(c < 0 for c in counts):
+            problems.append(f"{where}: unlock counts {counts}")
+    if index != LEVELS:
+        problems.append(f"the last stored level index is {index}, the script completes {LEVELS} levels")
+    return problems
+
+
+def build_faults(workdir):
+    library = Path(workdir) / "store_faults.so"
+    source = Path(__file__).with_name("store_faults.c")
+    subprocess.run([os.environ.get("CC", "cc"), "-shared", "-fPIC", "-O1", "-o", str(library), str(source), "-ldl"],
+                   check=True)
+    return library
+
+
+def run(sim, library, workdir, extra_env):
+    prefs = Path(workdir) / "run.json"
     prefs.write_text(json.dumps(START))
-    script = Path(workdir) / "script.jsonl"
-    script.write_text(SCRIPT)
+    env = dict(os.environ, LD_PRELOAD=str(library), ZORV_FAULT_STORE=str(prefs), **extra_env)
+    # The sanitizers' runtime wants to come first; the preloaded library only passes calls on.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
     trace = Path(workdir) / "trace.jsonl"
-    begin = time.monotonic()
-    subprocess.run([sim, "--prefs", str(prefs), "--trace", str(trace), str(script)], capture_output=True, timeout=600)
-    duration = time.monotonic() - begin
-    state, states = dict(START), [dict(START)]
-    for line in trace.read_text().splitlines():
-        event = json.loads(line)
-        if event["event"] == "prefs":
-            if event["value"] is None:
-                state.pop(event["key"], None)
-            else:
-                state[event["key"]] = event["value"]
-        elif event["event"] == "prefs_commit" and event.get("written", True):
-            states.append(dict(state))
-    return states, duration
+    result = subprocess.run([sim, "--prefs", str(prefs), "--trace", str(trace), str(Path(workdir) / "script.jsonl")],
+                            capture_output=True, text=True, timeout=600, env=env)
+    return result, prefs, trace
 
 
 def main():
@@ -67,31 +93,51 @@ def main():
     sim = str(Path(args.sim).resolve())
     rng = random.Random(args.seed)
     with tempfile.TemporaryDirectory() as workdir:
-        states, duration = committed_states(sim, workdir)
-        if len(states) < 2:
-            print(f"crash test: the dry run committed only {len(states) - 1} saves; nothing to test")
+        library = build_faults(workdir)
+        (Path(workdir) / "script.jsonl").write_text(SCRIPT)
+        log = Path(workdir) / "operations.log"
+        result, _, _ = run(sim, library, workdir, {"ZORV_FAULT_LOG": str(log)})
+        if result.returncode != 0:
+            print(f"crash test: the run without faults exited {result.returncode}: {result.stderr[-300:]}")
             return 1
-        print(f"crash test: {len(states) - 1} saves in a run of {duration:.2f} s; {args.runs} kills")
-        script = Path(workdir) / "script.jsonl"
-        for run in range(args.runs):
-            prefs = Path(workdir) / f"run.json"
-            prefs.write_text(json.dumps(START))
-            process = subprocess.Popen([sim, "--prefs", str(prefs), "--trace", os.devnull, str(script)],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(rng.uniform(0, duration * 1.1))
-            process.send_signal(signal.SIGKILL)
-            process.wait()
+        operations, states = [], [dict(START)]
+        for line in log.read_text().splitlines():
+            if line.startswith("= "):
+                states.append(json.loads(line[2:]))
+            else:
+                operations.append(line.split()[1])
+        problems = check_model(states[1:])
+        if len(states) < 2 or problems:
+            print(f"crash test: the run without faults stored {len(states) - 1} states: {problems or 'nothing'}")
+            return 1
+        print(f"crash test: {len(states) - 1} saves, {len(operations)} file operations; {args.runs} runs")
+        kinds = ["kill", "eio", "kill", "enospc"]
+        for number in range(args.runs):
+            at = rng.randint(1, len(operations))
+            mode = kinds[number % len(kinds)]
+            result, prefs, trace = run(sim, library, workdir, {"ZORV_FAULT_AT": str(at), "ZORV_FAULT_MODE": mode})
+            what = f"run {number}: {mode} at operation {at} ({operations[at - 1]})"
             try:
                 stored = json.loads(prefs.read_text())
             except (OSError, ValueError) as error:
-                print(f"crash test: run {run}: the store does not load: {error}")
+                print(f"crash test: {what}: the store does not load: {error}")
                 return 1
-            if stored not in states:
-                print(f"crash test: run {run}: the store holds a state no save wrote: {stored}")
+            left = sorted(p.name for p in Path(workdir).glob("run.json.tmp-*"))
+            for p in Path(workdir).glob("run.json.tmp-*"):
+                p.unlink()
+            if mode == "kill":
+                want = states[operations[:at - 1].count("rename")]
+                if stored != want:
+                    print(f"crash test: {what}: the store holds {stored}, the saves before the kill wrote {want}")
+                    return 1
+                continue
+            warnings = [json.loads(l)["text"] for l in trace.read_text().splitlines() if '"warning"' in l]
+            failed = [w for w in warnings if w.startswith("prefs: cannot save")]
+            if result.returncode != 0 or stored != states[-1] or left or len(failed) != 1:
+                print(f"crash test: {what}: exit {result.returncode}, temporaries left {left}, "
+                      f"warnings {failed}, the store ends as {'the run without faults' if stored == states[-1] else stored}")
                 return 1
-            for left in Path(workdir).glob("run.json.tmp-*"):
-                left.unlink()
-    print(f"crash test: {args.runs} kills, the store was whole every time")
+    print(f"crash test: {args.runs} runs, the store was whole and as saved every time")
     return 0
 
 
