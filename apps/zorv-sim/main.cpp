@@ -17,7 +17,7 @@ const char* Usage =
     "  --remote FILE            JSON object: what the remote fetch returns (default: none)\n"
     "  --remote-delay SECONDS   game seconds from start until the fetch completes (default 0.5)\n"
     "  --ads MODE               success | fail | off | script (default success)\n"
-    "  --seed N                 random seed (default 1)   --fps N   frames per game second (default 60)\n"
+    "  --seed N                 random seed (default 1)   --fps N   frames per game second (default 60; 1 to 1000)\n"
     "  --screen WxH             screen size in pixels (default 1080x1920)\n"
     "  --trace FILE             where the trace goes (default stdout)\n";
 
