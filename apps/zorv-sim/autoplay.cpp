@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/clock.h"
+#include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/host/headless_host.h"
 #include "engine/physics/physics.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr float Margin = 0.03f;        // kept between the foot and a hazard
 constexpr float Sample_Step = 0.01f;   // landing places tried along z
-const engine::Vec2 Touch_Point(540, 1250);
+// Where a thumb rests on the touch surface: the middle of the screen, whatever its size (as `hold` presses).
+engine::Vec2 Touch_Point() { return engine::Vec2(engine::Screen_Width() / 2.0f, engine::Screen_Height() / 2.0f); }
 
 // The world box of a collider (boxes exactly, round shapes by their extent).
 bool World_Bounds(const engine::Collider& collider, engine::Vec3& lo, engine::Vec3& hi) {
@@ -64,8 +66,8 @@ void Autoplay::Begin(Goal goal) {
 
 void Autoplay::Frame(engine::Headless_Host& host) {
     switch (Decide()) {
-        case Action::Press: host.Press(Touch_Point); break;
-        case Action::Release: host.Release(Touch_Point); break;
+        case Action::Press: host.Press(Touch_Point()); break;
+        case Action::Release: host.Release(Touch_Point()); break;
         case Action::Nothing: break;
     }
 }

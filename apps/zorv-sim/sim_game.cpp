@@ -68,6 +68,7 @@ json Player_State(Player_Control& player) {
         for (engine::Object* foot : character->Foot_List) feet.push_back(foot ? Vec(foot->Position()) : json(nullptr));
         out["feet"] = feet;
         out["pelvis"] = character->Pelvis ? Vec(character->Pelvis->Position()) : json(nullptr);
+        out["pelvis_rotation"] = character->Pelvis ? Vec(character->Pelvis->Euler_Angles()) : json(nullptr);
         out["ragdoll"] = character->Ragdoll;
         bool triggers_on = !character->Foot_Triggers.empty();
         for (Foot_Trigger* t : character->Foot_Triggers)

@@ -7,6 +7,7 @@
 #include "game/core/zorv.h"
 #include "game/input/input_control.h"
 #include "game/levels/game_control.h"
+#include "game/player/player_control.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/ui_control.h"
 
@@ -19,6 +20,7 @@ void Revive_Game_Section::Revive() {
     if (Zorv::UI_Control && Zorv::UI_Control->Game_Screen) Zorv::UI_Control->Game_Screen->Show();
     if (Zorv::Input_Control) Zorv::Input_Control->Enable_Input();
     if (Zorv::Game_Control) Zorv::Game_Control->Play_Level();
+    if (Zorv::Player_Control) Zorv::Player_Control->Revive_Player();
 }
 
 void Revive_Game_Section::End_Section() {

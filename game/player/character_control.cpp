@@ -1,5 +1,6 @@
 #include "game/player/character_control.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/clock.h"
@@ -44,6 +45,15 @@ constexpr float Pelvis_Spring_Damping = -1.5f;
 }  // namespace
 
 void Character_Control::Awake() { Foot_Triggers = Owner().Get_Components_In_Children<Foot_Trigger>(); }
+
+// The bodies' pose as the level starts, before the limb solvers first pose the legs: a revive gives it back,
+// and the solvers then pose the legs exactly as they did at the start.
+void Character_Control::Start() {
+    walking_pose_.clear();
+    for (auto* body : Ragdoll_Bodies)
+        walking_pose_.push_back(body ? Local_Pose{body->Owner().Local_Position, body->Owner().Local_Rotation}
+                                     : Local_Pose{});
+}
 
 engine::Object* Character_Control::Selected_Foot() const { return Foot_List[Selected_Foot_Index]; }
 
@@ -118,8 +128,37 @@ void Character_Control::Enable_Ragdoll() {
 void Character_Control::Disable_Ragdoll() {
     Set_Limb_Solvers_Enabled(true);
     Set_Ragdoll_Bodies_Kinematic(true);
+    if (walking_pose_.size() == Ragdoll_Bodies.size()) {
+        for (size_t i = 0; i < Ragdoll_Bodies.size(); ++i) {
+            if (!Ragdoll_Bodies[i]) continue;
+            Ragdoll_Bodies[i]->Owner().Local_Position = walking_pose_[i].Position;
+            Ragdoll_Bodies[i]->Owner().Local_Rotation = walking_pose_[i].Rotation;
+        }
+    }
+    // Where the giant stood: the foot on the ground, the one behind (the other may have been in the air).
+    if (Foot_List.size() >= 2) Place_Standing(std::min(Foot_List[0]->Position().z, Foot_List[1]->Position().z));
     if (Zorv::Camera_Control) Zorv::Camera_Control->Set_Game_Camera();
     Ragdoll = false;
+}
+
+void Character_Control::Stand_At(float z) {
+    if (Foot_List.size() < 2) return;
+    Place_Standing(z);
+    Selected_Foot_Index = 0;
+    Foot_State = e_Foot_State::Wait;
+    Foot_Move_Forward_Ratio = 0;
+    // Moved, not stepped: what the feet now stand on is no contact.
+    Deactivate_Foot_Triggers();
+    Activate_Foot_Triggers();
+}
+
+void Character_Control::Place_Standing(float z) {
+    Foot_List[0]->Set_Position(engine::Vec3(-Side_Offset, Foot_Min_Height, z));
+    Foot_List[1]->Set_Position(engine::Vec3(Side_Offset, Foot_Min_Height, z));
+    Pelvis_Target_Z = z;
+    Pelvis_Vel_Z = 0;
+    if (Pelvis) Pelvis->Set_Position(engine::Vec3(0, Pelvis_Default_Height, z));
+    if (Camera_Target) Camera_Target->Set_Position(engine::Vec3(0, Pelvis_Default_Height, z));
 }
 
 void Character_Control::Update() {

@@ -53,10 +53,15 @@ public:
     void Fail_Slide_Foot(Crush_Object* crush_obj);
     void Attach_Object(engine::Object* obj);
     void Enable_Ragdoll();
+    // The walking pose again: the bodies as they were before the fall, the pelvis over the feet on the walking
+    // line, the feet side by side on the ground where the giant stood, the camera target with them.
     void Disable_Ragdoll();
+    // Stands the giant as at the start of a level, feet side by side at z: the next press moves the right foot.
+    void Stand_At(float z);
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:
@@ -74,4 +79,11 @@ private:
     void Move_Pelvis_Update(float dt);
     void Set_Limb_Solvers_Enabled(bool enabled);
     void Set_Ragdoll_Bodies_Kinematic(bool kinematic);
+    void Place_Standing(float z);
+
+    struct Local_Pose {
+        engine::Vec3 Position;
+        engine::Quat Rotation;
+    };
+    std::vector<Local_Pose> walking_pose_;  // of each ragdoll body, as the level started
 };

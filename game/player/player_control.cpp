@@ -21,6 +21,8 @@ ZORV_COMPONENT(Player_Control, 0) {
 }
 
 namespace {
+constexpr float Revive_Distance = 1.0f;  // how far before the hazard that felled it the giant stands up
+
 // A huge authored multiplier must not wrap the player's coins round to a debt.
 int Saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
@@ -58,7 +60,14 @@ void Player_Control::Resume_If_Revived() {
 
 void Player_Control::Revive_Player() {
     outcome_reported_ = false;
-    if (Character_Control && Character_Control->Ragdoll) Character_Control->Disable_Ragdoll();
+    if (!Character_Control || !Character_Control->Ragdoll) return;
+    Character_Control->Disable_Ragdoll();
+    const auto& feet = Character_Control->Foot_List;
+    if (feet.size() < 2) return;
+    // Back from the hazard, so the first stride does not meet it again.
+    float z = std::min(feet[0]->Position().z, feet[1]->Position().z);
+    if (Failed_On) z = std::min(z, Failed_On->Owner().Position().z - Revive_Distance);
+    Character_Control->Stand_At(z);
 }
 
 void Player_Control::Object_Crushed(Crush_Object* crush_obj) {

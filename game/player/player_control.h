@@ -46,9 +46,9 @@ public:
     // One outcome per play: once the completion or the failure has been reported, later contacts
     // still have their effects and coins but decide nothing, until play resumes after a revive.
     bool Outcome_Reported() const { return outcome_reported_; }
-    // Play resumes after a revive: the walking rig comes back from a ragdoll and contacts count again.
-    // Called by the revive; input or a frame tick after an outcome also runs it, as only a revive
-    // lets those through again.
+    // Play resumes after a revive: contacts count again, and a giant felled into a ragdoll stands up as at
+    // a level's start, a metre before the hazard that felled it. Called by the revive section when it
+    // resumes play; input or a frame tick after an outcome also runs it (only a revive lets those through).
     void Revive_Player();
 
 private:

@@ -179,6 +179,51 @@ TEST(Giant_Ragdoll, It_Falls_Without_Rising_Even_Over_Crushed_Props) {
     }
 }
 
+// The pose of every body about the pelvis, for comparing two giants.
+std::vector<engine::Vec3> Pose_About_Pelvis(const Giant_Fixture& giant) {
+    std::vector<engine::Vec3> out;
+    const engine::Vec3 pelvis = giant.character->Pelvis->Position();
+    for (auto* body : giant.character->Ragdoll_Bodies) {
+        out.push_back(body->Owner().Position() - pelvis);
+        out.push_back(body->Owner().Rotation() * engine::Vec3(0, 1, 0));
+    }
+    return out;
+}
+
+// A revive after a fall gives back the walking giant exactly as a level starts it, a metre before the mine.
+TEST(Giant_Ragdoll, A_Revive_Stands_The_Giant_As_At_A_Level_Start_Before_The_Hazard) {
+    Giant_Fixture fresh;
+    Giant_Fixture giant;
+    engine::Object* mine = engine::Create_Object("Mine", giant.level);
+    mine->Set_Position({0, 0, 0.8f});
+    auto* box = mine->Add_Component<engine::Box_Collider>();
+    box->Size = {0.22f, 0.08f, 0.22f};
+    box->Center = {0, 0.04f, 0};
+    auto* hazard = mine->Add_Component<Crush_Object>();
+    hazard->Fail = hazard->Ragdoll = true;
+    giant.Step(0.7f);  // the right foot comes down on the mine
+    ASSERT_EQ(giant.outcomes, std::vector<std::string>{"failed"});
+    ASSERT_TRUE(giant.character->Ragdoll);
+    giant.Frames(90);  // lying
+
+    giant.player->Revive_Player();
+    giant.Frames(2);  // as many frames as the fresh giant has stood
+    EXPECT_FALSE(giant.character->Ragdoll);
+    const float z = 0.8f - 1.0f;  // the left foot stood at 0, less than a metre before the mine
+    EXPECT_EQ(giant.Foot(0)->Position(), engine::Vec3(-0.08f, 0.09f, z));
+    EXPECT_EQ(giant.Foot(1)->Position(), engine::Vec3(0.08f, 0.09f, z));
+    EXPECT_EQ(giant.character->Pelvis->Position(), engine::Vec3(0, 0.98f, z));
+    EXPECT_EQ(giant.character->Camera_Target->Position(), engine::Vec3(0, 0.98f, z));
+    EXPECT_EQ(giant.character->Foot_State, Character_Control::e_Foot_State::Wait);
+    const auto revived = Pose_About_Pelvis(giant), started = Pose_About_Pelvis(fresh);
+    for (size_t i = 0; i < revived.size(); ++i)
+        EXPECT_LT(glm::distance(revived[i], started[i]), 1e-4f) << giant.character->Ragdoll_Bodies[i / 2]->Owner().Name;
+
+    giant.Step(0.5f);  // the first stride does not meet the mine again
+    EXPECT_EQ(giant.outcomes, std::vector<std::string>{"failed"});
+    EXPECT_NEAR(giant.Foot(1)->Position().z, z + 0.625f, 0.03f);
+}
+
 // The shoe stays level with the ground whatever the shin does: a foot lands sole-flat.
 TEST(Giant_Feet, Land_Sole_Flat) {
     for (const auto& pose : Walk_Poses) {
