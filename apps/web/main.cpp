@@ -102,13 +102,13 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
         // A sink takes the lines from stderr: the browser console keeps them.
         emscripten_log(level == engine::Log_Level::Warning ? EM_LOG_WARN : EM_LOG_INFO, "%s", text.c_str());
     });
+    // A new order of the levels past the end of the list on every visit.
+    engine::Random_Seed(engine::Launch_Seed());
+    game_engine = new engine::Engine();  // lives as long as the page, with its services and sound
     engine::Install_Web_Services();
     // No ad network on the web: the game's own test ads, drawn on the canvas.
     engine::Services::Set_Ads(std::make_unique<engine::Test_Ads>());
     engine::Audio::Set_Backend(engine::Open_OpenAL_Audio_Or_Silent());
-    // A new order of the levels past the end of the list on every visit.
-    engine::Random_Seed(engine::Launch_Seed());
-    game_engine = new engine::Engine();  // lives as long as the page
     page_trace::Attach(*game_engine, trace != 0);
     std::string error;
     if (!engine::Start_Content(*game_engine, content, scene, &error)) {

@@ -159,14 +159,13 @@ void Runner::Report_Error(const std::string& text) {
 void Runner::Shut_Down() {
     if (engine_) engine::Services::Prefs().Commit_Unsaved();
     if (log_sink_) engine::Remove_Log_Sink(log_sink_);
+    // Nothing the teardown plays or logs reaches the trace.
     if (sound_listener_) engine::Audio::Remove_Play_Listener(sound_listener_);
     log_sink_ = sound_listener_ = 0;
     observers_.reset();
     autoplay_.reset();
     host_.reset();
-    engine_.reset();
-    engine::Services::Reset_All();
-    engine::Audio::Reset();
+    engine_.reset();  // with its services and sound
 }
 
 bool Runner::Start(std::string& error) {

@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
     // The game keeps its progress in the user's data folder and shows its own test ads. Its save is
     // written only once it has been read, so a window closed during the loading keeps the old one.
     bool game_data_read = false;
+    engine::Random_Seed(seed);
+    engine::Engine engine;
     if (!sample && offscreen.empty() && options.Screenshot_Path.empty()) {
         engine::Services::Install(std::make_unique<engine::File_Prefs_Store>(engine::File_Prefs_Store::Default_Path()));
         engine::Services::Install(std::make_unique<engine::Test_Ads>());
@@ -78,8 +80,6 @@ int main(int argc, char** argv) {
         });
     }
 
-    engine::Random_Seed(seed);
-    engine::Engine engine;
     std::shared_ptr<engine::Content_Source> content = std::make_shared<engine::Directory_Content>(content_dir);
     if (sample) content = engine::Sample_Content(content);
     std::string error;

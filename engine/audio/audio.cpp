@@ -14,30 +14,26 @@ namespace {
 
 double Real_Now() { return Engine::Exists() ? Unscaled_Time() : 0; }
 
+// The sound of one engine: its backend, its clips and its listeners, gone with the engine.
 struct Audio_State {
+    explicit Audio_State(Engine& owner) : engine(owner) {}
+
+    Engine& engine;
     std::unique_ptr<Audio_Backend> backend = std::make_unique<Recorded_Audio>();
     Sound_Bank sounds;
+    bool sounds_loaded = false;  // from the engine's content
     bool muted = false, paused = false;
     std::vector<std::pair<int, std::function<void(const Sound_Play&)>>> listeners;
     int next_listener = 1;
-    // Alive while the engine that the clips were loaded for keeps our hook.
-    std::weak_ptr<int> engine_token;
+
+    void Load_Sounds_Once() {
+        if (sounds_loaded) return;
+        sounds_loaded = true;
+        if (sounds.Load(engine.Content())) backend->Forget_Clips();
+    }
 };
 
-Audio_State& State() {
-    static Audio_State state;
-    return state;
-}
-
-void Tie_To(Engine& engine) {
-    auto& s = State();
-    if (!s.engine_token.expired()) return;
-    auto token = std::make_shared<int>(0);
-    s.engine_token = token;
-    // The hook does nothing; its lifetime tells us when the engine (and maybe its content) has gone.
-    engine.Add_Hook(Phase::End_Frame, [token] {}, 1000);
-    if (s.sounds.Load(engine.Content())) s.backend->Forget_Clips();
-}
+Audio_State& State() { return Engine::Current().Module<Audio_State>(); }
 
 }  // namespace
 
@@ -77,8 +73,8 @@ Sound_Bank& Audio::Sounds() { return State().sounds; }
 
 int Audio::Play(const std::string& clip, float pitch, float volume, bool loop) {
     auto& s = State();
-    if (Engine::Exists()) Tie_To(Engine::Current());
-    Sound_Play play{clip, pitch, volume, loop, Engine::Exists() ? Time() : 0.0};
+    s.Load_Sounds_Once();
+    Sound_Play play{clip, pitch, volume, loop, Time()};
     for (size_t i = 0; i < s.listeners.size(); ++i) {
         auto listener = s.listeners[i].second;  // a listener may remove itself
         listener(play);
@@ -119,17 +115,10 @@ void Audio::Remove_Play_Listener(int id) {
     l.erase(std::remove_if(l.begin(), l.end(), [id](const auto& e) { return e.first == id; }), l.end());
 }
 
-void Audio::Reset() {
-    auto& s = State();
-    s.backend = std::make_unique<Recorded_Audio>();
-    s.muted = s.paused = false;
-    s.listeners.clear();
-    s.engine_token.reset();
-}
-
 void Install_Audio(Engine& engine) {
-    State().engine_token.reset();
-    Tie_To(engine);
+    auto& s = engine.Module<Audio_State>();
+    s.sounds_loaded = false;
+    s.Load_Sounds_Once();
 }
 
 }  // namespace engine

@@ -63,9 +63,9 @@ private:
     int next_voice_ = 1;
 };
 
-// The game's sound: the installed backend and the clips made from sounds.json. Until a host installs
-// a backend, plays are recorded (Recorded_Audio). The clips load from the current engine's content the
-// first time a sound plays, or from Install_Audio.
+// The game's sound: the installed backend and the clips made from sounds.json, both belonging to the
+// current engine. Until a host installs a backend, plays are recorded (Recorded_Audio). The clips load
+// from the engine's content the first time a sound plays, or from Install_Audio.
 class Audio {
 public:
     template <class Backend>
@@ -97,14 +97,10 @@ public:
     // Every play, whatever the backend (the scenario runner writes its trace from these).
     static int Add_Play_Listener(std::function<void(const Sound_Play&)> listener);
     static void Remove_Play_Listener(int id);
-
-    // Tests: a fresh recorded backend, unmuted, unpaused, no listeners; the clips reload on the next
-    // play (made anew only if the file changed).
-    static void Reset();
 };
 
 // Loads the clips from `engine`'s content now (hosts call it at start, so the cost is paid before the
-// first frame) and ties them to this engine. Optional: the first play does it otherwise.
+// first frame). Optional: the first play does it otherwise.
 void Install_Audio(Engine& engine);
 
 }  // namespace engine

@@ -41,6 +41,11 @@ Engine::~Engine() {
         scenes_.pop_back();
     }
     sequences_.clear();
+    while (!modules_.empty()) {
+        std::shared_ptr<void> last = std::move(modules_.back().state);
+        modules_.pop_back();
+        last.reset();
+    }
     if (current_engine == this) current_engine = nullptr;
 }
 

@@ -75,6 +75,14 @@ public:
     int Add_Hook(Phase phase, std::function<void()> hook, int priority = 0);  // lower priority first
     void Remove_Hook(int id);
 
+    // A module's state (tweens, physics, rendering, the UI, audio, services) for this engine: made from
+    // the engine on first use, destroyed with it after its scenes, the last made going first. Nothing of
+    // it outlives the engine or passes to the next one.
+    template <class T>
+    T& Module();
+    template <class T>
+    T* Find_Module() const;  // null until first used
+
     // Runs pending destructions now (also done after every step of a frame).
     void Flush_Destroyed();
 
@@ -167,6 +175,31 @@ private:
     std::vector<std::pair<Phase, Hook>> hooks_;
     int next_hook_id_ = 1;
     Clock_State clock_;
+
+    template <class T>
+    static inline const char module_key_ = 0;  // one address per module type
+    struct Module_Slot {
+        const void* key;
+        std::shared_ptr<void> state;
+    };
+    std::vector<Module_Slot> modules_;
 };
+
+template <class T>
+T* Engine::Find_Module() const {
+    for (const Module_Slot& slot : modules_)
+        if (slot.key == &module_key_<T>) return static_cast<T*>(slot.state.get());
+    return nullptr;
+}
+
+template <class T>
+T& Engine::Module() {
+    if (T* found = Find_Module<T>()) return *found;
+    // Made before it is listed: a module may use another while it is being made.
+    auto state = std::make_shared<T>(*this);
+    T& made = *state;
+    modules_.push_back({&module_key_<T>, std::move(state)});
+    return made;
+}
 
 }  // namespace engine

@@ -101,8 +101,12 @@ void Remove_From(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
+// The physics of one engine, gone with it. Its hooks are plugged in by Install_Physics only: colliders
+// of an engine without them are kept in the world but never stepped.
 struct Physics_System {
-    Engine* engine = nullptr;
+    explicit Physics_System(Engine&) {}
+    static Physics_System& Of_Current_Engine() { return Engine::Current().Module<Physics_System>(); }
+
     bool installed = false;
     physics::World world;
     std::vector<Collider*> colliders;  // enabled ones
@@ -110,31 +114,6 @@ struct Physics_System {
     std::vector<Character_Joint*> joints;
     std::vector<Limb_Solver*> solvers;
     bool attachments_dirty = false;
-
-    // The system of the running engine. Held weakly: the engine's hooks and the components own it, so it
-    // goes with its engine even when the next engine is made at the same address.
-    struct Registry {
-        std::weak_ptr<Physics_System> live;
-        std::shared_ptr<Physics_System> not_installed;  // until an engine's hooks take it over
-    };
-    static Registry& Systems() {
-        static Registry registry;
-        return registry;
-    }
-
-    static std::shared_ptr<Physics_System> For(Engine* engine) {
-        auto& registry = Systems();
-        if (auto system = registry.live.lock(); system && system->engine == engine) return system;
-        auto system = std::make_shared<Physics_System>();
-        system->engine = engine;
-        registry.live = system;
-        registry.not_installed = system;
-        return system;
-    }
-
-    static std::shared_ptr<Physics_System> Of_Current_Engine() {
-        return For(Engine::Exists() ? &Engine::Current() : nullptr);
-    }
 
     // The nearest enabled rigid body on the collider's object or an ancestor.
     void Resolve_Attachments() {
@@ -334,11 +313,9 @@ struct Physics_System {
 };
 
 void Install_Physics(Engine& engine) {
-    auto system = Physics_System::For(&engine);
+    Physics_System* system = &engine.Module<Physics_System>();
     if (system->installed) return;
     system->installed = true;
-    Physics_System::Systems().not_installed.reset();
-    // The hooks own the system, so it lives as long as the engine that runs them.
     engine.Add_Hook(Phase::Physics_Step, [system] { system->Step(Fixed_Delta_Time()); });
     // After the animators, which share this point of the frame.
     engine.Add_Hook(
@@ -346,7 +323,7 @@ void Install_Physics(Engine& engine) {
 }
 
 physics::World& Physics_World() {
-    return Physics_System::Of_Current_Engine()->world;
+    return Physics_System::Of_Current_Engine().world;
 }
 
 // ---- colliders ----
@@ -381,7 +358,7 @@ physics::Shape Capsule_Collider::Shape() const {
 }
 
 void Collider::On_Enable() {
-    if (!system_) system_ = Physics_System::Of_Current_Engine();
+    if (!system_) system_ = &Physics_System::Of_Current_Engine();
     auto& world = system_->world;
     if (!world.Is_Valid(id_)) {
         applied_shape_ = Shape();
@@ -417,7 +394,7 @@ void Collider::On_Destroy() {
 // ---- bodies ----
 
 void Rigidbody::On_Enable() {
-    if (!system_) system_ = Physics_System::Of_Current_Engine();
+    if (!system_) system_ = &Physics_System::Of_Current_Engine();
     auto& world = system_->world;
     const physics::Pose pose = World_Pose(Owner());
     id_ = world.Add_Body(pose.Position, pose.Rotation, this);
@@ -457,7 +434,7 @@ void Rigidbody::On_Destroy() {
 // ---- joints ----
 
 void Character_Joint::On_Enable() {
-    if (!system_) system_ = Physics_System::Of_Current_Engine();
+    if (!system_) system_ = &Physics_System::Of_Current_Engine();
     system_->joints.push_back(this);
 }
 
@@ -501,7 +478,7 @@ void Physics_Settings::Apply() {
 // ---- limb solvers ----
 
 void Limb_Solver::On_Enable() {
-    if (!system_) system_ = Physics_System::Of_Current_Engine();
+    if (!system_) system_ = &Physics_System::Of_Current_Engine();
     system_->solvers.push_back(this);
 }
 

@@ -49,7 +49,7 @@ protected:
 
 private:
     friend struct Physics_System;
-    std::shared_ptr<struct Physics_System> system_;
+    struct Physics_System* system_ = nullptr;  // of the engine it was enabled in
     physics::Collider_Id id_;
     Rigidbody* body_ = nullptr;
     // What the world was last told, so an unchanged collider costs no calls.
@@ -99,7 +99,7 @@ protected:
 
 private:
     friend struct Physics_System;
-    std::shared_ptr<struct Physics_System> system_;
+    struct Physics_System* system_ = nullptr;  // of the engine it was enabled in
     physics::Body_Id id_;
     bool applied_kinematic_ = true;
     float applied_mass_ = 0.0f;
@@ -133,7 +133,7 @@ protected:
 
 private:
     friend struct Physics_System;
-    std::shared_ptr<struct Physics_System> system_;
+    struct Physics_System* system_ = nullptr;  // of the engine it was enabled in
     physics::Joint_Id id_;
     Rigidbody* joined_body_ = nullptr;
     Rigidbody* joined_connected_ = nullptr;
@@ -179,7 +179,7 @@ protected:
     void On_Destroy() override;
 
 private:
-    std::shared_ptr<struct Physics_System> system_;
+    struct Physics_System* system_ = nullptr;  // of the engine it was enabled in
     std::vector<Vec3> joints_;
     bool warned_ = false;
 };

@@ -175,11 +175,6 @@ void Camera::On_Disable() { Register_Camera(this, false); }
 
 // ---- Sky and light ----
 
-namespace {
-Sky_Material* current_sky = nullptr;
-Sky_Look kept_sky = Sky_Look_Of(nullptr);
-}  // namespace
-
 Sky_Look Sky_Look_Of(const Sky_Material* sky) {
     static const Sky_Material defaults{};
     const Sky_Material& s = sky ? *sky : defaults;
@@ -187,15 +182,7 @@ Sky_Look Sky_Look_Of(const Sky_Material* sky) {
             s.Fog_Start, s.Fog_End};
 }
 
-void Set_Sky(Sky_Material* sky) { current_sky = sky; }
-Sky_Material* Current_Sky() { return current_sky; }
-Sky_Look Current_Sky_Look() { return current_sky ? Sky_Look_Of(current_sky) : kept_sky; }
-
-void Sky_Material::On_Destroy() {
-    if (current_sky != this) return;
-    kept_sky = Sky_Look_Of(this);
-    current_sky = nullptr;
-}
+void Sky_Material::On_Destroy() { Forget_Sky(this); }
 
 void Directional_Light::On_Enable() { Register_Light(this, true); }
 void Directional_Light::On_Disable() { Register_Light(this, false); }

@@ -14,8 +14,19 @@
 namespace engine {
 
 namespace {
+void Step_Animation();
+
+// What one engine draws, and how: made with the render hooks on first use, gone with the engine.
 struct Render_State {
-    std::weak_ptr<int> installed;  // alive while our hooks are in a live engine
+    explicit Render_State(Engine& engine) {
+        engine.Add_Hook(Phase::After_Update, [] { Step_Animation(); });
+        engine.Add_Hook(Phase::Render, [this, &engine] {
+            if (!draw_frames) return;
+            Render_Backend* drawing = backend ? backend : &null_backend;
+            drawing->Draw(Build_Frame(engine.Screen_Width(), engine.Screen_Height()));
+        });
+    }
+
     Render_Backend* backend = nullptr;
     Null_Backend null_backend;
     bool draw_frames = true;
@@ -27,19 +38,17 @@ struct Render_State {
     std::vector<Directional_Light*> lights;
     std::function<void(Draw_List_2D&)> ui_provider;
     Render_Frame frame;
+    Sky_Material* sky = nullptr;
+    Sky_Look kept_sky = Sky_Look_Of(nullptr);  // the look of the last sky that went
 };
 
-Render_State& State() {
-    static Render_State state;
-    return state;
-}
+Render_State& State() { return Engine::Current().Module<Render_State>(); }
 
 template <class T>
 void Register(std::vector<T*>& list, T* item, bool add) {
     auto it = std::find(list.begin(), list.end(), item);
     if (add) {
         if (it == list.end()) list.push_back(item);
-        if (Engine::Exists()) Install_Render(Engine::Current());
     } else if (it != list.end()) {
         list.erase(it);
     }
@@ -143,19 +152,7 @@ void Null_Backend::Draw(const Render_Frame& frame) {
     Stats.UI_Quads = static_cast<int>(frame.UI.Quads.size());
 }
 
-void Install_Render(Engine& engine) {
-    auto& s = State();
-    if (!s.installed.expired()) return;
-    auto token = std::make_shared<int>(0);
-    s.installed = token;
-    engine.Add_Hook(Phase::After_Update, [token] { Step_Animation(); });
-    engine.Add_Hook(Phase::Render, [token, &engine] {
-        auto& st = State();
-        if (!st.draw_frames) return;
-        Render_Backend* backend = st.backend ? st.backend : &st.null_backend;
-        backend->Draw(Build_Frame(engine.Screen_Width(), engine.Screen_Height()));
-    });
-}
+void Install_Render(Engine& engine) { engine.Module<Render_State>(); }
 
 void Set_Render_Backend(Render_Backend* backend) { State().backend = backend; }
 void Set_Frame_Drawing(bool draw) { State().draw_frames = draw; }
@@ -234,5 +231,19 @@ void Register_Particles(Particle_System* particles, bool add) { Register(State()
 void Register_Animator(Animator* animator, bool add) { Register(State().animators, animator, add); }
 void Register_Light(Directional_Light* light, bool add) { Register(State().lights, light, add); }
 const std::vector<Camera*>& Enabled_Cameras() { return State().cameras; }
+
+void Set_Sky(Sky_Material* sky) { State().sky = sky; }
+Sky_Material* Current_Sky() { return State().sky; }
+Sky_Look Current_Sky_Look() {
+    auto& s = State();
+    return s.sky ? Sky_Look_Of(s.sky) : s.kept_sky;
+}
+
+void Forget_Sky(Sky_Material* sky) {
+    auto& s = State();
+    if (s.sky != sky) return;
+    s.kept_sky = Sky_Look_Of(sky);
+    s.sky = nullptr;
+}
 
 }  // namespace engine

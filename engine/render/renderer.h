@@ -94,7 +94,8 @@ public:
 
 // Hooks rendering into the engine's frame: animators and particles step after the updates, and the
 // frame is drawn in the render phase through the current backend (a Null_Backend until a host sets
-// one). Enabling any render component installs it too, so tests need not call this.
+// one). The first use of the renderer with an engine (enabling a render component, setting a backend)
+// installs it too, so tests need not call this.
 void Install_Render(Engine& engine);
 // The backend that draws the frames; null puts back the counting one. Not owned.
 void Set_Render_Backend(Render_Backend* backend);
@@ -118,6 +119,7 @@ void Register_Camera(Camera* camera, bool add);
 void Register_Particles(Particle_System* particles, bool add);
 void Register_Animator(Animator* animator, bool add);
 void Register_Light(Directional_Light* light, bool add);
+void Forget_Sky(Sky_Material* sky);  // it goes: its look stays until the next sky is set
 const std::vector<Camera*>& Enabled_Cameras();
 
 }  // namespace engine

@@ -1,8 +1,13 @@
 #include "engine/services/services.h"
 
+#include "engine/core/engine.h"
+
 namespace engine {
 namespace {
+// The services installed for one engine, gone with it.
 struct Installed {
+    explicit Installed(Engine&) {}
+
     std::unique_ptr<Prefs_Store> prefs;
     std::unique_ptr<Ad_Service> ads;
     std::unique_ptr<Analytics_Service> analytics;
@@ -10,10 +15,7 @@ struct Installed {
     std::unique_ptr<Haptics_Service> haptics;
 };
 
-Installed& Get() {
-    static Installed installed;
-    return installed;
-}
+Installed& Get() { return Engine::Current().Module<Installed>(); }
 
 template <class Interface, class Stand_In>
 Interface& Or_Stand_In(std::unique_ptr<Interface>& slot) {
@@ -62,10 +64,6 @@ Haptics_Service& Services::Set_Haptics(std::unique_ptr<Haptics_Service> haptics)
 void Services::Update(const Service_Time& now) {
     Ads().Update(now);
     Remote_Config().Update(now);
-}
-
-void Services::Reset_All() {
-    Get() = Installed{};
 }
 
 }  // namespace engine

@@ -11,9 +11,10 @@
 
 namespace engine {
 
-// Where the host installs the outside services and the game finds them. Until something is installed
-// each getter hands out a harmless stand-in: a memory store, no ads, recorded analytics and haptics,
-// and a remote configuration that completes with the defaults on the next frame.
+// Where the host installs the outside services and the game finds them: they belong to the current
+// engine (install them once it exists) and go with it. Until something is installed each getter hands
+// out a harmless stand-in: a memory store, no ads, recorded analytics and haptics, and a remote
+// configuration that completes with the defaults on the next frame.
 class Services {
 public:
     static Prefs_Store& Prefs();
@@ -40,8 +41,6 @@ public:
 
     static void Update(const Service_Time& now);
     static void Commit_If_Dirty() { Prefs().Commit_If_Dirty(); }
-
-    static void Reset_All();  // every service back to its stand-in (between tests)
 };
 
 template <class Backend>

@@ -70,13 +70,17 @@ struct State {
     }
 };
 
+// The tweens of one engine: made with its tween hook on first use, gone with the engine.
 class Service {
 public:
+    explicit Service(Engine& engine) {
+        engine.Add_Hook(Phase::Tween, [] { Tweens::Update(); });
+    }
+
     std::unordered_map<uint64_t, std::unique_ptr<State>> states;
     std::vector<uint64_t> roots;
     uint64_t next_id = 1;
     int depth = 0;
-    std::weak_ptr<int> hook_token;
 
     State* Find(uint64_t id) {
         if (id == 0) return nullptr;
@@ -85,23 +89,7 @@ public:
         return it->second.get();
     }
 
-    void Ensure_Installed() {
-        if (!hook_token.expired() || !Engine::Exists()) return;
-        Install(Engine::Current());
-    }
-
-    void Install(Engine& engine) {
-        if (!hook_token.expired()) return;
-        // Whatever is left belongs to an engine that has gone, with its objects.
-        states.clear();
-        roots.clear();
-        auto token = std::make_shared<int>(0);
-        hook_token = token;
-        engine.Add_Hook(Phase::Tween, [token] { Tweens::Update(); });
-    }
-
     State& Create(Mode mode) {
-        Ensure_Installed();
         auto state = std::make_unique<State>();
         state->id = next_id++;
         state->mode = mode;
@@ -305,12 +293,10 @@ public:
     }
 };
 
-Service& The_Service() {
-    static Service service;
-    return service;
-}
+Service& The_Service() { return Engine::Current().Module<Service>(); }
 
-State* Find(uint64_t id) { return The_Service().Find(id); }
+// Handles outlive their engine: once it has gone, its tweens have too.
+State* Find(uint64_t id) { return Engine::Exists() ? The_Service().Find(id) : nullptr; }
 
 // A tween not yet started and not placed anywhere may join a sequence.
 State* Placeable(uint64_t sequence_id, uint64_t tween_id) {
@@ -455,9 +441,9 @@ Tween& Tween::On_Kill(Callback<> callback) {
 }
 
 void Tween::Kill(bool complete) {
-    Service& service = The_Service();
-    State* s = service.Find(id_);
+    State* s = Find(id_);
     if (!s) return;
+    Service& service = The_Service();
     ++service.depth;
     service.Kill(*s, complete);
     --service.depth;
@@ -646,29 +632,33 @@ Tween Tweens::Delayed_Call(float seconds, Callback<> callback) {
 
 int Tweens::Kill_All_Of(const Object& target, bool complete) {
     const void* key = &target;
+    if (!Engine::Exists()) return 0;
     return The_Service().Kill_Where([key](const State& s) { return s.target == key; }, complete);
 }
 
 int Tweens::Kill_All_Of(const Component& target, bool complete) {
     const void* key = &target;
+    if (!Engine::Exists()) return 0;
     return The_Service().Kill_Where([key](const State& s) { return s.target == key; }, complete);
 }
 
 int Tweens::Kill_All(bool complete) {
     // Top-level ones only: a sequence takes its children with it.
+    if (!Engine::Exists()) return 0;
     return The_Service().Kill_Where([](const State& s) { return s.parent == 0; }, complete);
 }
 
 int Tweens::Active_Count() {
     int count = 0;
+    if (!Engine::Exists()) return count;
     for (auto& [id, s] : The_Service().states)
         if (s->parent == 0 && !s->killed && !s->completed) ++count;
     return count;
 }
 
 void Tweens::Update() {
-    Service& service = The_Service();
     if (!Engine::Exists()) return;
+    Service& service = The_Service();
     ++service.depth;
     // Tweens made by the callbacks below join the list and take their first step next frame.
     const size_t count = service.roots.size();
@@ -683,6 +673,6 @@ void Tweens::Update() {
     service.Sweep();
 }
 
-void Install_Tweens(Engine& engine) { The_Service().Install(engine); }
+void Install_Tweens(Engine& engine) { engine.Module<Service>(); }
 
 }  // namespace engine

@@ -134,8 +134,8 @@ Tween Tweens::To(C& component, V Owner::*field, const V& end, float duration) {
     return tween.Set_Target(static_cast<const Component&>(component));
 }
 
-// Plugs the tweens into `engine`'s tween phase. Optional: the first tween made with an engine that has
-// no tween hook yet installs it; tweens of an engine that has gone are dropped.
+// Plugs the tweens into `engine`'s tween phase. Optional: the engine's first tween does it. The tweens
+// belong to the engine and go with it.
 void Install_Tweens(Engine& engine);
 
 }  // namespace engine

@@ -35,24 +35,8 @@ ZORV_COMPONENT(Canvas_Group, 0) {
 }
 ZORV_COMPONENT(Rect_Mask, 0) {}
 
-namespace {
-std::vector<Canvas*>& Canvas_List() {
-    static std::vector<Canvas*> list;
-    return list;
-}
-}  // namespace
-
-const std::vector<Canvas*>& Enabled_Canvases() { return Canvas_List(); }
-
-void Canvas::On_Enable() {
-    Canvas_List().push_back(this);
-    if (Engine::Exists()) Install_UI(Engine::Current());
-}
-
-void Canvas::On_Disable() {
-    auto& list = Canvas_List();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+void Canvas::On_Enable() { Register_Canvas(this, true); }
+void Canvas::On_Disable() { Register_Canvas(this, false); }
 
 float Canvas::Scale_Factor() const {
     const float w = static_cast<float>(std::max(1, Screen_Width()));

@@ -30,18 +30,20 @@ struct Press {
     Vec2 press_position = Vec2(0), last_drag_position = Vec2(0), position = Vec2(0);
 };
 
+// The user interface of one engine: made with its hooks when the first canvas is enabled (or by
+// Install_UI), gone with the engine.
 struct UI_System {
-    Engine* engine = nullptr;
+    explicit UI_System(Engine& engine);
+
+    Engine* engine;
+    std::vector<Canvas*> canvases;  // enabled ones
     std::vector<Node> nodes;
     std::vector<Scroll_Rect*> scroll_rects;
     std::vector<Press> presses;
     long long laid_out_frame = -1;
 };
 
-std::weak_ptr<UI_System>& Current_System() {
-    static std::weak_ptr<UI_System> system;
-    return system;
-}
+UI_System* System() { return Engine::Exists() ? Engine::Current().Find_Module<UI_System>() : nullptr; }
 
 std::vector<Object*> Root_Canvases() {
     std::vector<Canvas*> canvases;
@@ -166,13 +168,12 @@ void Collect_All(std::vector<Node>& nodes, const std::vector<Scroll_Rect*>& scro
     for (Object* root : Root_Canvases()) Collect_Node(*root, UI_Geometry{}, true, Walk_State{}, clip_objects, nodes);
 }
 
-std::shared_ptr<UI_System> System() { return Current_System().lock(); }
 
 // Lays out and collects into the system's node list (or a scratch one when not installed).
 std::vector<Node>& Refresh(bool new_frame) {
     static std::vector<Node> scratch;
-    auto system = System();
-    Lay_Out_All(system.get(), new_frame);
+    UI_System* system = System();
+    Lay_Out_All(system, new_frame);
     std::vector<Scroll_Rect*> scrolls;
     if (system) scrolls = system->scroll_rects;
     std::vector<Node>& nodes = system ? system->nodes : scratch;
@@ -340,7 +341,7 @@ void Pointer_Up(UI_System& system, const Pointer_Event& e) {
         }
 }
 
-void Route_Pointers(const std::shared_ptr<UI_System>& system) {
+void Route_Pointers(UI_System* system) {
     for (const Pointer_Event& e : system->engine->Take_Pointer_Events()) {
         switch (e.type) {
             case Pointer_Event::Type::Down: Pointer_Down(*system, e); break;
@@ -352,18 +353,30 @@ void Route_Pointers(const std::shared_ptr<UI_System>& system) {
 
 }  // namespace
 
-void Install_UI(Engine& engine) {
-    if (auto existing = System(); existing && existing->engine == &engine) return;
-    auto system = std::make_shared<UI_System>();
-    system->engine = &engine;
-    Current_System() = system;
-    // The hooks own the system, so it goes with the engine that runs them.
-    engine.Add_Hook(Phase::Input, [system] { Route_Pointers(system); });
-    engine.Add_Hook(Phase::After_Late_Update, [system] { Lay_Out_All(system.get(), true); });
+UI_System::UI_System(Engine& engine) : engine(&engine) {
+    engine.Add_Hook(Phase::Input, [this] { Route_Pointers(this); });
+    engine.Add_Hook(Phase::After_Late_Update, [this] { Lay_Out_All(this, true); });
     Set_UI_Draw_Provider([](Draw_List_2D& out) { Collect_UI(out); });
 }
 
-void Update_UI_Layout() { Lay_Out_All(System().get(), false); }
+void Install_UI(Engine& engine) { engine.Module<UI_System>(); }
+
+const std::vector<Canvas*>& Enabled_Canvases() {
+    static const std::vector<Canvas*> none;
+    UI_System* system = System();
+    return system ? system->canvases : none;
+}
+
+void Register_Canvas(Canvas* canvas, bool add) {
+    if (add) {
+        Engine::Current().Module<UI_System>().canvases.push_back(canvas);
+    } else if (UI_System* system = System()) {
+        auto& list = system->canvases;
+        list.erase(std::remove(list.begin(), list.end(), canvas), list.end());
+    }
+}
+
+void Update_UI_Layout() { Lay_Out_All(System(), false); }
 
 void Collect_UI(Draw_List_2D& out) {
     out.Clear();

@@ -29,10 +29,8 @@ struct Audio_Fixture : ::testing::Test {
             "Beep": {"layers": [{"type": "sine", "freq": 880, "duration": 0.5}]},
             "Long": {"layers": [{"type": "noise", "duration": 2}]}}})");
         engine.Set_Content(content);
-        Audio::Reset();
         recorded = &Audio::Install(std::make_unique<engine::Recorded_Audio>());
     }
-    ~Audio_Fixture() override { Audio::Reset(); }
 
     Sound_Source* Source(const std::string& object_name, float pitch = 1) {
         auto* source = engine::Create_Object(object_name)->Add_Component<Sound_Source>();
@@ -132,3 +130,19 @@ TEST_F(Audio_Fixture, Mute_And_Pause_Reach_The_Backend_Even_One_Installed_Later)
 }
 
 }  // namespace
+
+TEST(Audio_Lifetime, The_Switch_The_Listeners_And_The_Backend_Go_With_Their_Engine) {
+    int heard_by_first = 0;
+    {
+        engine::Engine first;
+        Audio::Install(std::make_unique<engine::Recorded_Audio>());
+        Audio::Set_Muted(true);
+        Audio::Add_Play_Listener([&](const engine::Sound_Play&) { ++heard_by_first; });
+    }
+    engine::Engine second;
+    auto& recorded = Audio::Install(std::make_unique<engine::Recorded_Audio>());
+    Audio::Play("Beep");
+    EXPECT_FALSE(Audio::Muted());
+    EXPECT_EQ(heard_by_first, 0) << "the first engine's listener went with it";
+    EXPECT_EQ(recorded.Played().size(), 1u);
+}

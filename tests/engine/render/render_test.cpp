@@ -224,4 +224,16 @@ TEST_F(Render_Fixture, A_Sky_Whose_Level_Went_Keeps_Its_Colours_Until_The_Next) 
     EXPECT_EQ(engine::Build_Frame(100, 100).Sky.Top, next->Top_Color);
 }
 
+TEST(Render_Lifetime, A_New_Engine_Draws_The_Default_Sky_Not_The_Last_Engine_s) {
+    {
+        engine::Engine first;
+        auto* sky = engine::Create_Object("Sky")->Add_Component<engine::Sky_Material>();
+        sky->Top_Color = engine::Color(1, 0, 0, 1);
+        engine::Set_Sky(sky);
+    }
+    engine::Engine second;
+    EXPECT_EQ(engine::Current_Sky(), nullptr);
+    EXPECT_EQ(engine::Build_Frame(100, 100).Sky.Top, engine::Sky_Look_Of(nullptr).Top);
+}
+
 }  // namespace

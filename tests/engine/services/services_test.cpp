@@ -10,11 +10,10 @@ using namespace engine;
 
 class Services_Registry : public ::testing::Test {
 protected:
-    void TearDown() override { Services::Reset_All(); }
+    Engine engine;  // the services belong to it
 };
 
 TEST_F(Services_Registry, Stand_Ins_Keep_A_Game_Running_When_Nothing_Is_Installed) {
-    Services::Reset_All();
     Services::Prefs().Set_Int("Coins", 3);
     Services::Commit_If_Dirty();
     EXPECT_EQ(Services::Prefs().Get_Int("Coins"), 3);
@@ -51,8 +50,19 @@ TEST_F(Services_Registry, Installed_Backends_Are_What_The_Game_Gets) {
     EXPECT_EQ(prefs.Commit_Count(), 1);
 }
 
+TEST(Services_Lifetime, Installed_Backends_Go_With_Their_Engine_And_The_Next_Engine_Starts_With_Stand_Ins) {
+    {
+        Engine first;
+        Services::Install(std::make_unique<Scripted_Ads>());
+        Services::Prefs().Set_Int("Coins", 7);
+        ASSERT_NE(dynamic_cast<Scripted_Ads*>(&Services::Ads()), nullptr);
+    }
+    Engine second;
+    EXPECT_NE(dynamic_cast<No_Ads*>(&Services::Ads()), nullptr) << "the first engine's ads went with it";
+    EXPECT_EQ(Services::Prefs().Get_Int("Coins"), 0) << "a fresh store, not the first engine's";
+}
+
 TEST_F(Services_Registry, In_The_Frame_Completions_Come_At_The_Start_And_One_Commit_At_The_End) {
-    Engine engine;
     Attach_Services(engine);
     auto& prefs = Services::Install(std::make_unique<Memory_Prefs_Store>());
     std::vector<std::string> order;

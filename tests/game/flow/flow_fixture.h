@@ -52,7 +52,6 @@ struct Flow_Fixture : ::testing::Test {
     bool with_catalogues = false;
 
     void SetUp() override {
-        engine::Services::Reset_All();
         engine::Random_Seed(1);
         prefs = &engine::Services::Install(std::make_unique<engine::Memory_Prefs_Store>());
         remote = &engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>());
@@ -73,7 +72,6 @@ struct Flow_Fixture : ::testing::Test {
 
     void TearDown() override {
         engine::Remove_Log_Sink(log_sink);
-        engine::Services::Reset_All();
     }
 
     static nlohmann::json Level_Scene() {

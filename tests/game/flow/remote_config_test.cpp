@@ -22,7 +22,6 @@ struct Remote_Config : ::testing::Test {
     int sink = 0;
 
     void SetUp() override {
-        engine::Services::Reset_All();
         service = &engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>());
         service->Set_Wait_For_Script(true);
         engine::Attach_Services(engine);
@@ -33,7 +32,6 @@ struct Remote_Config : ::testing::Test {
     }
     void TearDown() override {
         engine::Remove_Log_Sink(sink);
-        engine::Services::Reset_All();
     }
     engine::Callback<> Listener(const std::string& name) {
         return [this, name] { calls.push_back(name); };

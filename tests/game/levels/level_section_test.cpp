@@ -39,7 +39,6 @@ struct Section_Fixture : ::testing::Test {
     double completed_at = -1;
 
     void SetUp() override {
-        engine::Services::Reset_All();
         engine::Attach_Services(engine);
         engine.Set_Content(content);
         engine::Random_Seed(7);
@@ -79,7 +78,6 @@ struct Section_Fixture : ::testing::Test {
     void TearDown() override {
         engine::Remove_Log_Sink(log_sink);
         Main_Game_Control::Start_Game_Override = {};
-        engine::Services::Reset_All();
     }
 
     void Load_Level(const std::vector<nlohmann::json>& objects) {

@@ -27,11 +27,9 @@ struct Audio_Fixture : UI_Fixture {
                      json::array({{{"name", "Sounds"},
                                    {"components", {{{"type", "Audio_Control"}}}},
                                    {"children", sounds}}})) {
-        engine::Audio::Reset();
         listener = engine::Audio::Add_Play_Listener(
             [this](const engine::Sound_Play& play) { plays.push_back(play); });
     }
-    ~Audio_Fixture() { engine::Audio::Reset(); }
     Audio_Control& Audio() { return *Get<Audio_Control>("Sounds"); }
 };
 

@@ -36,7 +36,6 @@ struct Shipped_Catalogue : ::testing::Test {
         giant = engine.Instantiate("Giant", nullptr, &error);
         ASSERT_NE(giant, nullptr) << error;
     }
-    void TearDown() override { engine::Services::Reset_All(); }
 
     std::vector<Shop_Item*> List(int index) const {
         return catalogue->Get_Component<Shop_Control>()->Shop_Lists.at(static_cast<size_t>(index))

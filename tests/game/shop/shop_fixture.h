@@ -85,10 +85,10 @@ struct Shop_Fixture : ::testing::Test {
     // A new game from nothing, for tables of cases: a fresh engine, services and content.
     void Restart() {
         engine.reset();
-        Install_Services();
         announcements = nullptr;
         logs.clear();
         engine = std::make_unique<engine::Engine>();
+        Install_Services();
         content = std::make_shared<engine::Memory_Content>();
         engine->Set_Content(content);
     }
@@ -106,7 +106,6 @@ struct Shop_Fixture : ::testing::Test {
         engine.reset();
         engine::Remove_Log_Sink(log_sink);
         Main_Game_Control::Start_Game_Override = {};
-        engine::Services::Reset_All();
     }
 
     // Loads the game scene with these lists; the catalogue's announcements are heard from here on.

@@ -66,22 +66,15 @@ struct Shop_Screen_Fixture : ::testing::Test {
     std::shared_ptr<engine::Memory_Content> content;
     engine::Scripted_Ads* ads = nullptr;
     std::vector<std::string> events;  // "sound:Menu_Click", "design:<id>", "state:Hat=In_Use"
-    int play_listener = 0;
 
-    void SetUp() override {
-        play_listener = engine::Audio::Add_Play_Listener(
-            [this](const engine::Sound_Play& play) { events.push_back("sound:" + play.Clip); });
-        Main_Game_Control::Start_Game_Override = [] {};
-    }
+    void SetUp() override { Main_Game_Control::Start_Game_Override = [] {}; }
     void TearDown() override {
         // Buttons still waiting for the end of the step go first: the engine's teardown does not
         // take destructions queued before it safely (see the report).
         if (host) host->Run_Frames(1);
         host.reset();
         engine.reset();
-        engine::Audio::Remove_Play_Listener(play_listener);
         Main_Game_Control::Start_Game_Override = {};
-        engine::Services::Reset_All();
     }
 
     static Json Item_Json(const Item_Spec& item_desc) {
@@ -198,14 +191,15 @@ struct Shop_Screen_Fixture : ::testing::Test {
         if (host) host->Run_Frames(1);
         host.reset();
         engine.reset();
-        engine::Services::Reset_All();
         events.clear();
+        engine = std::make_unique<engine::Engine>();
+        engine::Audio::Add_Play_Listener(
+            [this](const engine::Sound_Play& play) { events.push_back("sound:" + play.Clip); });
         ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
         engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>()).Set_Wait_For_Script(true);
         engine::Services::Analytics().Set_Observer([this](const engine::Analytics_Event& e) {
             if (e.Event_Kind == engine::Analytics_Event::Kind::Design) events.push_back("design:" + e.Id);
         });
-        engine = std::make_unique<engine::Engine>();
         engine::Attach_Services(*engine);
         engine->Set_Screen_Size(1080, 1920);
         host = std::make_unique<engine::Headless_Host>(*engine, 60);

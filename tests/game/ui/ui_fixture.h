@@ -27,7 +27,6 @@ struct UI_Fixture {
     explicit UI_Fixture(const nlohmann::json& canvas_children,
                         const nlohmann::json& controllers = nlohmann::json::object(),
                         const nlohmann::json& extra_roots = nlohmann::json::array()) {
-        engine::Services::Reset_All();
         ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
         haptics = &engine::Services::Install(std::make_unique<engine::Recorded_Haptics>());
         analytics = &engine::Services::Install(std::make_unique<engine::Recorded_Analytics>());
@@ -71,7 +70,6 @@ struct UI_Fixture {
     }
     ~UI_Fixture() {
         Main_Game_Control::Start_Game_Override = {};
-        engine::Services::Reset_All();
     }
 
     engine::Object* Find(const std::string& path) const { return scene ? scene->Find(path) : nullptr; }

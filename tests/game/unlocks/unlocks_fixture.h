@@ -61,25 +61,20 @@ struct Unlocks_Fixture : ::testing::Test {
     std::vector<std::string> events;  // "sound:New_Item", "haptic:success", "design:Skip_On_Unlock:Hat", "state:Hat=In_Use"
     std::vector<std::pair<engine::Log_Level, std::string>> logs;
     int log_sink = 0;
-    int play_listener = 0;
     int completions = 0;
 
     void SetUp() override {
         log_sink = engine::Add_Log_Sink([this](engine::Log_Level level, const std::string& text) {
             logs.emplace_back(level, text);
         });
-        play_listener = engine::Audio::Add_Play_Listener(
-            [this](const engine::Sound_Play& play) { events.push_back("sound:" + play.Clip); });
         Main_Game_Control::Start_Game_Override = [] {};
     }
 
     void TearDown() override {
         host.reset();
         engine.reset();
-        engine::Audio::Remove_Play_Listener(play_listener);
         engine::Remove_Log_Sink(log_sink);
         Main_Game_Control::Start_Game_Override = {};
-        engine::Services::Reset_All();
     }
 
     static nlohmann::json Item_Json(const Item_Spec& item_desc) {
@@ -101,10 +96,12 @@ struct Unlocks_Fixture : ::testing::Test {
     void Load(const std::vector<List_Spec>& lists, int coins = 0, int level_index = 0) {
         host.reset();
         engine.reset();
-        engine::Services::Reset_All();
         events.clear();
         logs.clear();
         completions = 0;
+        engine = std::make_unique<engine::Engine>();
+        engine::Audio::Add_Play_Listener(
+            [this](const engine::Sound_Play& play) { events.push_back("sound:" + play.Clip); });
         ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
         auto& remote = engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>());
         remote.Set_Wait_For_Script(true);
@@ -113,8 +110,6 @@ struct Unlocks_Fixture : ::testing::Test {
         });
         engine::Services::Haptics().Set_Observer(
             [this](engine::Haptic_Type type) { events.push_back(std::string("haptic:") + engine::Haptic_Type_Name(type)); });
-
-        engine = std::make_unique<engine::Engine>();
         engine::Attach_Services(*engine);
         host = std::make_unique<engine::Headless_Host>(*engine, 60);
         content = std::make_shared<engine::Memory_Content>();
