@@ -75,10 +75,6 @@ physics::Pose World_Pose(const Object& object) {
     return object.Parent() ? physics::Compose(World_Pose(*object.Parent()), local) : local;
 }
 
-bool Same_Pose(const physics::Pose& a, const physics::Pose& b) {
-    return a.Position == b.Position && a.Rotation == b.Rotation && a.Scale == b.Scale;
-}
-
 bool Same_Shape(const physics::Shape& a, const physics::Shape& b) {
     return a.Type == b.Type && a.Center == b.Center && a.Size == b.Size && a.Radius == b.Radius &&
            a.Height == b.Height && a.Direction == b.Direction;
@@ -211,7 +207,7 @@ struct Physics_System {
             }
             const physics::Pose pose = Pose_Of(c->Owner());
             if (!c->body_) {
-                if (!Same_Pose(pose, c->applied_pose_)) {
+                if (!physics::Same_Pose(pose, c->applied_pose_)) {
                     world.Set_Pose(c->id_, pose);
                     c->applied_pose_ = pose;
                 }

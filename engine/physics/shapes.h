@@ -12,6 +12,10 @@ struct Pose {
     glm::vec3 Scale{1.0f};
 };
 
+// Exactly the same: a pose that has not moved needs no new broadphase entry or trigger check.
+inline bool Same_Pose(const Pose& a, const Pose& b) {
+    return a.Position == b.Position && a.Rotation == b.Rotation && a.Scale == b.Scale;
+}
 Pose Compose(const Pose& parent, const Pose& local);
 // The pose a fraction t of the way from a to b.
 Pose Interpolate(const Pose& a, const Pose& b, float t);

@@ -113,10 +113,6 @@ glm::vec3 Any_Perpendicular(const glm::vec3& v) {
     return glm::normalize(glm::cross(v, other));
 }
 
-bool Same_Pose(const Pose& a, const Pose& b) {
-    return a.Position == b.Position && a.Rotation == b.Rotation && a.Scale == b.Scale;
-}
-
 }  // namespace
 
 struct World::State {

@@ -8,6 +8,7 @@
 #include "game/camera/camera_control.h"
 #include "game/core/main_game_control.h"
 #include "game/core/zorv.h"
+#include "game/levels/game_control.h"
 #include "game/player/character_control.h"
 #include "game/player/crush_object.h"
 #include "game/player/play_calls.h"
@@ -22,11 +23,6 @@ ZORV_COMPONENT(Player_Control, 0) {
 
 namespace {
 constexpr float Revive_Distance = 1.0f;  // how far before the hazard that felled it the giant stands up
-
-// A huge authored multiplier must not wrap the player's coins round to a debt.
-int Saturate(std::int64_t value) {
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
 }  // namespace
 
 void Player_Control::Init_Player(engine::Callback<> level_complete, engine::Callback<> level_failed) {
@@ -132,10 +128,10 @@ void Player_Control::Finish_With_Multiplier() {
     Finished = true;
     auto& calls = Play_Calls::Get();
     const int level_coins = calls.Current_Level_Coins();
-    const int multiplied = Saturate(static_cast<std::int64_t>(level_coins) * Multiply_Amount);
-    calls.Set_Coins(Saturate(static_cast<std::int64_t>(calls.Coins()) - level_coins));
+    const int multiplied = Game_Control::Saturate_Coins(static_cast<std::int64_t>(level_coins) * Multiply_Amount);
+    calls.Set_Coins(Game_Control::Saturate_Coins(static_cast<std::int64_t>(calls.Coins()) - level_coins));
     calls.Set_Current_Level_Coins(multiplied);
-    calls.Set_Coins(Saturate(static_cast<std::int64_t>(calls.Coins()) + multiplied));
+    calls.Set_Coins(Game_Control::Saturate_Coins(static_cast<std::int64_t>(calls.Coins()) + multiplied));
     calls.Update_All();
     Level_Completed();
 }
