@@ -34,6 +34,10 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+    // Its components and modules tear down with this engine as the current one, even when another
+    // engine was made after it; that one is current again afterwards.
+    Engine* const other = current_engine == this ? nullptr : current_engine;
+    current_engine = this;
     // Scenes go in reverse order of loading, so the persistent game scene goes last.
     while (!scenes_.empty()) {
         Destroy_Scene_Objects(*scenes_.back());
@@ -46,7 +50,7 @@ Engine::~Engine() {
         modules_.pop_back();
         last.reset();
     }
-    if (current_engine == this) current_engine = nullptr;
+    current_engine = other;
 }
 
 Engine& Engine::Current() { return *current_engine; }

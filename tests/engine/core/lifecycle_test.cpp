@@ -132,6 +132,30 @@ TEST_F(Lifecycle, Reparenting_Keeps_The_World_Pose) {
 
 // ---- sequences ----
 
+// Notes which engine is current when it goes.
+class Engine_Witness : public engine::Component {
+public:
+    engine::Engine** seen = nullptr;
+
+protected:
+    void On_Destroy() override { *seen = engine::Engine::Exists() ? &engine::Engine::Current() : nullptr; }
+};
+ZORV_COMPONENT(Engine_Witness, 0) {}
+
+TEST(Engine_Teardown, An_Engine_Made_Before_Another_Tears_Down_As_The_Current_One) {
+    engine::Engine* seen = nullptr;
+    auto first = std::make_unique<engine::Engine>();
+    engine::Create_Object("Witness")->Add_Component<Engine_Witness>()->seen = &seen;
+    {
+        engine::Engine second;
+        engine::Engine* const first_address = first.get();
+        first.reset();
+        EXPECT_EQ(seen, first_address) << "its components went with their own engine current";
+        EXPECT_EQ(&engine::Engine::Current(), &second) << "the later engine is current again";
+    }
+    EXPECT_FALSE(engine::Engine::Exists());
+}
+
 struct Sequences : ::testing::Test, Core_Fixture {};
 
 TEST_F(Sequences, Never_Run_Inside_The_Starting_Call_And_Stop_With_Their_Owner) {
