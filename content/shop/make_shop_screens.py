@@ -9,13 +9,25 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools")
 import content_kit as kit  # noqa: E402
 
 CATEGORIES = [["Hair"], ["Upper_Wear"], ["Lower_Wear"], ["Shoes"], ["Tatoo"], ["Foot_FX"]]
-CATEGORY_ICONS = ["Crown", "Star", "Gift", "Arrow_Down", "Heart", "Plus"]
+# Each slot's tab: its name and an item icon of the slot.
+SLOT_TABS = [("HAIR", "Item_Hair_Spiky"), ("TOPS", "Item_Shirt_Tee"), ("BOTTOMS", "Item_Pants_Jeans"),
+             ("SHOES", "Item_Shoes_Sneakers"), ("TATTOO", "Item_Tatoo_Tribal"), ("EFFECTS", "Item_FX_Sparkles")]
 TIER_NAMES = ["STYLISH", "GLAMOUR", "VIP"]
 TIER_COLOURS = ["#3b2a5c", "#5c2a4a", "#2a3d5c"]
 UNLOCK_COSTS = [(1000, 500), (2000, 1000), (4000, 2000)]
-# Poses of the character view per category: position, Euler angles, field of view.
-POSES = [((0, 2.7, 2.0), (12, 180, 0), 38), ((0, 2.0, 3.0), (8, 180, 0), 45), ((0, 1.2, 3.0), (4, 180, 0), 45),
-         ((0, 0.5, 2.4), (8, 180, 0), 40), ((0, 1.9, 2.8), (8, 180, 0), 45), ((0, 1.0, 4.0), (12, 180, 0), 50)]
+# Poses of the character view per slot (the giant stands at the origin, about 2.1 tall, facing +z):
+# position, Euler angles, field of view. Hair frames the head, tops the body, bottoms and shoes the legs
+# and feet, tattoos the body, effects the whole giant.
+POSES = [((0, 1.95, 2.0), (4, 180, 0), 28), ((0, 1.45, 3.0), (3, 180, 0), 36), ((0, 0.75, 2.8), (3, 180, 0), 34),
+         ((0, 0.45, 2.0), (10, 180, 0), 30), ((0, 1.35, 3.2), (3, 180, 0), 38), ((0, 1.1, 4.2), (4, 180, 0), 36)]
+# Both screens: a header with the balance, the title and the close button; the character view in the
+# space the header and the panel leave (it takes the screen's height, whatever the phone); the panel at
+# the bottom keeps its controls above the test banner's 160 units.
+HEADER = 250
+PANEL_V01, PANEL_V02 = 880, 1000
+INK = "#241a3a"
+VIEW_BG = "#2b1f45"
+TAB_TEXT = "#5b3f8c"
 
 
 rect, full, ui, image, button = kit.rect, kit.fill, kit.ui, kit.image, kit.click
@@ -44,8 +56,10 @@ def scroll(name, path, rect_component, height):
 
 
 def character_view(extra_poses):
-    """The live view: a camera drawing the level's character into the upper half of the screen.
-    It leaves the canvas when first shown, so its poses are world poses."""
+    """The live view: a camera drawing the level's character into the shop's View_Area. It leaves the
+    canvas when first shown, so its poses and its backdrop are in the world, around the giant at the
+    level's start. The backdrop (a wall behind the giant, a floor over the ground, a disc to stand on)
+    is unlit in the view's own colour, so no horizon or level edge runs through the picture."""
     cams = []
     for i, (pos, rot, fov) in enumerate(extra_poses):
         cams.append({"name": "Pose_%d" % i, "position": list(pos), "rotation": list(rot),
@@ -53,13 +67,52 @@ def character_view(extra_poses):
     pos, rot, fov = extra_poses[0]
     render = {"name": "Render_Cam", "position": list(pos), "rotation": list(rot),
               "components": [{"type": "Camera", "Field_Of_View": fov, "Near": 0.05, "Far": 60, "Depth": 10,
-                              "Viewport": [0, 0.04, 1, 0.5], "Clear": "Background_Color",
-                              "Background": "#2b1f45"}]}
+                              "Viewport": [0, 0.13, 1, 0.4], "Clear": "Background_Color",
+                              "Background": VIEW_BG}]}
+    backdrop = [kit.obj("Backdrop_Wall", position=(0, 8, -3), components=[
+                    kit.mesh("Box", (60, 22, 0.2), VIEW_BG, Unlit=True)]),
+                kit.obj("Backdrop_Floor", position=(0, 0.005, 2.5), components=[
+                    kit.mesh("Box", (60, 0.02, 11), VIEW_BG, Unlit=True)]),
+                kit.obj("Podium", position=(0, 0.012, 0), components=[
+                    kit.mesh("Cylinder", (1.6, 0.02, 1.6), "#3d2c63", Unlit=True)])]
     return {"name": "Character_View", "active": False,
             "components": [{"type": "Shop_Character_View", "Render_Cam": "Character_View/Render_Cam",
                             "Cameras": ["Character_View/Pose_%d" % i for i in range(len(extra_poses))],
-                            "Anim_Duration": 0.2}],
-            "children": [render] + cams}
+                            "Anim_Duration": 0.2, "View_Area": "View_Area"}],
+            "children": [render] + cams + backdrop}
+
+
+def view_area(panel_height):
+    """Where the character shows: everything between the header and the panel."""
+    return ui("View_Area", [rect((0, 0), anchor_max=(1, 1), pos=(0, (panel_height - HEADER) / 2),
+                                 size=(0, -(HEADER + panel_height)))])
+
+
+def header():
+    """The balance stays readable while buying: it sits left, clear of the close button on the right."""
+    balance = ui("Balance", [rect((0, 1), pivot=(0, 0.5), pos=(40, -HEADER / 2), size=(320, 110)),
+                             image("Pill", "#00000066"), {"type": "Coin_Balance", "Coins_Text": "Header/Balance/Coins"}],
+                 [icon("Coin", "Coin", (-100, 0), (80, 80)),
+                  ui("Coins", [rect(pos=(40, 0), size=(190, 80)), text("0", 56, align="Middle_Left")])])
+    return ui("Header", [rect((0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, HEADER)), image("Rect", INK, True)],
+              [balance, label("Title", "SHOP", (0, 0), (300, 100), 72)])
+
+
+def slot_tabs(name, path, button_name, y):
+    """Six tabs, each with its slot's name and an item of the slot; the chosen one is white."""
+    tabs = []
+    for i, (caption, sprite) in enumerate(SLOT_TABS):
+        tabs.append(ui("%s_%d" % (button_name, i),
+                       [rect(pos=((i - 2.5) * 174, 0), size=(162, 136)),
+                        image("Rounded", "#ffffff", True, Corner_Radius=28), {"type": "Button"},
+                        {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.4], "Effect_Distance": [0, -5]}],
+                       [icon("Icon", sprite, (0, 16), (78, 78)),
+                        ui("Caption", [rect(pos=(0, -46), size=(150, 36)), text(caption, 26, TAB_TEXT)])]))
+    return ui(name, [rect((0.5, 1), pos=(0, y), size=(1080, 136)),
+                     {"type": "Category_Buttons_v02",
+                      "Buttons": ["%s/%s_%d" % (path, button_name, i) for i in range(len(SLOT_TABS))],
+                      "Active_BG": "Rounded", "Inactive_BG": "Rounded",
+                      "Active_Color": "#ffffff", "Inactive_Color": "#a99cc4"}], tabs)
 
 
 def touch_shield():
@@ -68,7 +121,7 @@ def touch_shield():
 
 
 def close_button(call):
-    return ui("Close_Button", [rect((1, 1), pivot=(1, 1), pos=(-30, -40), size=(130, 130)),
+    return ui("Close_Button", [rect((1, 1), pivot=(1, 0.5), pos=(-40, -HEADER / 2), size=(130, 130)),
                                image("Circle", "#e74c3c", True), button(".", call),
                                {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.35], "Effect_Distance": [0, -4]}],
               [icon("Icon", "Close", (0, 0), (70, 70))])
@@ -122,26 +175,22 @@ def item_button_v02():
 
 
 def screen_v01():
-    panel = ui("Panel", [rect((0, 0), anchor_max=(1, 0), pivot=(0.5, 0), size=(0, 880)),
-                         image("Rounded", "#241a3a", True, Corner_Radius=48)],
-               [label("Title", "SHOP", (0, 370), (600, 100), 72),
-                scroll("Scroll", "Panel/Scroll", rect((0, 0.5), anchor_max=(1, 0.5), pos=(0, -20), size=(-40, 440)), 400)])
+    panel = ui("Panel", [rect((0, 0), anchor_max=(1, 0), pivot=(0.5, 0), size=(0, PANEL_V01)),
+                         image("Rounded", INK, True, Corner_Radius=48)],
+               [slot_tabs("Slot_Buttons", "Panel/Slot_Buttons", "Slot_Button", -95),
+                scroll("Scroll", "Panel/Scroll", rect((0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, -185),
+                                                      size=(-40, 430)), 400)])
     return ui("Shop_Screen_v01",
               [full(), touch_shield(), {"type": "Shop_Screen_v01", "Item_Button_Prefab": "Shop_Item_Button_v01",
-                        "Scroll_Rect": "Panel/Scroll", "Shop_Menu_Content": "Panel/Scroll/Content",
-                        "Character_View_Setup": "Character_View"}],
-              [panel, close_button("Shop_Screen_v01.Hide"), character_view(POSES[:1])], active=False)
+                                        "Scroll_Rect": "Panel/Scroll", "Shop_Menu_Content": "Panel/Scroll/Content",
+                                        "Character_View_Setup": "Character_View",
+                                        "Slot_Groups": [{"Group": g} for g in CATEGORIES],
+                                        "Slot_Buttons": "Panel/Slot_Buttons"}],
+              [view_area(PANEL_V01), header(), panel, close_button("Shop_Screen_v01.Hide"), character_view(POSES)],
+              active=False)
 
 
 def screen_v02():
-    tabs = []
-    for i, group in enumerate(CATEGORIES):
-        x = -450 + i * 180
-        tabs.append(ui("Category_Button_%d" % i,
-                       [rect(pos=(x, 0), size=(160, 120)), image("Rounded", "#ffffff", True, Corner_Radius=28),
-                        {"type": "Button"},
-                        {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.4], "Effect_Distance": [0, -5]}],
-                       [icon("Icon", CATEGORY_ICONS[i], (0, 0), (70, 70), "#5b3f8c")]))
     tiers = []
     for i, name in enumerate(TIER_NAMES):
         tiers.append(ui("Tier_Button_%d" % i, [rect((0.5, 1), pos=((i - 1) * 340, -70), size=(320, 110)),
@@ -152,10 +201,11 @@ def screen_v02():
                       active=(t == 0)) for t in range(3)]
     menus = [ui("Shop_Menu_%d" % t, [full()],
                 [scroll("Scroll", "Panel/Shop_Menu_%d/Scroll" % t,
-                        rect((0, 0.5), anchor_max=(1, 0.5), pos=(0, 60), size=(-40, 290)), 270)], active=(t == 0))
+                        rect((0, 1), anchor_max=(1, 1), pivot=(0.5, 1), pos=(0, -305), size=(-40, 290)), 270)],
+                active=(t == 0))
              for t in range(3)]
     unlock = ui("Unlock_Buttons",
-                [rect((0.5, 0), pos=(0, 140), size=(1000, 170)),
+                [rect((0.5, 1), pos=(0, -700), size=(1000, 170)),
                  {"type": "Unlock_Buttons_v02", "Coins_Only_Button": "Panel/Unlock_Buttons/Coins_Only_Button",
                   "Coins_With_RV_Button": "Panel/Unlock_Buttons/Coins_With_RV_Button",
                   "Play_More_Text": "Panel/Unlock_Buttons/Play_More_Text",
@@ -174,21 +224,16 @@ def screen_v02():
                      ui("Price", [rect(pos=(80, -25), size=(180, 60)), text("0", 44)])]),
                  label("Play_More_Text", "PLAY MORE TO EARN COINS!", (0, 0), (900, 100), 48, "#f2c94c",
                        active=False)])
-    panel = ui("Panel", [rect((0, 0), anchor_max=(1, 0), pivot=(0.5, 0), size=(0, 900))],
-               backgrounds + menus + [unlock,
-                                      ui("Tier_Buttons", [rect((0.5, 1), pos=(0, 0), size=(1040, 10)),
+    panel = ui("Panel", [rect((0, 0), anchor_max=(1, 0), pivot=(0.5, 0), size=(0, PANEL_V02))],
+               backgrounds + menus + [unlock, slot_tabs("Category_Buttons", "Panel/Category_Buttons", "Category_Button", -85),
+                                      ui("Tier_Buttons", [rect((0.5, 1), pos=(0, -170), size=(1040, 10)),
                                                           {"type": "Tier_Buttons_v02",
                                                            "Buttons": ["Panel/Tier_Buttons/Tier_Button_%d" % i
                                                                        for i in range(3)],
                                                            "Active_Y": -60, "Inactive_Y": -70}], tiers)])
-    categories = ui("Category_Buttons", [rect((0.5, 0), pos=(0, 990), size=(1080, 130)),
-                                         {"type": "Category_Buttons_v02",
-                                          "Buttons": ["Category_Buttons/Category_Button_%d" % i
-                                                      for i in range(len(CATEGORIES))],
-                                          "Active_BG": "Pill", "Inactive_BG": "Rounded"}], tabs)
     screen = {"type": "Shop_Screen_v02",
               "Category_Groups": [{"Group": g} for g in CATEGORIES],
-              "Category_Buttons": "Category_Buttons", "Tier_Buttons": "Panel/Tier_Buttons",
+              "Category_Buttons": "Panel/Category_Buttons", "Tier_Buttons": "Panel/Tier_Buttons",
               "Unlock_Costs": [{"Coins_Only": a, "Coins_With_RV": b} for a, b in UNLOCK_COSTS],
               "Item_Button_Prefabs": ["Shop_Item_Button_v02"] * 3,
               "Backgrounds": ["Panel/Background_%d" % t for t in range(3)],
@@ -198,7 +243,8 @@ def screen_v02():
               "Unlock_Buttons": "Panel/Unlock_Buttons", "Unlock_Cost_Increase": 0.5,
               "Shop_Character_View": "Character_View"}
     return ui("Shop_Screen_v02", [full(), touch_shield(), screen],
-              [panel, categories, close_button("Shop_Screen_v02.Hide"), character_view(POSES)], active=False)
+              [view_area(PANEL_V02), header(), panel, close_button("Shop_Screen_v02.Hide"), character_view(POSES)],
+              active=False)
 
 
 for name, build in [("shop_screen_v01", screen_v01), ("shop_item_button_v01", item_button_v01),

@@ -27,8 +27,9 @@ float Head_Hole(Vec2 p) { return Circle(p, Vec2(0, -0.3f), 0.45f); }
 float Shirt(Vec2 p, float sleeve) {  // sleeve: 0 none, 1 short, 2 long
     float d = Box(p, Vec2(0, -0.1f), Vec2(0.42f, 0.62f), 0.08f);
     if (sleeve > 0) {
-        const float length = sleeve > 1 ? 0.72f : 0.32f;
-        d = Union(d, Mirror_X(p, [&](Vec2 q) { return Segment(q, Vec2(0.4f, 0.38f), Vec2(0.4f + length * 0.7f, 0.38f - length), 0.16f); }));
+        // A long sleeve hangs steeper, so its cuff stays inside the square.
+        const float length = sleeve > 1 ? 0.72f : 0.32f, spread = sleeve > 1 ? 0.5f : 0.7f;
+        d = Union(d, Mirror_X(p, [&](Vec2 q) { return Segment(q, Vec2(0.4f, 0.38f), Vec2(0.4f + length * spread, 0.38f - length), 0.16f); }));
     } else {
         d = Subtract(d, Mirror_X(p, [](Vec2 q) { return Circle(q, Vec2(0.48f, 0.45f), 0.2f); }));
     }

@@ -5,7 +5,8 @@
 
 namespace engine {
 class Camera;
-}
+class Rect_Transform;
+}  // namespace engine
 
 // The camera that shows the character in the shop, moved to one pose per category. It draws the
 // level's character into its own viewport of the screen. Authored inside a screen of the canvas, it
@@ -15,11 +16,15 @@ public:
     engine::Camera* Render_Cam = nullptr;
     std::vector<engine::Camera*> Cameras;  // target poses only, one per category
     float Anim_Duration = 0.2f;
+    // Where on the screen the character shows: the camera's viewport follows this rectangle of the
+    // shop, so the view fills the gap its panels leave on every screen shape. None: the authored viewport.
+    engine::Rect_Transform* View_Area = nullptr;
 
     void Set_Camera(int index);
 
 protected:
     void Start() override { Leave_Canvas(); }
+    void Late_Update() override;
 
 private:
     void Leave_Canvas();

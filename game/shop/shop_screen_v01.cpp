@@ -3,19 +3,27 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
 #include "game/services/analytics_control.h"
 #include "game/services/audio_control.h"
+#include "game/shop/category_buttons_v02.h"
+#include "game/shop/shop_character_view.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item_button_v01.h"
 #include "game/ui/ui_control.h"
+
+ZORV_RECORD(Shop_Screen_v01::Slot_Group) { Field("Group", &Shop_Screen_v01::Slot_Group::Group); }
 
 ZORV_COMPONENT(Shop_Screen_v01, 0) {
     Field("Item_Button_Prefab", &Shop_Screen_v01::Item_Button_Prefab);
     Field("Scroll_Rect", &Shop_Screen_v01::Scroll_Rect);
     Field("Shop_Menu_Content", &Shop_Screen_v01::Shop_Menu_Content);
     Field("Character_View_Setup", &Shop_Screen_v01::Character_View_Setup);
+    Field("Slot_Groups", &Shop_Screen_v01::Slot_Groups);
+    Field("Slot_Buttons", &Shop_Screen_v01::Slot_Buttons);
+    Field("Current_Slot", &Shop_Screen_v01::Current_Slot);
     Field.Method("Show", &Shop_Screen_v01::Show);
     Field.Method("Hide", &Shop_Screen_v01::Hide);
 }
@@ -31,9 +39,48 @@ void Shop_Screen_v01::Show() {
     open_ = true;
     if (Zorv::UI_Control) Zorv::UI_Control->Cover_Game_Screen(true);
     Owner().Set_Active(true);
+    Bind_Controls();
     if (Character_View_Setup) Character_View_Setup->Set_Active(true);
     Build_Shop_Menu();
+    Show_Slot();
     Play_Menu_Click();
+}
+
+void Shop_Screen_v01::Bind_Controls() {
+    if (controls_bound_ || !Slot_Buttons) return;
+    controls_bound_ = true;
+    for (size_t i = 0; i < Slot_Buttons->Buttons.size(); ++i)
+        if (engine::Image* image = Slot_Buttons->Buttons[i])
+            if (auto* button = image->Owner().Get_Component<engine::Button>())
+                button->On_Click.Add([this, i] { Slot_Button_Clicked(static_cast<int>(i)); });
+}
+
+void Shop_Screen_v01::Slot_Button_Clicked(int index) {
+    if (index < 0 || index >= static_cast<int>(Slot_Groups.size())) return;
+    Current_Slot = index;
+    Show_Slot();
+    if (Scroll_Rect) Scroll_Rect->Set_Horizontal_Normalized_Position(0);
+    Play_Menu_Click();
+}
+
+// Only the buttons of the current slot stay in the row; they are redrawn as they come back.
+void Shop_Screen_v01::Show_Slot() {
+    if (Slot_Groups.empty()) return;
+    if (Current_Slot < 0 || Current_Slot >= static_cast<int>(Slot_Groups.size())) Current_Slot = 0;
+    const auto& wanted = Slot_Groups[static_cast<size_t>(Current_Slot)].Group;
+    for (engine::Object* object : built_) {
+        auto* button = object->Get_Component<Shop_Item_Button_v01>();
+        const Shop_Item* item = button ? button->Shop_Item : nullptr;
+        bool in_slot = false;
+        if (item)
+            for (auto group : wanted)
+                for (auto own : item->Toggle_Groups) in_slot = in_slot || own == group;
+        object->Set_Active(in_slot);
+    }
+    Update_Buttons();
+    if (Slot_Buttons) Slot_Buttons->Activate_Button(Current_Slot);
+    if (Character_View_Setup)
+        if (auto* view = Character_View_Setup->Get_Component<Shop_Character_View>()) view->Set_Camera(Current_Slot);
 }
 
 void Shop_Screen_v01::Build_Shop_Menu() {
@@ -49,6 +96,7 @@ void Shop_Screen_v01::Build_Shop_Menu() {
             return;
         }
         object->Name = item->Item_Name() + "_Button";
+        built_.push_back(object);
         button->Init_Button(item, {this, &Shop_Screen_v01::Button_Clicked});
     }
     if (Scroll_Rect) Scroll_Rect->Set_Horizontal_Normalized_Position(0);
@@ -61,10 +109,10 @@ void Shop_Screen_v01::Hide() {
     if (Character_View_Setup) Character_View_Setup->Set_Active(false);
     if (Shop_Menu_Content)
         for (engine::Object* child : Shop_Menu_Content->Children()) {
-            if (!child->Active_Self()) continue;  // already going: queued once only
             child->Set_Active(false);  // gone at the end of the step; out of sight and out of the row at once
             engine::Destroy(child);
         }
+    built_.clear();
     if (Zorv::Game_Control) Zorv::Game_Control->Save_Game_Data();
     Play_Menu_Click();
 }

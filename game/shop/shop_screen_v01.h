@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
 #include "game/shop/shop_item.h"
@@ -7,15 +9,24 @@ namespace engine {
 class Object;
 class Scroll_Rect;
 }  // namespace engine
+class Category_Buttons_v02;
 
 // The list shop: one button per item of the active list, in one scrolling row beside the character.
-// Every click goes on to the item, whatever its state.
+// Every click goes on to the item, whatever its state. With slot tabs authored, the row shows the
+// items of one slot at a time and the character view takes that slot's pose.
 class Shop_Screen_v01 : public engine::Component {
 public:
+    struct Slot_Group {
+        std::vector<Shop_Item::e_Shop_Toggle_Group> Group;
+    };
+
     engine::Prefab Item_Button_Prefab;
     engine::Scroll_Rect* Scroll_Rect = nullptr;
     engine::Object* Shop_Menu_Content = nullptr;
     engine::Object* Character_View_Setup = nullptr;
+    std::vector<Slot_Group> Slot_Groups;  // one per tab; none: every item in the row
+    Category_Buttons_v02* Slot_Buttons = nullptr;
+    int Current_Slot = 0;  // kept between visits
 
     void Show();
     void Hide();
@@ -23,7 +34,12 @@ public:
     void Button_Clicked(Shop_Item* shop_item);
     void Click_Update(Shop_Item* shop_item, Shop_Item::e_Item_State prev_state);
     void Update_Buttons();
+    void Slot_Button_Clicked(int index);
 
 private:
+    void Bind_Controls();
+    void Show_Slot();
     bool open_ = false;
+    bool controls_bound_ = false;
+    std::vector<engine::Object*> built_;  // the buttons of this visit, shown or not
 };

@@ -2,12 +2,14 @@
 #include <string>
 
 #include "engine/core/clock.h"
+#include "engine/core/engine.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/render/components.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui.h"
 #include "game/shop/category_buttons_v02.h"
 #include "game/shop/shop_character_view.h"
 #include "game/shop/shop_item.h"
@@ -19,6 +21,8 @@ ZORV_COMPONENT(Category_Buttons_v02, 0) {
     Field("Buttons", &Category_Buttons_v02::Buttons);
     Field("Active_BG", &Category_Buttons_v02::Active_BG);
     Field("Inactive_BG", &Category_Buttons_v02::Inactive_BG);
+    Field("Active_Color", &Category_Buttons_v02::Active_Color);
+    Field("Inactive_Color", &Category_Buttons_v02::Inactive_Color);
 }
 
 ZORV_COMPONENT(Tier_Buttons_v02, 0) {
@@ -39,6 +43,7 @@ ZORV_COMPONENT(Shop_Character_View, 0) {
     Field("Render_Cam", &Shop_Character_View::Render_Cam);
     Field("Cameras", &Shop_Character_View::Cameras);
     Field("Anim_Duration", &Shop_Character_View::Anim_Duration);
+    Field("View_Area", &Shop_Character_View::View_Area);
 }
 
 ZORV_COMPONENT(Shop_Item_Button_v02, 0) {
@@ -62,6 +67,7 @@ void Category_Buttons_v02::Activate_Button(int index) {
     auto style = [this](engine::Image* button, bool active) {
         if (!button) return;
         button->Sprite = active ? Active_BG : Inactive_BG;
+        button->Color = active ? Active_Color : Inactive_Color;
         if (auto* shadow = button->Owner().Get_Component<engine::Shadow>()) shadow->Set_Enabled(active);
     };
     for (engine::Image* button : Buttons) style(button, false);
@@ -94,6 +100,16 @@ void Unlock_Buttons_v02::Show_Play_More() {
 void Shop_Character_View::Leave_Canvas() {
     if (Owner().Parent() && Owner().Parent()->Get_Component_In_Parent<engine::Canvas>())
         Owner().Set_Parent(nullptr, false);
+}
+
+void Shop_Character_View::Late_Update() {
+    if (!Render_Cam || !View_Area || !engine::Engine::Exists()) return;
+    const engine::Engine& engine = engine::Engine::Current();
+    const auto area = engine::UI_Screen_Rect(View_Area->Owner());
+    if (!area || engine.Screen_Width() <= 0 || engine.Screen_Height() <= 0) return;
+    const float width = static_cast<float>(engine.Screen_Width()), height = static_cast<float>(engine.Screen_Height());
+    Render_Cam->Viewport = engine::Vec4(area->Min.x / width, area->Min.y / height, area->Size().x / width,
+                                        area->Size().y / height);
 }
 
 void Shop_Character_View::Set_Camera(int index) {

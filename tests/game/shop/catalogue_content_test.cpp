@@ -9,9 +9,11 @@
 
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/services/services.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/ui_internal.h"
 #include "game/player/wear_item.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item.h"
@@ -94,6 +96,21 @@ TEST_F(Shipped_Catalogue, Every_Item_Has_An_Icon_And_Pieces_On_The_Giant_In_Its_
                     << item->Item_Name() << " has no piece in slot " << static_cast<int>(group);
             }
         }
+}
+
+// An icon drawn past its unit square is cut at the edge of its cell (the toolkit warns once per icon).
+TEST_F(Shipped_Catalogue, Every_Item_Icon_Fits_Its_Square) {
+    std::vector<std::string> warnings;
+    const int sink = engine::Add_Log_Sink([&](engine::Log_Level level, const std::string& line) {
+        if (level == engine::Log_Level::Warning) warnings.push_back(line);
+    });
+    for (int list = 0; list < 3; ++list)
+        for (auto* item : List(list)) {
+            const engine::Alpha_Texture* texture = nullptr;
+            EXPECT_NE(engine::Find_Icon(item->Image, texture), nullptr) << item->Image;
+        }
+    engine::Remove_Log_Sink(sink);
+    for (const auto& line : warnings) EXPECT_EQ(line.find("reaches past"), std::string::npos) << line;
 }
 
 TEST_F(Shipped_Catalogue, Pieces_Wait_Hidden_Until_The_Catalogue_Has_Their_Item_In_Use) {

@@ -187,7 +187,8 @@ struct Shop_Screen_Fixture : ::testing::Test {
         return o;
     }
 
-    void Load(const std::vector<Item_Spec>& items, int coins = 0, const Json& screen_fields = Json::object()) {
+    void Load(const std::vector<Item_Spec>& items, int coins = 0, const Json& screen_fields = Json::object(),
+              const Json& list_fields = Json::object()) {
         if (host) host->Run_Frames(1);
         host.reset();
         engine.reset();
@@ -217,6 +218,7 @@ struct Shop_Screen_Fixture : ::testing::Test {
                          {"Shop_Menu_Content", "Canvas/Shop_v01/Scroll/Content"},
                          {"Character_View_Setup", "Character_View"}}},
                        {Scroll("Scroll", "Canvas/Shop_v01/Scroll")});
+        v01["components"][1].update(list_fields);
         v01["active"] = false;
         auto camera = [](const std::string& name, engine::Vec3 position, float fov) {
             Json o = Obj(name, {{{"type", "Camera"}, {"Field_Of_View", fov}}});

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/components.h"
 #include "engine/services/prefs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "game/shop/shop_character_view.h"
 #include "game/shop/shop_item_button_v01.h"
 #include "tests/game/shop/shop_screen_fixture.h"
 
@@ -68,6 +70,46 @@ TEST_F(List_Shop_Test, Show_On_An_Open_Shop_Builds_Nothing_Twice) {
     names.clear();
     for (engine::Object* child : Content().Children()) names.push_back(child->Name);
     EXPECT_EQ(names, (Strings{"Hat_Button", "Cap_Button"}));
+}
+
+// With slot tabs the row holds one slot at a time (a suit in both of its slots), the character view
+// takes the slot's pose, and wearing an item leaves the row where it was.
+TEST_F(List_Shop_Test, Slot_Tabs_Show_One_Slot_At_A_Time_And_Wearing_Keeps_The_Row) {
+    Load({{"Hat", State::In_Use}, {"Wig", State::Owned}, {"Tee", State::Owned, {Group::Upper_Wear}},
+          {"Suit", State::Owned, {Group::Upper_Wear, Group::Lower_Wear}}},
+         0, Json::object(), {{"Slot_Groups", {{{"Group", {"Hair"}}}, {{"Group", {"Upper_Wear"}}}, {{"Group", {"Lower_Wear"}}}}}});
+    auto shown = [&] {
+        Strings names;
+        for (engine::Object* child : Content().Children())
+            if (child->Active_Self()) names.push_back(child->Name);
+        return names;
+    };
+    Open();
+    EXPECT_EQ(shown(), (Strings{"Hat_Button", "Wig_Button"}));
+    List_Shop().Slot_Button_Clicked(1);
+    EXPECT_EQ(shown(), (Strings{"Tee_Button", "Suit_Button"}));
+    EXPECT_EQ(events, Strings{"sound:Menu_Click"});
+    host->Run_Seconds(0.5);
+    auto* view = List_Shop().Character_View_Setup->Get_Component<Shop_Character_View>();
+    EXPECT_NEAR(glm::distance(view->Render_Cam->Owner().Position(), view->Cameras.at(1)->Owner().Position()), 0, 1e-4f);
+    List_Shop().Slot_Button_Clicked(2);
+    EXPECT_EQ(shown(), Strings{"Suit_Button"});
+    List_Shop().Slot_Button_Clicked(7);  // no such tab
+    EXPECT_EQ(shown(), Strings{"Suit_Button"});
+    List_Shop().Slot_Button_Clicked(0);
+    host->Run_Frames(1);
+    List_Shop().Scroll_Rect->Set_Horizontal_Normalized_Position(1);
+    host->Run_Frames(1);
+    const float scrolled = List_Shop().Scroll_Rect->Horizontal_Normalized_Position();
+    Button("Wig").Click_Button();
+    host->Run_Frames(1);
+    EXPECT_EQ(Item("Wig").State, State::In_Use);
+    EXPECT_EQ(shown(), (Strings{"Hat_Button", "Wig_Button"}));
+    EXPECT_EQ(Shown_View("Hat"), "Owned");
+    EXPECT_NEAR(List_Shop().Scroll_Rect->Horizontal_Normalized_Position(), scrolled, 1e-5f);
+    List_Shop().Hide();
+    host->Run_Frames(1);
+    EXPECT_TRUE(Content().Children().empty());  // the hidden slots' buttons go too
 }
 
 TEST_F(List_Shop_Test, Each_State_Shows_One_View_And_A_Level_Locked_Item_Its_Level) {

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/render/animator.h"
+#include "engine/render/components.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/graphics.h"
 #include "engine/ui/ui.h"
 #include "game/core/zorv.h"
 #include "game/input/input_control.h"
@@ -16,6 +19,7 @@
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
 #include "game/ui/loading_screen.h"
+#include "game/shop/shop_character_view.h"
 #include "game/shop/shop_screen_v01.h"
 #include "game/shop/shop_screen_v02.h"
 #include "game/ui/rv_gauge_claimer.h"
@@ -206,6 +210,63 @@ TEST(UI_Canvas, The_Shop_Button_Goes_Once_The_Giant_Walks_And_Comes_Back_On_The_
     }
     Zorv::Input_Control = nullptr;
     engine::Destroy(input_object);
+}
+
+// On a tall phone and on the 9:16 screen of the simulator, each shop keeps every label and control
+// above the test banner, its balance clear of the close button, and the character's view in the gap
+// between its header and its panel.
+TEST(UI_Canvas, Shops_Keep_Clear_Of_The_Banner_And_Show_The_Character_Between_Header_And_Panel) {
+    struct Screen {
+        int width, height;
+    };
+    for (const bool tiered : {false, true})
+        for (const Screen screen : {Screen{1080, 1920}, Screen{1170, 2532}}) {
+            Canvas_Fixture f;
+            f.engine.Set_Screen_Size(screen.width, screen.height);
+            const std::string name = tiered ? "Shop_Screen_v02" : "Shop_Screen_v01";
+            const std::string where = name + " at " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
+            if (tiered)
+                Zorv::UI_Control->Shop_Screen_v02->Show();
+            else
+                Zorv::UI_Control->Shop_Screen_v01->Show();
+            engine::Object* banner = f.At("Test_Ads_Panel/Banner");
+            ASSERT_NE(banner, nullptr);
+            banner->Set_Active(true);
+            f.Run_Frames(2);
+            engine::Object& shop = *f.At(name);
+            const auto banner_rect = engine::UI_Screen_Rect(*banner);
+            ASSERT_TRUE(banner_rect) << where;
+            for (auto* label : shop.Get_Components_In_Children<engine::Text>()) {
+                const auto r = engine::UI_Screen_Rect(label->Owner());
+                ASSERT_TRUE(r) << label->Owner().Path();
+                EXPECT_LE(r->Max.y, banner_rect->Min.y + 0.5f) << where << ": " << label->Owner().Path() << " under the banner";
+            }
+            for (auto* button : shop.Get_Components_In_Children<engine::Button>()) {
+                const auto r = engine::UI_Screen_Rect(button->Owner());
+                ASSERT_TRUE(r) << button->Owner().Path();
+                EXPECT_LE(r->Max.y, banner_rect->Min.y + 0.5f) << where << ": " << button->Owner().Path() << " under the banner";
+            }
+            engine::Object* balance = f.At(name + "/Header/Balance");
+            ASSERT_NE(balance, nullptr) << where;
+            const auto balance_rect = engine::UI_Screen_Rect(*balance);
+            const auto close_rect = engine::UI_Screen_Rect(*f.At(name + "/Close_Button"));
+            ASSERT_TRUE(balance_rect && close_rect) << where;
+            EXPECT_LT(balance_rect->Max.x, close_rect->Min.x) << where << ": the close button covers the balance";
+
+            auto* view = tiered ? Zorv::UI_Control->Shop_Screen_v02->Shop_Character_View
+                                : Zorv::UI_Control->Shop_Screen_v01->Character_View_Setup->Get_Component<Shop_Character_View>();
+            ASSERT_TRUE(view && view->Render_Cam) << where;
+            const engine::Vec4 viewport = view->Render_Cam->Viewport;
+            const float top = viewport.y * static_cast<float>(screen.height);
+            const float bottom = (viewport.y + viewport.w) * static_cast<float>(screen.height);
+            const auto header = engine::UI_Screen_Rect(*f.At(name + "/Header"));
+            const auto panel = engine::UI_Screen_Rect(*f.At(name + "/Panel"));
+            ASSERT_TRUE(header && panel) << where;
+            EXPECT_NEAR(top, header->Max.y, 1.0f) << where;
+            EXPECT_NEAR(bottom, panel->Min.y, 1.0f) << where;
+            EXPECT_NEAR(viewport.x, 0, 1e-4f) << where;
+            EXPECT_NEAR(viewport.z, 1, 1e-4f) << where;
+        }
 }
 
 TEST(UI_Canvas, The_Gauge_Swings_Across_All_Three_Bands) {
