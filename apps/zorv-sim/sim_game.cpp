@@ -162,6 +162,8 @@ json Snapshot() {
                 {"text", popup->Message_Text ? popup->Message_Text->Get_Text() : std::string()}};
         }
         if (auto tap = Screen_Visible("Tap_And_Hold")) screens["Tap_And_Hold"] = *tap;
+        if (ui->Game_Screen && ui->Game_Screen->Tap_To_Start_Button)
+            screens["Tap_To_Start_Button"] = ui->Game_Screen->Tap_To_Start_Button->Active_In_Hierarchy();
     }
     out["screens"] = screens;
 

@@ -54,6 +54,16 @@ void Drop_Small_Items::Show_UI() {
         engine::Log_Warning("Drop_Small_Items: " + Owner().Path() + ": no game screen to show the tap-to-start button on");
 }
 
+// A level that ends (or is left) before the tap must not leave its button on the next level's screen. A
+// button since shown by another section is left alone.
+void Drop_Small_Items::On_Destroy() {
+    Game_Screen* screen = Zorv::UI_Control ? Zorv::UI_Control->Game_Screen : nullptr;
+    if (!screen || screen->Tap_To_Start_Clicked_Callback != engine::Callback<>(this, &Drop_Small_Items::Drop_Objects))
+        return;
+    screen->Hide_Start_Button();
+    screen->Tap_To_Start_Clicked_Callback = {};
+}
+
 void Drop_Small_Items::Drop_Objects() {
     for (engine::Object* object : Objects)
         if (object && !object->Is_Destroyed()) object->Set_Active(true);

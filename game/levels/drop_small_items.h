@@ -34,4 +34,5 @@ public:
 protected:
     void Start_Section() override;
     void End_Section() override;
+    void On_Destroy() override;  // the tap-to-start button goes with the level that showed it
 };

@@ -8,7 +8,10 @@
 #include "game/core/zorv.h"
 #include "game/input/input_control.h"
 #include "game/levels/game_control.h"
+#include "game/player/player_control.h"
 #include "game/services/analytics_control.h"
+#include "game/ui/tutorial_elements.h"
+#include "game/ui/ui_control.h"
 
 ZORV_COMPONENT(Level_Section, 0) {}
 
@@ -32,18 +35,29 @@ void Level_Section::End_Section() {
     if (Section_Completed_Callback) Section_Completed_Callback();
 }
 
+namespace {
+Tutorial_Elements* Hints() { return Zorv::UI_Control ? Zorv::UI_Control->Tutorial_Elements : nullptr; }
+
+void Hold_Walk_For(Level_Section* section) {
+    if (Zorv::Player_Control) Zorv::Player_Control->Set_Running_Section(section);
+}
+}  // namespace
+
 void Level_Section_Starter::Start() {
     if (Sections.empty()) return;
     if (!Zorv::Game_Control || !Zorv::Game_Control->Playing) {
         engine::Log_Info("Level_Section_Starter: " + Owner().Path() + ": the level is not being played; its sections stay hidden");
         return;
     }
+    // One hint at a time: the walk's hint waits until the sections have had their say.
+    if (auto* hints = Hints()) hints->Hide_Tap_And_Hold();
     Start_Next_Section();
 }
 
 void Level_Section_Starter::Start_Next_Section() {
     while (++current_ < static_cast<int>(Sections.size())) {
         if (Level_Section* section = Sections[static_cast<size_t>(current_)]) {
+            Hold_Walk_For(section);
             section->Start_Section(engine::Callback<>(this, &Level_Section_Starter::Section_Completed));
             return;
         }
@@ -56,5 +70,8 @@ void Level_Section_Starter::Start_Next_Section() {
 void Level_Section_Starter::Section_Completed() { Start_Next_Section(); }
 
 void Level_Section_Starter::All_Sections_Completed() {
-    if (Zorv::Game_Control && Zorv::Game_Control->Playing && Zorv::Input_Control) Zorv::Input_Control->Enable_Input();
+    Hold_Walk_For(nullptr);
+    if (!Zorv::Game_Control || !Zorv::Game_Control->Playing) return;
+    if (Zorv::Input_Control) Zorv::Input_Control->Enable_Input();
+    if (auto* hints = Hints()) hints->Show_Tap_And_Hold();
 }

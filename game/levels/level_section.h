@@ -32,9 +32,11 @@ protected:
 //
 // On the level's first frame, when the level is being played (the level is ready: game screen up,
 // input on), the sections listed here run one after another, each started when the one before it has
-// ended. A section may switch input off while it plays out (a drop does, for its last second); when
-// the last one has ended, input is switched on again so the walk goes on. If the level is no longer
-// being played by then (completed, failed), input is left as the flow set it.
+// ended. While they run the walk waits: presses and releases go to the running section, and the
+// tap-and-hold hint stays away. A section may switch input off while it plays out (a drop does, for
+// its last second); when the last one has ended, input is switched on again so the walk goes on, with
+// its hint. If the level is no longer being played by then (completed, failed), input is left as the
+// flow set it.
 //
 // A level without a starter, or with an empty list, plays exactly as it would without sections.
 class Level_Section_Starter : public engine::Component {

@@ -9,6 +9,7 @@
 #include "game/core/main_game_control.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
+#include "game/levels/level_section.h"
 #include "game/player/character_control.h"
 #include "game/player/crush_object.h"
 #include "game/player/play_calls.h"
@@ -33,16 +34,27 @@ void Player_Control::Init_Player(engine::Callback<> level_complete, engine::Call
 }
 
 void Player_Control::On_Pointer_Down(engine::Vec2 pos) {
+    if (running_section_) {
+        running_section_->On_Pointer_Down(pos);
+        return;
+    }
     Resume_If_Revived();
     if (Character_Control) Character_Control->On_Pointer_Down(pos);
 }
 
+// A release while a section runs (the one that ends a tap on its button, say) sets no foot down.
 void Player_Control::On_Pointer_Up(engine::Vec2 pos) {
+    if (running_section_) {
+        running_section_->On_Pointer_Up(pos);
+        return;
+    }
     Resume_If_Revived();
     if (Character_Control) Character_Control->On_Pointer_Up(pos);
 }
 
-void Player_Control::On_Drag(engine::Vec2) {}
+void Player_Control::On_Drag(engine::Vec2 delta) {
+    if (running_section_) running_section_->On_Drag(delta);
+}
 
 void Player_Control::Update_Player_Control() { Resume_If_Revived(); }
 

@@ -11,6 +11,7 @@ class Object;
 class Character_Control;
 class Wearing_Control;
 class Crush_Object;
+class Level_Section;
 
 // The hub of play in one level: input to the walk, crushes and finish contacts to an outcome, the
 // feedback of play, and foot landings to the step listeners.
@@ -50,6 +51,9 @@ public:
     // a level's start, a metre before the hazard that felled it. Called by the revive section when it
     // resumes play; input or a frame tick after an outcome also runs it (only a revive lets those through).
     void Revive_Player();
+    // While a level section runs (a drop waiting for its tap), presses and releases go to it and the walk
+    // waits. Set by the level's section starter; none when no section runs.
+    void Set_Running_Section(Level_Section* section) { running_section_ = section; }
 
 private:
     void Level_Completed();
@@ -59,4 +63,5 @@ private:
     void Resume_If_Revived();
 
     bool outcome_reported_ = false;
+    Level_Section* running_section_ = nullptr;
 };

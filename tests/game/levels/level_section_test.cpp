@@ -212,6 +212,29 @@ TEST_F(Section_Fixture, The_Tap_Drops_Everything_Input_Goes_Off_And_The_Section_
     }
 }
 
+TEST_F(Section_Fixture, The_Start_Button_Goes_With_A_Level_Left_Before_The_Tap_But_Not_Another_Sections) {
+    Load_Level({Drop("Drop", 2, true)});
+    Section("Drop").Start_Section(Count_Completion());
+    ASSERT_TRUE(Start_Button_Up());
+    engine.Unload_Scene_Async(level);
+    host.Run_Frames(2);
+    EXPECT_FALSE(Start_Button_Up());
+    EXPECT_FALSE(Zorv::UI_Control->Game_Screen->Tap_To_Start_Clicked_Callback);
+
+    // The next level's section shows its button before the last level has quite gone.
+    Load_Level({Drop("Drop", 2, true)});
+    engine::Scene* first = level;
+    Section("Drop").Start_Section(Count_Completion());
+    Load_Level({Drop("Drop", 2, true)});
+    Section("Drop").Start_Section(Count_Completion());
+    engine.Unload_Scene_Async(first);
+    host.Run_Frames(2);
+    EXPECT_TRUE(Start_Button_Up());
+    Tap_Start();
+    host.Run_Seconds(1.1);
+    EXPECT_EQ(completions, 1);  // the live section's drop
+}
+
 TEST_F(Section_Fixture, An_Empty_Template_List_Drops_Nothing_And_Says_Where) {
     Load_Level({Drop("Drop", 3, true, true, nlohmann::json::array())});
     auto& drop = Section("Drop");
