@@ -10,7 +10,7 @@ FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save
 # walk through every level with every finish set (it checks levels, and runs for many minutes under the sanitizers).
 SANITIZER_EXCLUDE := web_|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set
 
-.PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz fuzz-run clean content
+.PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content
 
 setup:
 	@bash tools/setup.sh
@@ -73,6 +73,20 @@ fuzz: asan
 fuzz-run:
 	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} bash tools/fuzz_one.sh build/asan/tests/fuzz/{} \
 		tests/fuzz/corpus/{} $(FUZZ_SECONDS)
+
+# Grows the kept corpora: each target runs FUZZ_SECONDS, and the inputs that reach code the kept ones do
+# not are added to tests/fuzz/corpus/<target> (commit them).
+fuzz-corpus: asan
+	@for t in $(FUZZ_TARGETS); do \
+		scratch=$$(mktemp -d); \
+		echo "fuzz-corpus: $$t for $(FUZZ_SECONDS) s"; \
+		./build/asan/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+			$$scratch tests/fuzz/corpus/$$t > $$scratch.log 2>&1 || { tail -n 40 $$scratch.log; exit 1; }; \
+		./build/asan/tests/fuzz/$$t -merge=1 -use_counters=0 -max_len=65536 tests/fuzz/corpus/$$t $$scratch >> $$scratch.log 2>&1 \
+			|| { tail -n 40 $$scratch.log; exit 1; }; \
+		echo "fuzz-corpus: $$t keeps $$(ls tests/fuzz/corpus/$$t | wc -l) inputs"; \
+		rm -rf $$scratch $$scratch.log; \
+	done
 
 clean:
 	rm -rf build

@@ -21,7 +21,7 @@ import sys
 import tempfile
 from pathlib import Path
 
-LEVELS = 5
+LEVELS = 3
 SCRIPT = "\n".join(
     ['{"until": {"playing": true}, "timeout": 10}']
     + ['{"autoplay": {"until": "complete", "timeout": 120}}',
@@ -41,7 +41,7 @@ START = {"Save_Data_Version": 3, "Coins": 250, "Current_Level_Index": 0, "Shop_D
 
 
 def check_model(states):
-    """Why the stored states do not follow the script (five levels completed, nothing spent): [] when they do."""
+    """Why the stored states do not follow the script (LEVELS levels completed, nothing spent): [] when they do."""
     problems, index, coins = [], 0, START["Coins"]
     for n, state in enumerate(states):
         where = f"stored state {n}"

@@ -1,4 +1,5 @@
-// The saved texts "Shop_Data" and "Shop_Screen_v02_Data" of any bytes: read without crashing, and
+// The saved texts "Shop_Data" and "Shop_Screen_v02_Data" of any bytes: read without crashing, every value
+// read within its range (item states 0 to 5, unlock counts from 0, prices from the base price up), and
 // what is written afterwards is valid JSON again.
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "game/shop/shop_control.h"
+#include "game/shop/shop_item.h"
 #include "game/shop/shop_screen_v02.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,9 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Engine engine;
     engine::Object* holder = engine::Create_Object("Holder");
     auto* shop = holder->Add_Component<Shop_Control>();
+    for (const char* name : {"Hair_Buzz", "Shirt_Tee", "Crown"})
+        shop->Shop_Items.push_back(engine::Create_Object(name, holder)->Add_Component<Shop_Item>());
     auto* screen = holder->Add_Component<Shop_Screen_v02>();
     shop->Set_Save_Data(text);
     screen->Set_Save_Data(text);
+    for (const Shop_Item* item : shop->Shop_Items) {
+        const int state = static_cast<int>(item->State);
+        if (state < 0 || state > 5) __builtin_trap();
+    }
+    constexpr int base = 1000;
+    for (const int count : screen->Unlock_Counts) {
+        if (count < 0) __builtin_trap();
+        if (Shop_Screen_v02::Unlock_Cost(base, screen->Unlock_Cost_Increase, count) < base) __builtin_trap();
+    }
     if (nlohmann::json::parse(shop->Get_Save_Data(), nullptr, false).is_discarded()) __builtin_trap();
     if (nlohmann::json::parse(screen->Get_Save_Data(), nullptr, false).is_discarded()) __builtin_trap();
     return 0;

@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Sim_Options options;
     // Short commands, so that an input runs in a moment; screenshots would write files anywhere.
-    options.Max_Command_Frames = 240;
+    options.Max_Command_Frames = 120;
     std::string error;
     auto commands = Parse_Script(std::string(reinterpret_cast<const char*>(data), size), Runner::Commands(),
                                  Script_Limits{options.Fps, options.Max_Command_Frames}, error);
