@@ -1,4 +1,4 @@
-// The page's game. index.html fetches content.pack.gz and the wasm together, then calls zorv_start with
+// The page's game. index.html fetches content.pack and the wasm together, then calls zorv_start with
 // the pack's bytes, the scene to open (the game; ?scene=Sample opens the renderer's sample) and whether
 // the page records the trace (?trace=1).
 #include <emscripten.h>

@@ -1,11 +1,10 @@
 #!/usr/bin/env python3
-"""Packs the content folder into one gzipped file the page fetches and unpacks with the browser's
-DecompressionStream (the web build has no file system, and plain servers send it as it is).
+"""Packs the content folder into one file the page fetches (the web build has no file system); the
+server sends it compressed (apps/web/precompress.mjs writes its .br and .gz).
 Layout: b"ZORVPACK", u32 count, then per file u32 name length, name (UTF-8), u32 size, bytes; little endian.
 What a phone downloads is made smaller on the way: JSON without its indentation, fonts cut down to the
 characters the user interface draws (font_subset.py). A file that does not parse goes in as it is, so the
 game still names what is wrong with it."""
-import gzip
 import io
 import json
 import os
@@ -53,7 +52,7 @@ def main():
         out.write(data)
     tmp = out_path + ".tmp"
     with open(tmp, "wb") as f:
-        f.write(gzip.compress(out.getvalue(), 9, mtime=0))
+        f.write(out.getvalue())
     os.replace(tmp, out_path)
 
 

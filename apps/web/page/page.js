@@ -30,12 +30,15 @@
   }
   var lose = probe.getExtension('WEBGL_lose_context');
   if (lose) lose.loseContext();  // hands the probe's context back at once
-  if (!window.DecompressionStream || !window.WebAssembly) {
+  if (!window.WebAssembly) {
     window.zorvFailed('This browser is too old for Zorv. Try an up-to-date Chrome, Firefox, Edge or Safari.');
     return;
   }
 
-  // Downloads with their progress on the bar (bytes over the sizes the server announced).
+  // Downloads with their progress on the bar: bytes as they arrive (unpacked, when the server sends
+  // them compressed) over the sizes the build wrote into the page, else the sizes the server announces.
+  var sizes = {};
+  try { sizes = JSON.parse(document.body.dataset.sizes || '{}'); } catch (e) { sizes = {}; }
   var parts = {};
   function showProgress() {
     var loaded = 0, total = 0, known = true;
@@ -52,7 +55,8 @@
   function download(url) {
     return fetch(url, { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) throw new Error(url + ': the server answered ' + response.status);
-      var part = parts[url] = { loaded: 0, total: +response.headers.get('Content-Length') || 0 };
+      var coded = response.headers.get('Content-Encoding');
+      var part = parts[url] = { loaded: 0, total: sizes[url] || (!coded && +response.headers.get('Content-Length')) || 0 };
       showProgress();
       if (!response.body || !window.ReadableStream) return response;
       var reader = response.body.getReader();
@@ -70,14 +74,7 @@
     });
   }
 
-  // Servers that add Content-Encoding themselves hand the pack over already unzipped.
-  var pack = download('content.pack.gz').then(function (response) {
-    return response.arrayBuffer();
-  }).then(function (buffer) {
-    var head = new Uint8Array(buffer, 0, 2);
-    if (head[0] !== 0x1f || head[1] !== 0x8b) return buffer;
-    return new Response(new Blob([buffer]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
-  });
+  var pack = download('content.pack').then(function (response) { return response.arrayBuffer(); });
   var ready = new Promise(function (resolve, reject) {
     window.Module = {
       canvas: canvas,
