@@ -20,6 +20,7 @@
 #include "engine/host/web/web_host.h"
 #include "engine/services/services.h"
 #include "engine/services/web/web_services.h"
+#include "engine/ui/ui.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
 #include "game/ui/sound_switch.h"
@@ -120,6 +121,8 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     // keep a mid-range GPU at sixty frames a second.
     options.Max_Pixel_Ratio = 2;
     options.Before_Frame = [] {
+        // A slice of the font a frame: the whole atlas at once would hold the page for a tenth of a second.
+        engine::Bake_Font_Ahead(6);
         Apply_Ad_Panel_And_Switch();
         page_trace::Before_Frame();
     };

@@ -1,6 +1,7 @@
 // DejaVu Sans Bold, baked once at two sizes into one coverage atlas: a small bake for labels up to
 // about 52 screen pixels, a large one above, so text stays crisp on phones of any density.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -43,7 +44,7 @@ struct Font_State {
     bool ok = false;
     const Engine* tried_engine = nullptr;
     long long tried_frame = -1;
-    std::string data;
+    std::string data;  // the file, then zeros: every read at a 16-bit offset from a checked table lands inside
     stbtt_fontinfo info{};
     float em_scale = 0;  // font units to one em
     Font_Metrics metrics;
@@ -51,43 +52,92 @@ struct Font_State {
     Bake bakes[2];
     float advance[256] = {};  // per em
     int glyph[256] = {};
+
+    // The atlas, baked at once or a slice at a time (Bake_Font_Ahead).
+    bool baked = false;
+    bool baking = false;
+    stbtt_pack_context pack{};
+    stbtt_pack_range ranges[4] = {};  // ASCII and Latin-1 of each bake
+    std::vector<stbrp_rect> rects;
+    int next_rect = 0;
 };
+
+constexpr size_t Read_Margin = 1 << 20;
 
 Font_State& Font() {
     static Font_State font;
     return font;
 }
 
-bool Bake_Atlas(Font_State& f) {
+// Packs every glyph's place; rendering them is Render_Glyphs' part.
+bool Begin_Bake(Font_State& f) {
     f.atlas.Width = Atlas_Width;
     f.atlas.Height = Atlas_Height;
     f.atlas.Pixels.assign(static_cast<size_t>(Atlas_Width) * Atlas_Height, 0);
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, f.atlas.Pixels.data(), Atlas_Width, Atlas_Height, 0, 2, nullptr)) return false;
-    bool all = true;
+    if (!stbtt_PackBegin(&f.pack, f.atlas.Pixels.data(), Atlas_Width, Atlas_Height, 0, 2, nullptr)) return false;
+    f.rects.assign(2 * (Range_Count + Second_Count), stbrp_rect{});
     const float sizes[2] = {Small_Bake, Large_Bake};
+    int at = 0;
     for (int b = 0; b < 2; ++b) {
         Bake& bake = f.bakes[b];
         bake.size = sizes[b];
-        stbtt_PackSetOversampling(&pack, b == 0 ? 2 : 1, b == 0 ? 2 : 1);
-        stbtt_pack_range ranges[2] = {};
+        for (auto& c : bake.ascii) c = {};
+        for (auto& c : bake.latin) c = {};
+        stbtt_PackSetOversampling(&f.pack, b == 0 ? 2 : 1, b == 0 ? 2 : 1);
+        stbtt_pack_range* ranges = &f.ranges[2 * b];
+        ranges[0] = {};
         ranges[0].font_size = STBTT_POINT_SIZE(bake.size);
         ranges[0].first_unicode_codepoint_in_range = First_Range;
         ranges[0].num_chars = Range_Count;
         ranges[0].chardata_for_range = bake.ascii;
-        ranges[1].font_size = STBTT_POINT_SIZE(bake.size);
+        ranges[1] = ranges[0];
         ranges[1].first_unicode_codepoint_in_range = Second_Range;
         ranges[1].num_chars = Second_Count;
         ranges[1].chardata_for_range = bake.latin;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(f.data.data());
-        if (!stbtt_PackFontRanges(&pack, bytes, 0, ranges, 2)) all = false;
+        const int n = stbtt_PackFontRangesGatherRects(&f.pack, &f.info, ranges, 2, &f.rects[at]);
+        stbtt_PackFontRangesPackRects(&f.pack, &f.rects[at], n);
+        at += n;
     }
-    stbtt_PackEnd(&pack);
-    f.atlas.Version++;
-    return all;
+    f.next_rect = 0;
+    f.baking = true;
+    return true;
 }
 
-// Loads the font from the engine's content, else from the content folder of this build.
+// Renders glyphs until all are done or `seconds` have passed (0: all); true when the atlas is complete.
+bool Render_Glyphs(Font_State& f, double seconds) {
+    const auto start = std::chrono::steady_clock::now();
+    const int total = static_cast<int>(f.rects.size());
+    bool all = true;
+    while (f.next_rect < total) {
+        int k = f.next_rect, range = 0;
+        while (k >= f.ranges[range].num_chars) k -= f.ranges[range++].num_chars;
+        stbtt_pack_range one = f.ranges[range];
+        one.first_unicode_codepoint_in_range += k;
+        one.num_chars = 1;
+        one.chardata_for_range += k;
+        stbrp_rect& r = f.rects[f.next_rect];
+        if (r.was_packed && (r.w == 0 || r.h == 0)) {
+            ++f.next_rect;  // nothing to draw (a space)
+            continue;
+        }
+        if (!stbtt_PackFontRangesRenderIntoRects(&f.pack, &f.info, &one, 1, &r)) all = false;
+        ++f.next_rect;
+        if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
+            break;
+    }
+    if (!all) Warn_Once("font-full", "ui: the font atlas is full; some characters are not drawn");
+    if (f.next_rect < total) return false;
+    stbtt_PackEnd(&f.pack);
+    f.rects.clear();
+    f.rects.shrink_to_fit();
+    f.baking = false;
+    f.baked = true;
+    f.atlas.Version++;
+    return true;
+}
+
+// Loads the font from the engine's content, else from the content folder of this build; a damaged
+// file is named once and the build's own copy tried in its place.
 Font_State* Loaded_Font() {
     Font_State& f = Font();
     if (f.ok) return &f;
@@ -98,32 +148,23 @@ Font_State* Loaded_Font() {
     f.tried_engine = &engine;
     f.tried_frame = frame;
     std::optional<std::string> bytes = engine.Content().Read(Font_Path);
-    if (!bytes) bytes = Directory_Content(Default_Content_Dir()).Read(Font_Path);
+    std::string where = engine.Content().Describe();
+    const std::string fallback_dir = Default_Content_Dir();
+    if (!bytes) {
+        bytes = Directory_Content(fallback_dir).Read(Font_Path);
+        where = fallback_dir;
+    }
     if (!bytes) {
         Warn_Once("font-missing", std::string("ui: ") + Font_Path + " is missing from " + engine.Content().Describe() +
                                       ": labels are measured roughly and not drawn");
         return nullptr;
     }
-    f.data = std::move(*bytes);
-    const auto* data = reinterpret_cast<const unsigned char*>(f.data.data());
-    if (stbtt_GetFontOffsetForIndex(data, 0) < 0 || !stbtt_InitFont(&f.info, data, 0)) {
-        Warn_Once("font-broken", std::string("ui: ") + Font_Path + " is not a TrueType font: labels are not drawn");
-        f.data.clear();
-        return nullptr;
+    if (Use_Font_Data(std::move(*bytes), where)) return &f;
+    if (where != fallback_dir) {
+        if (auto own = Directory_Content(fallback_dir).Read(Font_Path); own && Use_Font_Data(std::move(*own), fallback_dir))
+            return &f;
     }
-    f.em_scale = stbtt_ScaleForMappingEmToPixels(&f.info, 1);
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
-    f.metrics = {ascent * f.em_scale, descent * f.em_scale, gap * f.em_scale};
-    for (int cp = 0; cp < 256; ++cp) {
-        f.glyph[cp] = stbtt_FindGlyphIndex(&f.info, cp);
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(&f.info, f.glyph[cp], &advance, &bearing);
-        f.advance[cp] = advance * f.em_scale;
-    }
-    if (!Bake_Atlas(f)) Log_Warning("ui: the font atlas is full; some characters are not drawn");
-    f.ok = true;
-    return &f;
+    return nullptr;
 }
 
 std::vector<int> Decode_Utf8(const std::string& s) {
@@ -246,6 +287,11 @@ bool Glyph_Quad(int codepoint, float font_size, float screen_pixels_per_unit, Ve
                 const Alpha_Texture*& texture) {
     Font_State* font = Loaded_Font();
     if (!font || codepoint == ' ') return false;
+    if (!font->baked) {
+        if (font->baking) return false;  // baked ahead in slices: the text waits for the whole atlas
+        if (Begin_Bake(*font)) Render_Glyphs(*font, 0);
+        if (!font->baked) return false;
+    }
     const Bake& bake = font->bakes[font_size * screen_pixels_per_unit <= Small_Limit ? 0 : 1];
     const stbtt_packedchar* pc = bake.Find(codepoint);
     if (!pc || pc->x1 <= pc->x0) return false;
@@ -256,6 +302,54 @@ bool Glyph_Quad(int codepoint, float font_size, float screen_pixels_per_unit, Ve
               pc->y1 / float(Atlas_Height));
     texture = &font->atlas;
     return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool Use_Font_Data(std::string data, const std::string& where) {
+    Font_State& f = Font();
+    if (const std::string damage = Check_Font_Tables(data); !damage.empty()) {
+        Warn_Once("font-damaged:" + where, std::string("ui: ") + Font_Path + " in " + where + " is damaged (" + damage +
+                                               "): labels are not drawn with it");
+        return false;
+    }
+    if (f.baking) stbtt_PackEnd(&f.pack);
+    const Engine* tried_engine = f.tried_engine;
+    const long long tried_frame = f.tried_frame;
+    f = Font_State{};
+    f.tried_engine = tried_engine;
+    f.tried_frame = tried_frame;
+    f.data = std::move(data);
+    f.data.append(Read_Margin, '\0');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(f.data.data());
+    if (!stbtt_InitFont(&f.info, bytes, 0)) {
+        Warn_Once("font-damaged:" + where, std::string("ui: ") + Font_Path + " in " + where +
+                                               " is not a TrueType font: labels are not drawn with it");
+        f.data.clear();
+        return false;
+    }
+    f.em_scale = stbtt_ScaleForMappingEmToPixels(&f.info, 1);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
+    f.metrics = {ascent * f.em_scale, descent * f.em_scale, gap * f.em_scale};
+    for (int cp = 0; cp < 256; ++cp) {
+        f.glyph[cp] = stbtt_FindGlyphIndex(&f.info, cp);
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&f.info, f.glyph[cp], &advance, &bearing);
+        f.advance[cp] = advance * f.em_scale;
+    }
+    f.ok = true;
+    return true;
+}
+
+bool Bake_Font_Ahead(double milliseconds) {
+    Font_State* f = Loaded_Font();
+    if (!f) return true;  // nothing to bake: labels are not drawn
+    if (f->baked) return true;
+    if (!f->baking && !Begin_Bake(*f)) return true;
+    return Render_Glyphs(*f, std::max(milliseconds, 0.1) / 1000.0);
 }
 
 }  // namespace engine

@@ -24,6 +24,11 @@ void Update_UI_Layout();
 // Fills `out` with this frame's user interface, back to front (clears it first).
 void Collect_UI(Draw_List_2D& out);
 
+// The font atlas is baked when the first glyph is drawn, all at once. A host that must not stall that
+// long (the web page) bakes it ahead in slices of about `milliseconds` each, one a frame; labels are
+// drawn once it is whole. True when nothing is left to bake.
+bool Bake_Font_Ahead(double milliseconds);
+
 // Screen pixels (origin top left, y down). nullopt when the object is not under an enabled canvas.
 struct Screen_Rect {
     Vec2 Min = Vec2(0), Max = Vec2(0);

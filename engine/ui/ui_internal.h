@@ -69,6 +69,12 @@ struct Text_Block {
     Vec2 size = Vec2(0);
 };
 Text_Block Lay_Out_Text(const std::string& utf8, float font_size, float wrap_width, float line_spacing);
+// What is wrong with a TrueType font's tables (each read the loader and rasteriser make, checked
+// against the file), or empty when it is sound.
+std::string Check_Font_Tables(const std::string& data);
+// Makes `data` the font of the user interface; false, with one warning naming `where`, when it is
+// damaged (the font in use then stays unloaded).
+bool Use_Font_Data(std::string data, const std::string& where);
 // Glyph quad relative to the pen on the baseline (y up) and its texture rectangle; false if nothing to draw.
 bool Glyph_Quad(int codepoint, float font_size, float screen_pixels_per_unit, Vec2& min, Vec2& max, Vec4& uv,
                 const Alpha_Texture*& texture);
