@@ -56,8 +56,10 @@ crash-test: build
 soak: build
 	python3 tools/soak.py build/native/apps/zorv-sim/zorv-sim --levels 1000
 
-bench: build
+# Then the page's start in headless Chromium (bench/web_start_bench.mjs), against its budgets.
+bench: build web
 	./build/native/bench/zorv_bench
+	node bench/web_start_bench.mjs build/web/site
 
 # Every generated scene and prefab under content/, from its generator (tools/make_content.py).
 content:

@@ -110,6 +110,9 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     // No ad network on the web: the game's own test ads, drawn on the canvas.
     engine::Services::Set_Ads(std::make_unique<engine::Test_Ads>());
     engine::Audio::Set_Backend(engine::Open_OpenAL_Audio_Or_Silent());
+    // Every sound at once would hold the page for a quarter of a second: they are made a slice a frame
+    // (or when first played).
+    engine::Audio::Sounds().Set_Deferred(true);
     page_trace::Attach(*game_engine, trace != 0);
     std::string error;
     if (!engine::Start_Content(*game_engine, content, scene, &error)) {
@@ -121,8 +124,9 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     // keep a mid-range GPU at sixty frames a second.
     options.Max_Pixel_Ratio = 2;
     options.Before_Frame = [] {
-        // A slice of the font a frame: the whole atlas at once would hold the page for a tenth of a second.
-        engine::Bake_Font_Ahead(6);
+        // The sounds, then the font, a slice a frame: the whole atlas at once would hold the page for a
+        // tenth of a second.
+        if (engine::Audio::Sounds().Synthesize_Ahead(6)) engine::Bake_Font_Ahead(6);
         Apply_Ad_Panel_And_Switch();
         page_trace::Before_Frame();
     };

@@ -1,6 +1,7 @@
 #include "engine/audio/sound_synth.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 
@@ -400,19 +401,41 @@ bool Sound_Bank::Load_Text(const std::string& text, const std::string& file_labe
         else
             Log_Warning(file_label + ": sample_rate: expected an integer from 8000 to 96000; using 44100");
     }
+    sample_rate_ = sample_rate;
     for (auto it = sounds->begin(); it != sounds->end(); ++it) {
-        Sound_Clip clip;
-        if (auto error = Synthesize_Sound(it.key(), it.value(), sample_rate, clip); !error.empty()) {
-            Log_Warning(file_label + ": sound \"" + it.key() + "\": " + error + "; it plays silence");
-            clip.Samples.clear();
+        if (deferred_) {
+            waiting_[it.key()] = it.value().dump();
+            continue;
         }
-        clips_[it.key()] = std::move(clip);
+        Synthesize(it.key(), it.value());
     }
     return true;
 }
 
+const Sound_Clip& Sound_Bank::Synthesize(const std::string& name, const json& description) {
+    Sound_Clip clip;
+    if (auto error = Synthesize_Sound(name, description, sample_rate_, clip); !error.empty()) {
+        Log_Warning(file_ + ": sound \"" + name + "\": " + error + "; it plays silence");
+        clip.Samples.clear();
+    }
+    return clips_[name] = std::move(clip);
+}
+
+bool Sound_Bank::Synthesize_Ahead(double milliseconds) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!waiting_.empty()) {
+        auto next = waiting_.begin();
+        Synthesize(next->first, json::parse(next->second));
+        waiting_.erase(next);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= milliseconds)
+            break;
+    }
+    return waiting_.empty();
+}
+
 void Sound_Bank::Clear() {
     clips_.clear();
+    waiting_.clear();
     missing_.clear();
     text_.clear();
     loaded_ = false;
@@ -420,6 +443,11 @@ void Sound_Bank::Clear() {
 
 const Sound_Clip& Sound_Bank::Get(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    if (auto it = waiting_.find(name); it != waiting_.end()) {
+        const json description = json::parse(it->second);
+        waiting_.erase(it);
+        return Synthesize(name, description);
+    }
     auto [it, added] = missing_.try_emplace(name);
     if (added) {
         it->second.Name = name;
@@ -431,6 +459,8 @@ const Sound_Clip& Sound_Bank::Get(const std::string& name) {
 std::vector<std::string> Sound_Bank::Names() const {
     std::vector<std::string> names;
     for (const auto& [name, clip] : clips_) names.push_back(name);
+    for (const auto& [name, description] : waiting_) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -46,15 +46,26 @@ public:
     bool Load_Text(const std::string& text, const std::string& file_label);
     void Clear();
 
+    // Sounds are synthesized as the file loads, or, deferred, when first played or ahead in slices
+    // (Synthesize_Ahead): a host that must not stall (the web page) defers them.
+    void Set_Deferred(bool deferred) { deferred_ = deferred; }
+    // Synthesizes waiting sounds for about `milliseconds`; true when none is left.
+    bool Synthesize_Ahead(double milliseconds);
+
     // The clip of that name; silence (and one warning per name) when there is none.
     const Sound_Clip& Get(const std::string& name);
-    bool Has(const std::string& name) const { return clips_.count(name) > 0; }
+    bool Has(const std::string& name) const { return clips_.count(name) > 0 || waiting_.count(name) > 0; }
     std::vector<std::string> Names() const;
     const std::string& File() const { return file_; }
 
 private:
+    const Sound_Clip& Synthesize(const std::string& name, const nlohmann::json& description);
+
     std::map<std::string, Sound_Clip> clips_;  // a bad description holds an empty clip
     std::map<std::string, Sound_Clip> missing_;
+    std::map<std::string, std::string> waiting_;  // deferred: descriptions (JSON) not yet synthesized
+    int sample_rate_ = 44100;
+    bool deferred_ = false;
     std::string file_ = "sounds.json";
     std::string text_;
     bool loaded_ = false;

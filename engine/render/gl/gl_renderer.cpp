@@ -215,46 +215,36 @@ void main() {
 }
 )";
 
-unsigned Compile(unsigned type, const char* source, std::string* error) {
+unsigned Start_Compile(unsigned type, const char* source) {
     const unsigned shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        if (error) *error = std::string("shader: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
     return shader;
 }
 
-unsigned Link(const char* vertex, const char* fragment, std::string* error) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    if (!vs) return 0;
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
-    const unsigned program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+// The program's link status, with the failing stage's log in `error`; the shaders go either way.
+bool Finish_Link(unsigned program, unsigned vs, unsigned fs, std::string* error) {
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    if (!ok && error) {
         char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        if (error) *error = std::string("program: ") + log;
-        glDeleteProgram(program);
-        return 0;
+        for (unsigned shader : {vs, fs}) {
+            GLint compiled = 0;
+            glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+            if (!compiled) {
+                glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+                *error = std::string("shader: ") + log;
+                break;
+            }
+        }
+        if (error->empty()) {
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            *error = std::string("program: ") + log;
+        }
     }
-    return program;
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    return ok;
 }
 
 void Uniform(int location, const Vec3& v) { glUniform3f(location, v.x, v.y, v.z); }
@@ -276,14 +266,30 @@ bool Gl_Renderer::Init(std::string* error) {
         const char* vertex;
         const char* fragment;
     };
+    unsigned stages[4][2] = {};
+    int n = 0;
     for (const Source& s : {Source{&mesh_program_, Mesh_Vertex_Shader, Mesh_Fragment_Shader},
                             Source{&sky_program_, Sky_Vertex_Shader, Sky_Fragment_Shader},
                             Source{&sprite_program_, Sprite_Vertex_Shader, Sprite_Fragment_Shader},
                             Source{&ui_program_, Ui_Vertex_Shader, Ui_Fragment_Shader}}) {
         s.program->uniforms.clear();
-        s.program->id = Link(s.vertex, s.fragment, error);
-        if (!s.program->id) return false;
+        s.program->id = glCreateProgram();
+        for (int stage = 0; stage < 2; ++stage) {
+            stages[n][stage] = Start_Compile(stage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, stage ? s.fragment : s.vertex);
+            glAttachShader(s.program->id, stages[n][stage]);
+        }
+        glLinkProgram(s.program->id);
+        ++n;
     }
+    // Every shader compiles and links before any status is asked: a status query waits for its
+    // compile, so asking last lets the browser's GPU process work on all of them in one go.
+    bool linked = true;
+    n = 0;
+    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_}) {
+        if (!Finish_Link(p->id, stages[n][0], stages[n][1], linked ? error : nullptr)) linked = false;
+        ++n;
+    }
+    if (!linked) return false;
     glGenVertexArrays(1, &empty_vao_);
 
     std::vector<uint16_t> indices;
