@@ -52,6 +52,7 @@ void Set_Active(engine::Object* object, bool active) {
 
 void Level_Completed_Screen::Show(engine::Callback<> next_callback) {
     Next_Callback = std::move(next_callback);
+    video_pending_ = false;
     Set_Text(Finish_Multiply_Text, std::to_string(Multiply_Amount()) + "X");
     Earned = Zorv::Game_Control ? Zorv::Game_Control->Current_Level_Coins : 0;
     Set_Earned_Text();
@@ -72,11 +73,16 @@ void Level_Completed_Screen::Show(engine::Callback<> next_callback) {
 }
 
 void Level_Completed_Screen::Hide() {
+    // The player moved on: a claim still on its way and a video still playing belong to this level only.
+    if (RV_Gauge_Claimer) RV_Gauge_Claimer->Cancel_Claim();
+    video_pending_ = false;
     Owner().Set_Active(false);
 }
 
 void Level_Completed_Screen::RV_Clicked(int multiplier) {
+    if (!Owner().Active_In_Hierarchy()) return;
     RV_Multiplier = multiplier;
+    video_pending_ = true;
     if (Zorv::Monetization_Control)
         Zorv::Monetization_Control->Show_Rewarded_Video(
             engine::Callback<>(this, &Level_Completed_Screen::RV_Watched));
@@ -92,6 +98,8 @@ void Level_Completed_Screen::Set_Earned_Text() {
 }
 
 void Level_Completed_Screen::RV_Watched() {
+    if (!video_pending_ || !Owner().Active_In_Hierarchy()) return;
+    video_pending_ = false;
     Give_Offer();
     Set_Earned_Text();
     Set_Active(Offer_Buttons, false);

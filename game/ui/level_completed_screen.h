@@ -34,6 +34,9 @@ private:
     void Set_Earned_Text();
     void RV_Watched();
     void Give_Offer();
+
+    // Set while a video asked for by this showing may still pay; a hidden screen pays nothing.
+    bool video_pending_ = false;
 };
 
 // The fixed video button's multiplier, authored on the button (Button_3X: 3).

@@ -68,6 +68,10 @@ void RV_Gauge_Claimer::Offer_Clicked() {
     }
 }
 
+void RV_Gauge_Claimer::Cancel_Claim() {
+    engine::Tweens::Kill_All_Of(*this);
+}
+
 void RV_Gauge_Claimer::Invoke_Click_Callback() {
     if (Click_Callback) Click_Callback(Current_Multiplier_Amount);
 }

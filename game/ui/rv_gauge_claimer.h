@@ -20,6 +20,7 @@ public:
 
     void Show_Gauge(int earned, engine::Callback<int> click_callback);
     void Offer_Clicked();  // the claim button
+    void Cancel_Claim();   // a press whose callback has not come yet never calls it
 
     static float Fix_Angle(float angle);  // into (-180, 180]
     static int Multiplier_At(float folded_angle);

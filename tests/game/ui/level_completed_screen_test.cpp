@@ -179,6 +179,37 @@ TEST(Level_Completed_Screen, Coins_Saturate_Instead_Of_Wrapping) {
     EXPECT_EQ(Zorv::Game_Control->Current_Level_Coins, 2147483647);
 }
 
+// The player claims and then presses "No, thanks" before the claim's callback: the screen is gone, and
+// neither the claim nor a video that pays later may touch the coins of the level that follows.
+TEST(Level_Completed_Screen, A_Claim_Or_A_Video_Outliving_The_Screen_Pays_Nothing) {
+    struct Case {
+        const char* what;
+        bool ads_shown;
+        double hide_after;  // seconds after the press
+    };
+    for (const auto& c : {Case{"a claim pending when the screen hides", true, 0.3},
+                          Case{"a video still playing when the screen hides", true, 0.8},
+                          Case{"a claim pending with ads off", false, 0.3}}) {
+        Completed_Fixture f("Gauge", 100, 1, 1000);
+        Zorv::Monetization_Control->Show_Ads = c.ads_shown;
+        f.Screen().Show({});
+        f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")
+            ->Set_Enabled(false);
+        f.Turn_Indicator_To(0);
+        f.Run_Frames(1);
+        f.Gauge().Offer_Clicked();
+        f.Run_Seconds(c.hide_after);
+        f.Screen().Hide();
+        Zorv::Game_Control->Current_Level_Coins = 0;  // the next level starts
+        f.Run_Seconds(1);
+        if (f.ads->Pending_Count() > 0) f.ads->Answer_Oldest("success");
+        EXPECT_EQ(f.ads->Pending_Count(), 0) << c.what;
+        EXPECT_EQ(Zorv::Game_Control->Coins, 1100) << c.what;
+        EXPECT_EQ(Zorv::Game_Control->Current_Level_Coins, 0) << c.what;
+        EXPECT_EQ(f.Text("Earned_Coins"), "100") << c.what;
+    }
+}
+
 TEST(Level_Completed_Screen, With_Ads_Off_The_Gauge_Pays_0_7_s_After_The_Press) {
     Completed_Fixture f("Gauge", 10, 1);
     Zorv::Monetization_Control->Show_Ads = false;
