@@ -17,6 +17,12 @@ Engine* current_engine = nullptr;
 constexpr double Physics_Step_Seconds = 0.02;
 constexpr double Time_Epsilon = 1e-9;
 
+// A wait is authored as a float: 0.1f is a little more than 0.1, and six frames of 1/60 s reach 0.1 but
+// not 0.1f. Compared at the precision it was written in, the wait ends on the frame that reaches it.
+bool Wait_Reached(double elapsed, float seconds) {
+    return static_cast<float>(elapsed + Time_Epsilon) >= seconds;
+}
+
 // Calls each listener in turn. A listener may add or remove listeners while it runs: the list is walked
 // by index and each callback copied before the call.
 template <class List, class... Args>
@@ -576,11 +582,11 @@ bool Engine::Advance_Sequence(Sequence& s, bool physics_point) {
             case Sequence::Kind::Action: ready = true; break;
             case Sequence::Kind::Game_Time:
                 ready = !physics_point && clock_.frame > s.wait_frame_ &&
-                        clock_.time + Time_Epsilon >= s.wait_time_ + step.seconds;
+                        Wait_Reached(clock_.time - s.wait_time_, step.seconds);
                 break;
             case Sequence::Kind::Real_Time:
                 ready = !physics_point && clock_.frame > s.wait_frame_ &&
-                        clock_.unscaled_time + Time_Epsilon >= s.wait_real_time_ + step.seconds;
+                        Wait_Reached(clock_.unscaled_time - s.wait_real_time_, step.seconds);
                 break;
             case Sequence::Kind::Frame: ready = !physics_point && clock_.frame > s.wait_frame_; break;
             case Sequence::Kind::Physics: ready = physics_point && clock_.physics_steps > s.wait_physics_step_; break;

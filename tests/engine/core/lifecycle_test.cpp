@@ -182,6 +182,33 @@ TEST_F(Sequences, Timed_Waits_Resume_On_The_First_Frame_At_Or_Past_Their_Time) {
     EXPECT_NEAR(at, 2.0, 1e-6);
 }
 
+TEST_F(Sequences, A_Wait_Ends_On_The_Frame_That_Reaches_Its_Authored_Time) {
+    struct Case {
+        int fps;
+        float seconds;
+        int frames;
+    };
+    for (const auto& c : {Case{60, 0.1f, 6}, Case{60, 0.25f, 15}, Case{60, 0.7f, 42}, Case{60, 0.12f, 8},
+                          Case{60, 2.0f, 120}, Case{30, 0.1f, 3}, Case{50, 0.02f, 1}, Case{60, 0.11f, 7}}) {
+        Object* o = engine::Create_Object("O");
+        auto* r = o->Add_Component<Recorder>();
+        engine::Headless_Host at_rate(engine, c.fps);
+        const long long start = engine.Clock().frame;
+        long long ended = -1;
+        bool real_ended = false;
+        r->Start_Sequence().Wait(c.seconds).Then([&] { ended = engine.Clock().frame - start; });
+        r->Start_Sequence().Wait_Unscaled(c.seconds).Then([&] { real_ended = true; });
+        at_rate.Run_Frames(c.frames - 1);
+        EXPECT_EQ(ended, -1) << c.seconds << " s at " << c.fps;
+        EXPECT_FALSE(real_ended) << c.seconds << " s at " << c.fps;
+        at_rate.Run_Frames(1);
+        EXPECT_EQ(ended, c.frames) << c.seconds << " s at " << c.fps;
+        EXPECT_TRUE(real_ended) << c.seconds << " s at " << c.fps;
+        engine::Destroy(o);
+        at_rate.Run_Frames(1);
+    }
+}
+
 TEST_F(Sequences, Physics_Wait_Needs_A_Physics_Step_Even_After_Several_Frames) {
     Object* o = engine::Create_Object("O");
     auto* r = o->Add_Component<Recorder>();

@@ -63,8 +63,8 @@ TEST_F(Section_Flow, Fresh_Install_Loads_The_First_Level_Of_The_Second_List_Afte
     Run_Until([&] { return Game().Playing; });
     const Scene_Event* load = First_Event("load", "Level_1_A");
     ASSERT_NE(load, nullptr);
-    // Each of the three waits may end on the frame after its exact time.
-    EXPECT_NEAR(load->time, 2.0 + 0.1 + 0.25, 0.05) << "2.0 s, then 0.1 s, then the fade duration";
+    // Each of the three waits ends on the frame that reaches its time; the first starts on the first frame.
+    EXPECT_NEAR(load->time, 2.0 + 0.1 + 0.25, 1.0 / 60 + 1e-9) << "2.0 s, then 0.1 s, then the fade duration";
     EXPECT_EQ(Game().Coins, 0);
     EXPECT_EQ(Game().Current_Level_Index, 0);
     EXPECT_EQ(Game().Current_Scene_Name, "Level_1_A");
