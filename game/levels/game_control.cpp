@@ -45,6 +45,21 @@ void Refresh_Coin_Display() {
 }
 
 ::Shop_Screen_v02* Tiered_Shop_Screen() { return Zorv::UI_Control ? Zorv::UI_Control->Shop_Screen_v02 : nullptr; }
+
+// Coins and the level index are never below 0; a saved value that is has been damaged.
+int Saved_Not_Negative(const char* key) {
+    const int value = engine::Services::Prefs().Get_Int(key, 0);
+    if (value >= 0) return value;
+    engine::Log_Warning(std::string("Game_Control: saved ") + key + " is " + std::to_string(value) + "; read as 0");
+    return 0;
+}
+
+// A negative spend would pay the player: refused, whatever asks for it.
+bool Refuse_Negative_Spend(int amount) {
+    if (amount >= 0) return false;
+    engine::Log_Warning("Game_Control: a spend of " + std::to_string(amount) + " coins is refused");
+    return true;
+}
 }  // namespace
 
 int Game_Control::Saturate_Coins(std::int64_t value) {
@@ -98,9 +113,9 @@ bool Game_Control::Is_Save_Data_Valid() {
 void Game_Control::Load_Game_Data() {
     if (!Is_Save_Data_Valid()) return;
     auto& prefs = engine::Services::Prefs();
-    Coins = prefs.Get_Int(Key_Coins, 0);
+    Coins = Saved_Not_Negative(Key_Coins);
     // An authored non-zero starting index wins over the saved one.
-    if (Current_Level_Index == 0) Current_Level_Index = prefs.Get_Int(Key_Level_Index, 0);
+    if (Current_Level_Index == 0) Current_Level_Index = Saved_Not_Negative(Key_Level_Index);
     if (Zorv::Shop_Control) Zorv::Shop_Control->Set_Save_Data(prefs.Get_String(Key_Shop_Data, ""));
     if (auto* screen = Tiered_Shop_Screen()) screen->Set_Save_Data(prefs.Get_String(Key_Shop_Screen_Data, ""));
     engine::Log_Info("Game Data Loaded!");
@@ -132,6 +147,7 @@ void Game_Control::Earn_Coins(int amount) {
 }
 
 bool Game_Control::Spend_Coins(int amount) {
+    if (Refuse_Negative_Spend(amount)) return false;
     if (Coins < amount) {
         if (Zorv::UI_Control && Zorv::UI_Control->Message_Popup_Control)
             Zorv::UI_Control->Message_Popup_Control->Show_Mesage("NOT ENOUGH COINS!");
@@ -143,6 +159,7 @@ bool Game_Control::Spend_Coins(int amount) {
 }
 
 bool Game_Control::Spend_Coins(int amount, engine::Callback<> callback_after_ad_watch) {
+    if (Refuse_Negative_Spend(amount)) return false;
     if (Coins < amount) {
         if (Zorv::UI_Control && Zorv::UI_Control->Not_Enough_Coins_Popup_Control)
             Zorv::UI_Control->Not_Enough_Coins_Popup_Control->Show_Offer(amount, callback_after_ad_watch);

@@ -1,5 +1,7 @@
 #include "game/shop/shop_screen_v02.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -90,7 +92,10 @@ void Add_Click(engine::Object* object, engine::Callback<> call) {
 int Shop_Screen_v02::Unlock_Cost(int base, float increase, int count) {
     const float per_unlock = increase * static_cast<float>(base);
     const float growth = per_unlock * static_cast<float>(count);
-    return base + static_cast<int>(growth);
+    // Truncated toward zero as an int would be, but in a range where the conversion is defined.
+    const double truncated = std::isnan(growth) ? 0.0 : std::trunc(std::clamp(static_cast<double>(growth), -4e9, 4e9));
+    const double cost = static_cast<double>(base) + truncated;
+    return static_cast<int>(std::clamp(cost, 0.0, static_cast<double>(INT32_MAX)));
 }
 
 void Shop_Screen_v02::Bind_Controls() {
@@ -225,7 +230,8 @@ void Shop_Screen_v02::Update_Unlock_Buttons() {
 void Shop_Screen_v02::Increment_Unlock_Count() {
     if (Current_Tier < 0) return;
     if (static_cast<int>(Unlock_Counts.size()) <= Current_Tier) Unlock_Counts.resize(static_cast<size_t>(Current_Tier) + 1, 0);
-    Unlock_Counts[static_cast<size_t>(Current_Tier)] += 1;
+    int& count = Unlock_Counts[static_cast<size_t>(Current_Tier)];
+    count = std::min(count + 1, Max_Unlock_Count);
 }
 
 std::vector<Shop_Item_Button_v02*> Shop_Screen_v02::Buttons_Of(engine::Object* content) const {
@@ -323,6 +329,15 @@ void Shop_Screen_v02::Set_Save_Data(const std::string& data_str) {
             return;
         }
         data.Unlock_Counts.push_back(count.get<int>());
+    }
+    for (size_t tier = 0; tier < data.Unlock_Counts.size(); ++tier) {
+        int& count = data.Unlock_Counts[tier];
+        if (count >= 0 && count <= Max_Unlock_Count) continue;
+        const int clamped = std::clamp(count, 0, Max_Unlock_Count);
+        engine::Log_Warning("Shop_Screen_v02: saved unlock count of tier " + std::to_string(tier) + " is " +
+                            std::to_string(count) + ", outside 0 to " + std::to_string(Max_Unlock_Count) +
+                            "; read as " + std::to_string(clamped));
+        count = clamped;
     }
     if (data.Unlock_Counts.size() != static_cast<size_t>(Tier_Count)) {
         // Read by tier: missing tiers count no unlocks, counts beyond the tiers mean nothing.

@@ -77,8 +77,11 @@ public:
     void Click_Update(Shop_Item* shop_item, Shop_Item::e_Item_State prev_state);
     void Update_Buttons();
 
-    // The price of the next unlock from a base price after `count` earlier unlocks.
+    // The price of the next unlock from a base price after `count` earlier unlocks: never below 0, and
+    // at most the largest coin balance.
     static int Unlock_Cost(int base, float increase, int count);
+    // Far more random unlocks than any catalogue's tier holds; a saved count beyond it is damage.
+    static constexpr int Max_Unlock_Count = 10000;
 
 private:
     bool open_ = false;

@@ -77,6 +77,27 @@ TEST_F(Game_State, An_Authored_Starting_Index_Wins_Over_The_Saved_One) {
     EXPECT_EQ(Game().Current_Level_Index, 1);
 }
 
+TEST_F(Game_State, Saved_Coins_Or_Index_Below_0_Read_As_0_With_A_Warning) {
+    Store_Save(3, -50, -4);
+    Start();
+    Game().Load_Game_State();
+    EXPECT_EQ(Game().Coins, 0);
+    EXPECT_EQ(Game().Current_Level_Index, 0);
+    EXPECT_EQ(Game().Get_Current_Level_Scene_Name(), "Level_1_A");
+    EXPECT_TRUE(Warned("Game_Control: saved Coins is -50; read as 0"));
+    EXPECT_TRUE(Warned("Game_Control: saved Current_Level_Index is -4; read as 0"));
+}
+
+TEST_F(Game_State, A_Negative_Spend_Is_Refused_And_Pays_Nothing) {
+    Start();
+    Game().Coins = 5000;
+    EXPECT_FALSE(Game().Spend_Coins(-500));
+    EXPECT_FALSE(Game().Spend_Coins(-500, [] {}));
+    EXPECT_EQ(Game().Coins, 5000);
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Game_Control: a spend of -500 coins is refused"), 2);
+    EXPECT_FALSE(Zorv::UI_Control->Not_Enough_Coins_Popup_Control->Ad_Watch_Callback) << "no offer for it either";
+}
+
 TEST_F(Game_State, Spending_Takes_From_The_Total_Only_When_It_Suffices) {
     struct Case {
         int amount;

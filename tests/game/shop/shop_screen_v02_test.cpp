@@ -71,7 +71,10 @@ TEST_F(Tiered_Shop_Test, Prices_Grow_By_Half_The_Base_For_Each_Earlier_Unlock) {
         int base, count, expected;
     };
     const Case cases[] = {{1000, 0, 1000}, {1000, 1, 1500}, {1000, 2, 2000}, {1000, 3, 2500},
-                          {333, 1, 499},   {333, 0, 333},   {0, 5, 0},       {1, 1, 1}};
+                          {333, 1, 499},   {333, 0, 333},   {0, 5, 0},       {1, 1, 1},
+                          // Never negative, never past the largest balance, never undefined on the way.
+                          {1000, -3, 0},   {-100, 0, 0},    {1000, 2147483647, 2147483647},
+                          {1000, 4294967, 2147483647},      {2000000000, 3, 2147483647}};
     for (const auto& c : cases)
         EXPECT_EQ(Shop_Screen_v02::Unlock_Cost(c.base, 0.5f, c.count), c.expected) << c.base << " after " << c.count;
 }
@@ -267,6 +270,21 @@ TEST_F(Tiered_Shop_Test, Item_Clicks_Act_Only_On_Obtained_Items) {
     }
 }
 
+TEST_F(Tiered_Shop_Test, A_Negative_Saved_Count_Is_Read_As_0_And_An_Unlock_Costs_Its_Base_Price) {
+    Load({{"Hair_A", State::Locked}}, 5000);
+    std::vector<std::string> warnings;
+    const int sink = engine::Add_Log_Sink([&](engine::Log_Level level, const std::string& line) {
+        if (level == engine::Log_Level::Warning) warnings.push_back(line);
+    });
+    Tiered_Shop().Set_Save_Data(R"({"Unlock_Counts":[-3,0,0]})");
+    engine::Remove_Log_Sink(sink);
+    EXPECT_EQ(warnings, Strings{"Shop_Screen_v02: saved unlock count of tier 0 is -3, outside 0 to 10000; read as 0"});
+    Open();
+    Tiered_Shop().Unlock_With_Coins_Only_Clicked();
+    EXPECT_EQ(Game().Coins, 4000);
+    EXPECT_EQ(Tiered_Shop().Unlock_Counts, (std::vector<int>{1, 0, 0}));
+}
+
 TEST_F(Tiered_Shop_Test, Saved_Counts) {
     struct Case {
         const char* loaded;
@@ -279,6 +297,10 @@ TEST_F(Tiered_Shop_Test, Saved_Counts) {
         {"{broken", {0, 0, 0}, 1000},
         {R"({"Unlock_Counts":[1,"x",0]})", {0, 0, 0}, 1000},
         {R"({"Unlock_Counts":[3]})", {3, 0, 0}, 2500},
+        // Damaged counts are clamped to what a tier can hold, with a warning.
+        {R"({"Unlock_Counts":[-3,0,0]})", {0, 0, 0}, 1000},
+        {R"({"Unlock_Counts":[2147483647,0,0]})", {10000, 0, 0}, 5001000},
+        {R"({"Unlock_Counts":[4294967,0,0]})", {10000, 0, 0}, 5001000},
     };
     for (const auto& c : cases) {
         Load({{"Hair_A", State::Locked}}, 100000);
