@@ -2,6 +2,7 @@
 //   zorv [--scene NAME | --sample] [--content DIR] [--size WxH] [--seed N]
 //        [--screenshot FILE.png [--frame N]]   window frame N, then exit (fixed 60 steps a second)
 //        [--offscreen FILE.png [--frame N]]    no window: N fixed frames, then one offscreen frame
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,12 @@
 #include "engine/services/services.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
+
+namespace {
+// Set from a signal handler, read by the frame loop: the only thing a handler may safely do.
+volatile std::sig_atomic_t stop_requested = 0;
+extern "C" void Request_Stop(int) { stop_requested = 1; }
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string scene = "Game", content_dir = engine::Default_Content_Dir(), offscreen;
@@ -98,6 +105,10 @@ int main(int argc, char** argv) {
         engine::Log_Info("zorv: wrote " + offscreen);
         return 0;
     }
+    // A terminal's Ctrl+C or a session's SIGTERM closes the game as its window's button does, saving first.
+    std::signal(SIGTERM, Request_Stop);
+    std::signal(SIGINT, Request_Stop);
+    options.Should_Close = [] { return stop_requested != 0; };
     const int code = engine::Run_Desktop(engine, options);
     // The window closed: nothing the player obtained is lost.
     if (game_data_read && Zorv::Game_Control) Zorv::Game_Control->Save_Game_Data();

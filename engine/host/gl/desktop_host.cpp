@@ -147,6 +147,7 @@ int Run_Desktop(Engine& engine, const Desktop_Options& options) {
         }
         glfwSwapBuffers(d.window);
         if (options.Max_Frames > 0 && frames >= options.Max_Frames) glfwSetWindowShouldClose(d.window, 1);
+        if (options.Should_Close && options.Should_Close()) glfwSetWindowShouldClose(d.window, 1);
     }
     Set_Render_Backend(nullptr);
     Audio::Set_Backend(nullptr);

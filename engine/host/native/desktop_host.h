@@ -15,6 +15,7 @@ struct Desktop_Options {
     std::string Screenshot_Path;       // written as a PNG after Screenshot_Frame frames, then the window closes
     int Screenshot_Frame = 90;
     std::function<void()> Before_Frame;  // optional, every frame before the engine's
+    std::function<bool()> Should_Close;  // optional, asked every frame: true closes as the window's button does
 };
 
 // Opens a GLFW window with an OpenGL ES 3 context, draws the engine's frames through the GL renderer

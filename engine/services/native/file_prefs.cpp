@@ -23,15 +23,32 @@ std::string Folder_Of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool Read_All(int fd, std::string& out) {
+// Reads to the end, or stops once `out` holds more than `limit` bytes.
+bool Read_All(int fd, std::string& out, size_t limit) {
     char buffer[65536];
-    for (;;) {
+    while (out.size() <= limit) {
         ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
         out.append(buffer, static_cast<size_t>(got));
     }
+    return true;
+}
+
+// The file a path names once its symbolic links are followed (also when the last one names a file that
+// does not exist yet): replacing the link itself would cut it from the file the player pointed it at.
+std::string Follow_Links(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        char target[4096];
+        const ssize_t size = readlink(path.c_str(), target, sizeof target - 1);
+        if (size <= 0) return path;
+        target[size] = 0;
+        path = target[0] == '/' ? std::string(target) : Folder_Of(path) + "/" + target;
+    }
+    return path;  // a loop of links: opening it fails and says so
 }
 
 bool Write_All(int fd, const std::string& text) {
@@ -87,7 +104,7 @@ void Remove_Stale_Temporaries(const std::string& path) {
 
 }  // namespace
 
-File_Prefs_Store::File_Prefs_Store(std::string path) : path(std::move(path)) {
+File_Prefs_Store::File_Prefs_Store(std::string path) : path(std::move(path)), file(Follow_Links(this->path)) {
     Load();
 }
 
@@ -96,9 +113,9 @@ std::string File_Prefs_Store::Default_Path() {
 }
 
 void File_Prefs_Store::Load() {
-    Remove_Stale_Temporaries(path);
+    Remove_Stale_Temporaries(file);
     struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
+    if (stat(file.c_str(), &info) != 0) {
         if (errno == ENOENT) return;  // first start
         can_write = false;
         Log_Warning("prefs: cannot look at " + path + ": " + std::strerror(errno) +
@@ -111,9 +128,13 @@ void File_Prefs_Store::Load() {
         Log_Warning("prefs: " + path + " is not a regular file; playing from memory, it is left untouched");
         return;
     }
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (info.st_size > Max_File_Size) {
+        Set_Aside("it holds " + std::to_string(info.st_size) + " bytes, more than a save can");
+        return;
+    }
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     std::string text;
-    bool read_ok = fd >= 0 && Read_All(fd, text);
+    bool read_ok = fd >= 0 && Read_All(fd, text, static_cast<size_t>(Max_File_Size));
     int read_errno = errno;
     if (fd >= 0) close(fd);
     if (!read_ok) {
@@ -124,6 +145,10 @@ void File_Prefs_Store::Load() {
     }
     if (text.empty()) {
         Set_Aside("it is empty");
+        return;
+    }
+    if (text.size() > static_cast<size_t>(Max_File_Size)) {  // it grew while being read
+        Set_Aside("it holds more bytes than a save can");
         return;
     }
     Prefs_Entries loaded;
@@ -141,10 +166,10 @@ void File_Prefs_Store::Load() {
 }
 
 void File_Prefs_Store::Set_Aside(const std::string& reason) {
-    std::string base = path + ".corrupt-" + Utc_Stamp();
+    std::string base = file + ".corrupt-" + Utc_Stamp();
     std::string target = base;
     for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
-    if (rename(path.c_str(), target.c_str()) != 0) {
+    if (rename(file.c_str(), target.c_str()) != 0) {
         can_write = false;
         Log_Warning("prefs: " + path + " cannot be used (" + reason + ") and could not be moved aside: " +
                     std::strerror(errno) + "; playing from an empty store, the file is left untouched");
@@ -165,15 +190,18 @@ bool File_Prefs_Store::Fail(const std::string& what) {
 
 bool File_Prefs_Store::Write(const Prefs_Entries& all, const std::set<std::string>&) {
     if (!can_write) return Fail("the existing file could not be read or moved aside");
-    std::string folder = Folder_Of(path);
+    std::string folder = Folder_Of(file);
     std::string error;
     if (!Make_Folders(folder, error)) return Fail("cannot create " + folder + ": " + error);
 
     // Named after this process, so two games sharing a file never write into each other's temporary.
-    std::string temporary = Temporary_Path(path);
+    std::string temporary = Temporary_Path(file);
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Fail("cannot create " + temporary + ": " + std::strerror(errno));
-    bool ok = Write_All(fd, Prefs_To_Json(all)) && fsync(fd) == 0;
+    // The replacement keeps the permissions the player gave the file (a private 0600 stays private).
+    struct stat old_file;
+    bool ok = stat(file.c_str(), &old_file) != 0 || fchmod(fd, old_file.st_mode & 07777) == 0;
+    ok = ok && Write_All(fd, Prefs_To_Json(all)) && fsync(fd) == 0;
     int write_errno = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -184,7 +212,7 @@ bool File_Prefs_Store::Write(const Prefs_Entries& all, const std::set<std::strin
         return Fail("writing " + temporary + ": " + std::strerror(write_errno));
     }
     if (before_rename && !before_rename()) return false;
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
+    if (rename(temporary.c_str(), file.c_str()) != 0) {
         int rename_errno = errno;
         unlink(temporary.c_str());
         return Fail("renaming " + temporary + ": " + std::strerror(rename_errno));

@@ -11,9 +11,13 @@ namespace engine {
 // leaves the old file or the new one, whole.
 class File_Prefs_Store : public Prefs_Store {
 public:
-    // Loads `path` at once. A file that is not a JSON object is moved aside to
-    // `<path>.corrupt-<UTC timestamp>` with a warning, and the store starts empty.
+    // Loads `path` at once. A file that is not a JSON object, or larger than Max_File_Size, is moved aside
+    // to `<path>.corrupt-<UTC timestamp>` with a warning, and the store starts empty. A path that is a
+    // symbolic link is read and written through to the file it names; a commit keeps the file's mode.
     explicit File_Prefs_Store(std::string path);
+
+    // A save is a few kilobytes; a file far beyond that is damage and is not read into memory.
+    static constexpr long long Max_File_Size = 1 << 20;
 
     static std::string Default_Path();  // <user data folder>/prefs.json
 
@@ -36,6 +40,7 @@ private:
     bool Fail(const std::string& what);
 
     std::string path;
+    std::string file;  // `path` with its symbolic links followed: the file read, replaced and set aside
     std::string set_aside_path;
     bool can_write = true;
     bool failing = false;

@@ -173,6 +173,55 @@ TEST_F(File_Prefs, A_File_That_Cannot_Be_Parsed_Is_Set_Aside_Named_In_One_Warnin
     }
 }
 
+TEST_F(File_Prefs, A_File_Larger_Than_Any_Save_Is_Set_Aside_Unread) {
+    // Valid JSON, so only its size tells it apart from a save.
+    const std::string text = "{\"Coins\": 1, \"Padding\": \"" +
+                             std::string(static_cast<size_t>(File_Prefs_Store::Max_File_Size), 'x') + "\"}";
+    Write_File(path, text);
+    Warnings warnings;
+    File_Prefs_Store store(path);
+    EXPECT_TRUE(store.Entries().empty());
+    ASSERT_EQ(warnings.lines.size(), 1u);
+    ASSERT_THAT(store.Set_Aside_Path(), HasSubstr(path + ".corrupt-"));
+    EXPECT_THAT(warnings.lines[0], HasSubstr("bytes, more than a save can"));
+    EXPECT_EQ(std::filesystem::file_size(store.Set_Aside_Path()), text.size()) << "kept as it was";
+    store.Set_Int("Coins", 2);
+    store.Commit_If_Dirty();
+    EXPECT_EQ(File_Prefs_Store(path).Get_Int("Coins"), 2);
+}
+
+TEST_F(File_Prefs, A_Commit_Writes_Through_A_Symbolic_Link_And_Keeps_The_Files_Mode) {
+    struct Case {
+        const char* what;
+        bool link;
+        std::filesystem::perms mode;
+    };
+    using std::filesystem::perms;
+    for (const auto& c : {Case{"a private file", false, perms::owner_read | perms::owner_write},
+                          Case{"a link to a private file", true, perms::owner_read | perms::owner_write},
+                          Case{"a link to a shared file", true,
+                               perms::owner_read | perms::owner_write | perms::group_read | perms::others_read}}) {
+        Temp_Folder case_folder;
+        const std::string real = case_folder.File("saves/real.json");
+        std::filesystem::create_directories(case_folder.File("saves"));
+        Write_File(real, R"({"Coins": 5})");
+        std::filesystem::permissions(real, c.mode);
+        const std::string store_path = c.link ? case_folder.File("prefs.json") : real;
+        if (c.link) std::filesystem::create_symlink("saves/real.json", store_path);  // relative, as people make them
+        {
+            File_Prefs_Store store(store_path);
+            EXPECT_EQ(store.Get_Int("Coins"), 5) << c.what;
+            store.Set_Int("Coins", 6);
+            store.Commit_If_Dirty();
+        }
+        if (c.link) {
+            EXPECT_TRUE(std::filesystem::is_symlink(store_path)) << c.what << ": the link stays a link";
+        }
+        EXPECT_EQ(File_Prefs_Store(real).Get_Int("Coins"), 6) << c.what;
+        EXPECT_EQ(std::filesystem::status(real).permissions() & perms::all, c.mode) << c.what;
+    }
+}
+
 TEST_F(File_Prefs, Entries_Of_Other_Types_Are_Skipped_With_A_Warning_Naming_The_Key) {
     Write_File(path,
                R"({"Coins": 12, "Name": "Zo", "Ratio": 1.5, "Flag": true, "List": [1], "Huge": 3000000000,
