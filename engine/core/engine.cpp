@@ -267,10 +267,13 @@ void Engine::Complete_Loads_And_Unloads() {
 
     const std::vector<Pending_Load> loads = Take_Requested_Before(pending_loads_, clock_.frame);
     for (auto& l : loads) {
-        if (Build_Scene(*l.scene, nullptr))
+        if (Build_Scene(*l.scene, nullptr)) {
             Scene_Loaded(l.scene);
-        else
+        } else {
+            const std::string name = l.scene->name_;
             Remove_Scene(l.scene);
+            Notify(load_failed_listeners_, name);
+        }
     }
 }
 
@@ -297,6 +300,11 @@ int Engine::Add_Scene_Unloaded_Listener(Callback<const std::string&> listener) {
     return next_listener_id_++;
 }
 
+int Engine::Add_Scene_Load_Failed_Listener(Callback<const std::string&> listener) {
+    load_failed_listeners_.push_back({next_listener_id_, std::move(listener)});
+    return next_listener_id_++;
+}
+
 int Engine::Add_Scene_Event_Listener(Callback<const std::string&, const std::string&> listener) {
     scene_event_listeners_.push_back({next_listener_id_, std::move(listener)});
     return next_listener_id_++;
@@ -308,6 +316,7 @@ void Engine::Remove_Listener(int id) {
     };
     drop(loaded_listeners_);
     drop(unloaded_listeners_);
+    drop(load_failed_listeners_);
     drop(scene_event_listeners_);
 }
 

@@ -56,6 +56,8 @@ public:
     Scene* Active_Scene() const;         // where new root objects go: the first loaded scene
     int Add_Scene_Loaded_Listener(Callback<Scene*> listener);
     int Add_Scene_Unloaded_Listener(Callback<const std::string&> listener);
+    // An asynchronous load that failed (after its warning): the scene's name.
+    int Add_Scene_Load_Failed_Listener(Callback<const std::string&> listener);
     // Every scene request and completion, for traces: op is "load", "loaded", "unload" or "unloaded".
     int Add_Scene_Event_Listener(Callback<const std::string&, const std::string&> listener);
     void Remove_Listener(int id);
@@ -158,6 +160,7 @@ private:
     std::vector<Pending_Unload> pending_unloads_;
     std::vector<std::pair<int, Callback<Scene*>>> loaded_listeners_;
     std::vector<std::pair<int, Callback<const std::string&>>> unloaded_listeners_;
+    std::vector<std::pair<int, Callback<const std::string&>>> load_failed_listeners_;
     std::vector<std::pair<int, Callback<const std::string&, const std::string&>>> scene_event_listeners_;
     int next_listener_id_ = 1;
     void Scene_Event(const std::string& op, const std::string& name);

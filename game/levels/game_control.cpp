@@ -73,6 +73,8 @@ int Game_Control::Saturate_Coins(std::int64_t value) {
 void Game_Control::Awake() {
     scene_loaded_listener_ = engine::Engine::Current().Add_Scene_Loaded_Listener(
         engine::Callback<engine::Scene*>(this, &Game_Control::On_Scene_Loaded_Notification));
+    scene_load_failed_listener_ = engine::Engine::Current().Add_Scene_Load_Failed_Listener(
+        engine::Callback<const std::string&>(this, &Game_Control::On_Scene_Load_Failed));
     if (Zorv::Input_Control) {
         Zorv::Input_Control->Add_Pointer_Down_Listener(this);
         Zorv::Input_Control->Add_Pointer_Up_Listener(this);
@@ -95,6 +97,8 @@ void Game_Control::Awake() {
 void Game_Control::On_Destroy() {
     if (scene_loaded_listener_ && engine::Engine::Exists())
         engine::Engine::Current().Remove_Listener(scene_loaded_listener_);
+    if (scene_load_failed_listener_ && engine::Engine::Exists())
+        engine::Engine::Current().Remove_Listener(scene_load_failed_listener_);
     if (Zorv::Input_Control && !Zorv::Input_Control->Is_Destroyed()) {
         Zorv::Input_Control->Remove_Pointer_Down_Listener(this);
         Zorv::Input_Control->Remove_Pointer_Up_Listener(this);
@@ -273,11 +277,37 @@ void Game_Control::On_Scene_Loaded(engine::Scene* scene, int) {
     if (own && scene->Name() == own->Name()) return;
     if (!Set_Links(scene)) {
         engine::Log_Info("Cannot link to level scene!");
+        Skip_Unplayable_Level(scene->Name(), "it has no root object \"Level_Control\" with a Level_Control");
         return;
     }
+    skipped_in_a_row_.clear();
     Level_Control->Init_Level(engine::Callback<>(this, &Game_Control::Level_Completed),
                               engine::Callback<>(this, &Game_Control::Level_Failed));
     if (Level_Ready_Callback) Level_Ready_Callback();
+}
+
+void Game_Control::On_Scene_Load_Failed(const std::string& name) {
+    if (name == Current_Scene_Name) Skip_Unplayable_Level(name, "it could not be loaded");
+}
+
+// A level that cannot be played must not leave the player before an empty screen: the index moves on
+// to the next level as a completed one would (without saving), until every scene of the list has failed.
+void Game_Control::Skip_Unplayable_Level(const std::string& name, const std::string& why) {
+    skipped_in_a_row_.insert(name);
+    const std::set<std::string> names(Levels->begin(), Levels->end());
+    bool all_failed = true;
+    for (const auto& level : names) all_failed = all_failed && skipped_in_a_row_.count(level);
+    if (all_failed) {
+        engine::Log_Warning("Game_Control: level scene \"" + name + "\" cannot be played (" + why +
+                            ") and no level of the active list can; no level is started");
+        return;
+    }
+    engine::Log_Warning("Game_Control: level scene \"" + name + "\" cannot be played (" + why +
+                        "); it is skipped");
+    if (Current_Level_Index < std::numeric_limits<int>::max()) Current_Level_Index += 1;
+    if (Current_Level_Index == static_cast<int>(Levels->size())) Shuffle_Level_List();
+    if (!Current_Level_Scene.Name.empty()) Unload_Scene_Completely();
+    Load_Level();
 }
 
 bool Game_Control::Set_Links(engine::Scene* scene) {

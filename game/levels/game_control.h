@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,12 @@ private:
     void Unload_Scene_Completely();
     bool Set_Links(engine::Scene* scene);
     void On_Scene_Loaded_Notification(engine::Scene* scene);
+    void On_Scene_Load_Failed(const std::string& name);
+    void Skip_Unplayable_Level(const std::string& name, const std::string& why);
     bool Is_Linked_Player_Playing() const { return Playing && Player_Control; }
 
     std::vector<std::string> no_levels_;  // stands for the active list when the scene names none
     int scene_loaded_listener_ = 0;
+    int scene_load_failed_listener_ = 0;
+    std::set<std::string> skipped_in_a_row_;  // unplayable scenes met since the last level that linked
 };

@@ -162,14 +162,18 @@ struct Flow_Fixture : ::testing::Test {
 
     // Builds the content and loads the game scene; the flow starts on the first frame.
     void Start() {
-        nlohmann::json scenes = {{"Game", "game.json"}, {"Broken_Level", "broken.json"}};
+        // Three kinds of unplayable level: one without a level controller, one whose file is no scene, and
+        // one that the manifest does not name.
+        nlohmann::json scenes = {{"Game", "game.json"}, {"Broken_Level", "broken.json"}, {"Corrupt_Level", "corrupt.json"}};
         for (auto& list : lists)
             for (auto& name : list)
-                if (name != "Broken_Level") scenes[name] = "level.json";
+                if (name != "Broken_Level" && name != "Corrupt_Level" && name != "Missing_Level")
+                    scenes[name] = "level.json";
         content->Put("manifest.json", nlohmann::json{{"scenes", scenes}}.dump());
         content->Put("game.json", Game_Scene().dump());
         content->Put("level.json", Level_Scene().dump());
         content->Put("broken.json", R"({"objects": [{"name": "Not_The_Level_Control"}]})");
+        content->Put("corrupt.json", R"({"objects": [{"name": )");
         std::string error;
         ASSERT_TRUE(engine.Load_Manifest(&error)) << error;
         ASSERT_NE(engine.Load_Scene("Game", &error), nullptr) << error;

@@ -211,20 +211,40 @@ TEST_F(Section_Flow, Level_Jumps_Change_The_Index_Without_Saving_And_Never_Below
     EXPECT_TRUE(prefs->Entries().empty());
 }
 
-TEST_F(Section_Flow, A_Level_Scene_Without_A_Level_Control_Is_Never_Ready) {
-    remote->Set_Remote_Values({{"level_list", 2}});
+struct Unplayable_Level : Section_Flow, ::testing::WithParamInterface<std::string> {};
+
+// A level scene that cannot be played (no level controller, a broken file, a name the manifest lacks)
+// is skipped with a warning naming it: the player is never left before an empty screen.
+TEST_P(Unplayable_Level, Is_Skipped_With_A_Warning_And_The_Next_Level_Plays) {
+    const std::string bad = GetParam();
+    lists[1] = {"Level_1_A", bad, "Level_1_C"};
     game_control_fields["Current_Level_Index"] = 1;
     Start();
-    host.Run_Frames(1);
-    remote->Complete_Now();
+    Run_Until([&] { return Game().Playing; });
+    EXPECT_EQ(Game().Current_Scene_Name, "Level_1_C");
+    EXPECT_EQ(Game().Current_Level_Index, 2);
+    EXPECT_NE(Zorv::Level_Control, nullptr);
+    EXPECT_TRUE(Zorv::Input_Control->Input_Enabled);
+    EXPECT_TRUE(Visible(Zorv::UI_Control->Game_Screen));
+    const std::string skipped = "Game_Control: level scene \"" + bad + "\" cannot be played (";
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [&](const std::string& w) { return w.rfind(skipped, 0) == 0; }),
+              1);
+    EXPECT_TRUE(prefs->Entries().empty()) << "a skip saves nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Unplayable_Level, ::testing::Values("Broken_Level", "Corrupt_Level", "Missing_Level"));
+
+TEST_F(Section_Flow, A_List_Of_Nothing_But_Unplayable_Levels_Says_So_Once_And_Stops) {
+    lists[1] = {"Broken_Level", "Missing_Level"};
+    Start();
     Run_Until([&] { return Logged("Cannot link to level scene!"); });
-    host.Run_Seconds(1);
-    EXPECT_EQ(Game().Current_Scene_Name, "Broken_Level");
-    EXPECT_EQ(Game().Current_Level_Scene.Name, "Broken_Level") << "recorded even though linking failed";
+    host.Run_Seconds(3);
     EXPECT_FALSE(Game().Playing);
-    EXPECT_FALSE(Zorv::Input_Control->Input_Enabled);
-    EXPECT_EQ(Zorv::Level_Control, nullptr);
-    EXPECT_FALSE(Visible(Zorv::UI_Control->Game_Screen));
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& w) { return w.find("no level of the active list can") != std::string::npos; }),
+              1);
+    EXPECT_LE(Game().Current_Level_Index, 2) << "no endless skipping";
 }
 
 }  // namespace
