@@ -57,8 +57,16 @@ float Side_X(float gap, int foot) {
 
 }  // namespace
 
-void Autoplay::Begin(Goal goal) {
+void Autoplay::Begin(Goal goal, const std::optional<Player_Model>& human) {
     goal_ = goal;
+    human_ = human;
+    // A person keeps clear of a hazard by about what their thumb may be off by.
+    margin_ = Margin + (human ? static_cast<float>(human->Skill().Hold_Spread) * 1.25f : 0.0f);
+    step_.reset();
+    waited_ = 0;
+    landed_foot_ = -1;
+    landings_.clear();
+    failed_on_.clear();
     active_ = true;
     reached_ = completed_ = false;
     seen_open_ = false;
@@ -80,6 +88,12 @@ Autoplay::Action Autoplay::Decide() {
     if (seen_open_ && player->Outcome_Reported()) {
         reached_ = true;
         completed_ = player->Finished;
+        if (player->Failed_On) failed_on_ = player->Failed_On->Owner().Name;
+        if (landed_foot_ >= 0 && player->Character_Control) {
+            const engine::Vec3 at = player->Character_Control->Foot_List[landed_foot_]->Position();
+            landings_.push_back(engine::Vec2(at.x, at.z));
+            landed_foot_ = -1;
+        }
         if (pressed_) {
             pressed_ = false;
             return Action::Release;
@@ -91,7 +105,25 @@ Autoplay::Action Autoplay::Decide() {
     using State = Character_Control::e_Foot_State;
     if (!pressed_) {
         if (character.Foot_State != State::Wait) return Action::Nothing;  // coming down, or sliding
+        if (landed_foot_ >= 0) {
+            const engine::Vec3 at = character.Foot_List[landed_foot_]->Position();
+            landings_.push_back(engine::Vec2(at.x, at.z));
+            landed_foot_ = -1;
+        }
+        if (human_) {
+            if (!step_) step_ = human_->Next(), waited_ = 0;
+            waited_ += engine::Delta_Time();
+            if (waited_ < step_->Reaction) return Action::Nothing;
+        }
         target_z_ = Choose_Landing(*player);
+        landed_foot_ = (character.Selected_Foot_Index + 1) % static_cast<int>(character.Foot_List.size());
+        if (human_) {
+            // The thumb lets go off the moment the plan asks for, or far too soon.
+            const float start_z = character.Foot_List[landed_foot_]->Position().z;
+            target_z_ += static_cast<float>(step_->Hold_Error) * character.Foot_Move_Forward_Speed;
+            if (step_->Early) target_z_ = start_z + (target_z_ - start_z) * static_cast<float>(step_->Early_Fraction);
+            step_.reset();
+        }
         pressed_ = true;
         return Action::Press;
     }
@@ -160,7 +192,7 @@ float Autoplay::Score(float z, float other_z, int foot, bool& allowed, bool& on_
     float score = z * 10;
     bool on_hazard = false;
     for (const Span& s : spans_) {
-        const float margin = s.Kind == 1 ? Margin : -0.01f;
+        const float margin = s.Kind == 1 ? margin_ : -0.01f;
         const bool overlaps = lo.x < s.Max.x + margin && hi.x > s.Min.x - margin && lo.z < s.Max.z + margin &&
                               hi.z > s.Min.z - margin;
         if (!overlaps) continue;
@@ -184,8 +216,8 @@ bool Autoplay::Safe_Beyond(float z) const {
         const engine::Vec3 lo(foot_min_.x, 0, z2 + foot_min_.z), hi(foot_max_.x, 0, z2 + foot_max_.z);
         bool clear = true;
         for (const Span& s : spans_)
-            if (s.Kind == 1 && lo.x < s.Max.x + Margin && hi.x > s.Min.x - Margin && lo.z < s.Max.z + Margin &&
-                hi.z > s.Min.z - Margin)
+            if (s.Kind == 1 && lo.x < s.Max.x + margin_ && hi.x > s.Min.x - margin_ && lo.z < s.Max.z + margin_ &&
+                hi.z > s.Min.z - margin_)
                 clear = false;
         if (clear) return true;
     }

@@ -106,7 +106,8 @@ bool Check_Until(const json& c, const Script_Limits& limits, std::string& error)
 }
 bool Check_Autoplay(const json& c, const Script_Limits& limits, std::string& error) {
     const json& request = c["autoplay"];
-    const char* usage = "autoplay: expected {\"until\": \"complete\" | \"fail\" | \"end\", \"timeout\": S}";
+    const char* usage = "autoplay: expected {\"until\": \"complete\" | \"fail\" | \"end\", \"timeout\": S, "
+                        "\"skill\": \"novice\" | \"casual\" | \"expert\", \"seed\": N}";
     if (!request.is_object() || !request.contains("until") || !request["until"].is_string())
         return Expect(false, error, usage);
     const std::string goal = request["until"].get<std::string>();
@@ -114,6 +115,11 @@ bool Check_Autoplay(const json& c, const Script_Limits& limits, std::string& err
         return Expect(false, error, "autoplay: until must be complete, fail or end");
     if (request.contains("timeout") && !Check_Seconds(request["timeout"], "autoplay: timeout", limits, error))
         return false;
+    if (request.contains("skill") &&
+        !(request["skill"].is_string() && Player_Model::Find(request["skill"].get<std::string>())))
+        return Expect(false, error, "autoplay: skill must be novice, casual or expert");
+    if (request.contains("seed") && !request["seed"].is_number_unsigned())
+        return Expect(false, error, "autoplay: seed must be a whole number 0 or above");
     return Check_Optional_Bool(c, "optional", "autoplay", error);
 }
 
@@ -410,14 +416,29 @@ bool Runner::Autoplay_Command(const json& c, std::string& error) {
     const json& request = c["autoplay"];
     const std::string goal = request["until"].get<std::string>();
     const double timeout = request.contains("timeout") ? request["timeout"].get<double>() : 120;
+    std::optional<Player_Model> human;
+    if (request.contains("skill"))
+        human.emplace(*Player_Model::Find(request["skill"].get<std::string>()), request.value("seed", 1ull));
     autoplay_->Begin(goal == "complete" ? Autoplay::Goal::Complete
                      : goal == "fail"   ? Autoplay::Goal::Fail
-                                        : Autoplay::Goal::Any_End);
+                                        : Autoplay::Goal::Any_End,
+                     human);
+    const double start = engine::Time();
+    // A human play says how it went: what the lab and its report read.
+    auto report = [&](const char* outcome) {
+        if (!human) return;
+        json path = json::array();
+        for (const auto& p : autoplay_->Landings()) path.push_back({p.x, p.y});
+        trace_->Emit("autoplay", {{"skill", human->Skill().Name}, {"outcome", outcome},
+                                  {"seconds", engine::Time() - start}, {"failed_on", autoplay_->Failed_On()},
+                                  {"path", path}});
+    };
     const long long limit = static_cast<long long>(std::ceil(timeout * options_.Fps));
     for (long long i = 0; i < limit; ++i) {
         Run_Frames(1);
         if (autoplay_->Reached()) {
             autoplay_->Stop(*host_);
+            report(autoplay_->Completed() ? "completed" : "failed");
             if (goal == "complete" && !autoplay_->Completed()) {
                 error = "autoplay: the level ended in a failure";
                 return false;
@@ -430,6 +451,7 @@ bool Runner::Autoplay_Command(const json& c, std::string& error) {
         }
     }
     autoplay_->Stop(*host_);
+    report("timeout");
     error = "autoplay: no end within " + json(timeout).dump() + " s";
     return false;
 }
