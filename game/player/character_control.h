@@ -53,8 +53,8 @@ public:
     void Fail_Slide_Foot(Crush_Object* crush_obj);
     void Attach_Object(engine::Object* obj);
     void Enable_Ragdoll();
-    // The walking pose again: the bodies as they were before the fall, the pelvis over the feet on the walking
-    // line, the feet side by side on the ground where the giant stood, the camera target with them.
+    // The walking pose again: the bodies as they stood at the level's start, the pelvis over the feet on the
+    // walking line, the feet side by side on the ground where the giant stood, the camera target with them.
     void Disable_Ragdoll();
     // Stands the giant as at the start of a level, feet side by side at z: the next press moves the right foot.
     void Stand_At(float z);

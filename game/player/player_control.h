@@ -48,8 +48,9 @@ public:
     // still have their effects and coins but decide nothing, until play resumes after a revive.
     bool Outcome_Reported() const { return outcome_reported_; }
     // Play resumes after a revive: contacts count again, and a giant felled into a ragdoll stands up as at
-    // a level's start, a metre before the hazard that felled it. Called by the revive section when it
-    // resumes play; input or a frame tick after an outcome also runs it (only a revive lets those through).
+    // a level's start where it stood, or a metre before the hazard that felled it if that is farther back.
+    // Called by the revive section when it resumes play; input or a frame tick after an outcome also runs
+    // it (only a revive lets those through).
     void Revive_Player();
     // While a level section runs (a drop waiting for its tap), presses and releases go to it and the walk
     // waits. Set by the level's section starter; none when no section runs.
