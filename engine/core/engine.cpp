@@ -342,6 +342,40 @@ Object* Engine::Create_Object(const std::string& name, Object* parent) {
     return o;
 }
 
+Object_Handle Engine::Register_Object(Object& object) {
+    uint32_t index;
+    if (!free_object_slots_.empty()) {
+        index = free_object_slots_.back();
+        free_object_slots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(object_slots_.size());
+        object_slots_.emplace_back();
+    }
+    object_slots_[index].object = &object;
+    return {index, object_slots_[index].generation};
+}
+
+void Engine::Release_Object(Object_Handle handle) {
+    if (handle.Index >= object_slots_.size() || object_slots_[handle.Index].generation != handle.Generation) return;
+    Object_Slot& slot = object_slots_[handle.Index];
+    slot.object = nullptr;
+    ++slot.generation;
+    free_object_slots_.push_back(handle.Index);
+}
+
+Object* Engine::Find(Object_Handle handle) const {
+    if (handle.Index >= object_slots_.size()) return nullptr;
+    const Object_Slot& slot = object_slots_[handle.Index];
+    if (slot.generation != handle.Generation || !slot.object || slot.object->destroyed_) return nullptr;
+    return slot.object;
+}
+
+Scene* Engine::Find(const Scene_Handle& handle) const {
+    for (auto& s : scenes_)
+        if (s->handle_ == handle.Id && s->loaded_) return s.get();
+    return nullptr;
+}
+
 Object* Engine::Instantiate(const std::string& prefab_name, Object* parent, std::string* error) {
     std::string what;
     const nlohmann::json* prefab = Prefab_Json(prefab_name, &what);

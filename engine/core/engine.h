@@ -10,6 +10,7 @@
 
 #include "engine/core/callback.h"
 #include "engine/core/content.h"
+#include "engine/core/handles.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
 
@@ -63,6 +64,8 @@ public:
     void Remove_Listener(int id);
 
     Object* Create_Object(const std::string& name, Object* parent);
+    Object* Find(Object_Handle handle) const;       // null once the object is destroyed
+    Scene* Find(const Scene_Handle& handle) const;  // null once the scene has unloaded
     Object* Instantiate(const std::string& prefab_name, Object* parent = nullptr, std::string* error = nullptr);
 
     // One frame of `delta_seconds` of real time (game time advances by it times the time scale).
@@ -96,6 +99,8 @@ public:
     void Component_Disabled(Component& component);
     void Queue_Destroy(Object* object);
     void Queue_Destroy(Component* component);
+    Object_Handle Register_Object(Object& object);
+    void Release_Object(Object_Handle handle);
     Scene* New_Runtime_Scene(const std::string& name);
     const nlohmann::json* Prefab_Json(const std::string& name, std::string* error);
 
@@ -153,6 +158,13 @@ private:
     std::map<std::string, std::string> scene_files_, prefab_files_;
     mutable std::map<std::string, std::unique_ptr<nlohmann::json>> prefab_cache_;
     std::vector<std::string> layers_;
+
+    struct Object_Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    std::vector<Object_Slot> object_slots_;
+    std::vector<uint32_t> free_object_slots_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     int next_scene_handle_ = 1;

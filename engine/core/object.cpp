@@ -14,9 +14,11 @@ void Activate_Subtree(Object& object);
 void Deactivate_Subtree(Object& object);
 }  // namespace
 
-Object::Object(std::string name) : Name(std::move(name)) {}
+Object::Object(std::string name) : Name(std::move(name)), handle_(Engine::Current().Register_Object(*this)) {}
 
-Object::~Object() = default;
+Object::~Object() {
+    if (Engine::Exists()) Engine::Current().Release_Object(handle_);
+}
 
 bool Object::Active_In_Hierarchy() const {
     for (const Object* o = this; o; o = o->parent_)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handles.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -89,6 +90,7 @@ public:
     Component* Add_Component_Of_Type(const std::string& type_name);  // by registered name; nullptr if unknown
 
     bool Is_Destroyed() const { return destroyed_; }
+    Object_Handle Handle() const { return handle_; }  // Engine::Find gives it back while it lives
     bool Is_Live() const { return live_; }  // in a loaded scene, so life-cycle calls run
 
 private:
@@ -109,6 +111,7 @@ private:
     bool active_self_ = true;
     bool live_ = false;  // part of a loaded scene: life-cycle calls run
     bool destroyed_ = false;
+    Object_Handle handle_;
 };
 
 // Creates an object: under `parent`, or a root of the active scene when parent is null.

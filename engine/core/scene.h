@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/handles.h"
+
 namespace engine {
 
 class Object;
@@ -12,6 +14,7 @@ class Scene {
 public:
     const std::string& Name() const { return name_; }
     int Handle() const { return handle_; }
+    Scene_Handle Ref() const { return {handle_, name_}; }  // Engine::Find gives it back while loaded
     bool Is_Loaded() const { return loaded_; }
     std::vector<Object*> Root_Objects() const;
     Object* Find(const std::string& path) const;  // "Root/Child/..."

@@ -9,16 +9,11 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
-#include "engine/core/fields.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 
 namespace engine {
-
-// Marks an object that tweens act on: its liveness tells the tweens when the object has gone.
-class Tween_Link : public Component {};
-ZORV_COMPONENT(Tween_Link, 0) {}
 
 namespace {
 
@@ -48,9 +43,10 @@ struct State {
     int loops = 1;
     Loop_Type loop_type = Loop_Type::Restart;
 
-    const void* target = nullptr;
-    std::weak_ptr<bool> target_alive;
-    bool has_target = false;
+    const void* target = nullptr;     // what Kill_All_Of looks for
+    Object_Handle target_object;      // an object target, while it lives
+    std::weak_ptr<bool> target_alive;  // a component target, while it lives
+    enum class Target { None, Object, Component } target_kind = Target::None;
     Callback<> on_update, on_complete, on_kill;
 
     // Values are carried as four floats whatever their width.
@@ -106,9 +102,15 @@ public:
     }
 
     static bool Target_Gone(const State& s) {
-        if (!s.has_target) return false;
-        auto alive = s.target_alive.lock();
-        return !alive || !*alive;
+        switch (s.target_kind) {
+            case State::Target::None: return false;
+            case State::Target::Object: return !Engine::Current().Find(s.target_object);
+            case State::Target::Component: {
+                auto alive = s.target_alive.lock();
+                return !alive || !*alive;
+            }
+        }
+        return false;
     }
 
     void Start(State& s) {
@@ -322,12 +324,10 @@ void Add_Item(State& sequence, Item item, double end) {
     sequence.length = std::max(sequence.length, end);
 }
 
-void Bind_Target(State& s, Object& target) {
-    auto* link = target.Get_Component<Tween_Link>();
-    if (!link) link = target.Add_Component<Tween_Link>();
+void Bind_Target(State& s, const Object& target) {
     s.target = &target;
-    s.target_alive = Liveness_Of(*link);
-    s.has_target = true;
+    s.target_object = target.Handle();
+    s.target_kind = State::Target::Object;
 }
 
 Tween Value_Tween(Mode mode, std::function<Vec4()> get, std::function<void(const Vec4&)> set, const Vec4& end,
@@ -412,7 +412,7 @@ Tween& Tween::Set_Unscaled(bool unscaled) {
 }
 
 Tween& Tween::Set_Target(const Object& target) {
-    if (State* s = Find(id_)) Bind_Target(*s, const_cast<Object&>(target));
+    if (State* s = Find(id_)) Bind_Target(*s, target);
     return *this;
 }
 
@@ -420,7 +420,7 @@ Tween& Tween::Set_Target(const Component& target) {
     if (State* s = Find(id_)) {
         s->target = &target;
         s->target_alive = Liveness_Of(target);
-        s->has_target = true;
+        s->target_kind = State::Target::Component;
     }
     return *this;
 }

@@ -237,9 +237,7 @@ void Game_Control::Start_Level(engine::Callback<> level_ready_callback, engine::
 
 void Game_Control::Unload_Scene_Completely() {
     engine::Engine& host = engine::Engine::Current();
-    engine::Scene* old_scene = nullptr;
-    for (engine::Scene* scene : host.Scenes())
-        if (scene->Handle() == Current_Level_Scene.Handle) old_scene = scene;
+    engine::Scene* old_scene = host.Find(Current_Level_Scene);
     if (!old_scene) return;  // already gone (unloaded with its earlier replacement)
     // Begins at once, so the old copy is on its way out before the new one is asked for.
     std::shared_ptr<engine::Async_Operation> unloading = host.Unload_Scene_Async(old_scene);
@@ -311,7 +309,7 @@ void Game_Control::Skip_Unplayable_Level(const std::string& name, const std::str
 }
 
 bool Game_Control::Set_Links(engine::Scene* scene) {
-    Current_Level_Scene = Scene_Ref{scene->Handle(), scene->Name()};
+    Current_Level_Scene = scene->Ref();
     engine::Object* root = nullptr;
     for (engine::Object* candidate : scene->Root_Objects())
         if (candidate->Name == "Level_Control") {

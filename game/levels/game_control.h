@@ -6,6 +6,7 @@
 
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
+#include "engine/core/handles.h"
 #include "engine/math/math.h"
 #include "game/input/drag_listener.h"
 #include "game/input/pointer_down_listener.h"
@@ -26,16 +27,10 @@ class Game_Control : public engine::Component,
                      public Pointer_Up_Listener,
                      public Drag_Listener {
 public:
-    // A loaded scene by its handle: the scene object itself goes away when it unloads.
-    struct Scene_Ref {
-        int Handle = 0;
-        std::string Name;
-    };
-
     const int Save_Data_Version = 3;
     int Coins = 0;
     int Current_Level_Coins = 0;
-    Scene_Ref Current_Level_Scene;
+    engine::Scene_Handle Current_Level_Scene;
     std::string Current_Scene_Name;
     int Current_Level_Index = 0;
     ::Player_Control* Player_Control = nullptr;

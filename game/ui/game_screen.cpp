@@ -50,7 +50,7 @@ void Game_Screen::On_Destroy() {
 // the next level (a revive resumes the same level, so it does not bring it back).
 void Game_Screen::On_Pointer_Down(engine::Vec2) {
     if (!Zorv::Game_Control || !Zorv::Game_Control->Playing) return;
-    walked_level_ = Zorv::Game_Control->Current_Level_Scene.Handle;
+    walked_level_ = Zorv::Game_Control->Current_Level_Scene.Id;
     Set_Active(Shop_Button, false);
 }
 
@@ -117,7 +117,7 @@ void Game_Screen::Refresh_Coins_Layout() {
 // How far the character has come: from where it stood when its level was linked to the nearest finish block.
 void Game_Screen::Update() {
     // Every load of a level, a retry included, is a new scene.
-    if (Zorv::Game_Control) Set_Active(Shop_Button, Zorv::Game_Control->Current_Level_Scene.Handle != walked_level_);
+    if (Zorv::Game_Control) Set_Active(Shop_Button, Zorv::Game_Control->Current_Level_Scene.Id != walked_level_);
     auto* player = Zorv::Player_Control;
     auto* level = Zorv::Level_Control;
     engine::Object* walker =

@@ -132,6 +132,37 @@ TEST_F(Lifecycle, Reparenting_Keeps_The_World_Pose) {
 
 // ---- sequences ----
 
+TEST_F(Lifecycle, An_Object_Handle_Finds_Its_Object_Until_It_Goes_Never_A_Newer_One) {
+    Object* first = engine::Create_Object("First");
+    const engine::Object_Handle handle = first->Handle();
+    EXPECT_EQ(engine.Find(handle), first);
+    engine::Destroy(first);
+    EXPECT_EQ(engine.Find(handle), first) << "it lives until the end of the step";
+    engine.Flush_Destroyed();
+    EXPECT_EQ(engine.Find(handle), nullptr);
+    Object* second = engine::Create_Object("Second");
+    EXPECT_EQ(second->Handle().Index, handle.Index) << "the slot is reused";
+    EXPECT_EQ(engine.Find(handle), nullptr);
+    EXPECT_EQ(engine.Find(second->Handle()), second);
+    EXPECT_EQ(engine.Find(engine::Object_Handle{}), nullptr);
+}
+
+TEST_F(Lifecycle, A_Scene_Handle_Finds_Its_Scene_Until_It_Unloads_Never_A_Reload) {
+    content->Put("level.json", R"({"objects": [{"name": "Root"}]})");
+    Manifest(R"({"scenes": {"Level": "level.json"}})");
+    engine::Scene* level = engine.Load_Scene("Level");
+    ASSERT_NE(level, nullptr);
+    const engine::Scene_Handle handle = level->Ref();
+    EXPECT_EQ(engine.Find(handle), level);
+    engine.Unload_Scene_Async(level);
+    host.Run_Frames(2);
+    EXPECT_EQ(engine.Find(handle), nullptr);
+    EXPECT_EQ(handle.Name, "Level") << "the name stays readable";
+    engine::Scene* again = engine.Load_Scene("Level");
+    EXPECT_EQ(engine.Find(handle), nullptr) << "the same scene loaded anew is another scene";
+    EXPECT_EQ(engine.Find(again->Ref()), again);
+}
+
 // Notes which engine is current when it goes.
 class Engine_Witness : public engine::Component {
 public:

@@ -311,6 +311,26 @@ TEST_F(Tween_Fixture, Destroyed_Targets_Stop_Their_Tweens_Quietly) {
     EXPECT_EQ(log, std::vector<std::string>{"callback@30"});  // the sequence itself goes on
 }
 
+TEST_F(Tween_Fixture, A_Tweened_Object_Keeps_Its_Components_As_They_Were) {
+    box->Add_Component<Part>();
+    Tweens::Move(*box, Vec3(1), 0.5f);
+    Tweens::Sequence().Append(Tweens::Scale(*box, 2.0f, 0.5f));
+    host.Run_Frames(10);
+    ASSERT_EQ(box->Component_Count(), 1);
+    EXPECT_NE(dynamic_cast<Part*>(box->Component_At(0)), nullptr);
+}
+
+TEST_F(Tween_Fixture, A_Tween_On_A_Destroyed_Object_Stays_Stopped_When_A_New_Object_Takes_Its_Place) {
+    Object* doomed = engine::Create_Object("Doomed");
+    Tween move = Tweens::Move(*doomed, Vec3(5), 1.0f);
+    engine::Destroy(doomed);
+    host.Run_Frames(1);
+    Object* next = engine::Create_Object("Next");  // may reuse the gone object's memory and slot
+    host.Run_Frames(30);
+    EXPECT_FALSE(move.Is_Active());
+    EXPECT_EQ(next->Position(), Vec3(0));
+}
+
 TEST_F(Tween_Fixture, Callbacks_May_Start_And_Kill_Tweens) {
     Tween second;
     Tweens::Move(*box, Vec3(1, 0, 0), 0.25f).On_Complete([&] {

@@ -122,7 +122,7 @@ TEST_F(Section_Flow, Completion_Closes_A_Held_Press_Then_Continue_Advances_Once_
 TEST_F(Section_Flow, Continue_After_A_Failure_Reloads_The_Same_Scene_While_The_Old_Copy_Unloads) {
     Start_And_Play();
     Game().Earn_Coins(25);
-    const int failed_handle = Game().Current_Level_Scene.Handle;
+    const int failed_handle = Game().Current_Level_Scene.Id;
 
     Fail_Level();
     EXPECT_FALSE(Game().Playing);
@@ -139,8 +139,8 @@ TEST_F(Section_Flow, Continue_After_A_Failure_Reloads_The_Same_Scene_While_The_O
     ASSERT_GE(unload, 0);
     ASSERT_GE(reload, 0);
     EXPECT_LT(unload, reload) << "the failed copy starts unloading before the new copy is asked for";
-    EXPECT_NE(Game().Current_Level_Scene.Handle, failed_handle);
-    EXPECT_EQ(Zorv::Level_Control->Owner().Owning_Scene()->Handle(), Game().Current_Level_Scene.Handle);
+    EXPECT_NE(Game().Current_Level_Scene.Id, failed_handle);
+    EXPECT_EQ(Zorv::Level_Control->Owner().Owning_Scene()->Handle(), Game().Current_Level_Scene.Id);
     EXPECT_EQ(Game().Current_Level_Index, 0);
     EXPECT_EQ(Game().Coins, 25) << "coins of the failed attempt stay in memory";
     EXPECT_EQ(Game().Current_Level_Coins, 0);
@@ -151,7 +151,7 @@ TEST_F(Section_Flow, Continue_After_A_Failure_Reloads_The_Same_Scene_While_The_O
 TEST_F(Section_Flow, Revive_Keeps_Coins_And_Scene_And_The_Completion_After_It_Advances_Once) {
     Start_And_Play();
     Game().Earn_Coins(30);
-    const int handle = Game().Current_Level_Scene.Handle;
+    const int handle = Game().Current_Level_Scene.Id;
     Fail_Level();
     Zorv::UI_Control->Level_Failed_Screen->Revive_Clicked();
     EXPECT_FALSE(Game().Playing) << "only the paid-out video revives";
@@ -161,7 +161,7 @@ TEST_F(Section_Flow, Revive_Keeps_Coins_And_Scene_And_The_Completion_After_It_Ad
     EXPECT_TRUE(Zorv::Input_Control->Input_Enabled);
     EXPECT_TRUE(Visible(Zorv::UI_Control->Game_Screen));
     EXPECT_FALSE(Visible(Zorv::UI_Control->Level_Failed_Screen));
-    EXPECT_EQ(Game().Current_Level_Scene.Handle, handle);
+    EXPECT_EQ(Game().Current_Level_Scene.Id, handle);
     EXPECT_EQ(Game().Coins, 30);
     EXPECT_EQ(Game().Current_Level_Coins, 30);
     EXPECT_EQ(Count_Events("load", "Level_1_A"), 1) << "nothing reloaded";

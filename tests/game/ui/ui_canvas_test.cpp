@@ -181,7 +181,7 @@ TEST(UI_Canvas, The_Shop_Button_Goes_Once_The_Giant_Walks_And_Comes_Back_On_The_
     Zorv::Input_Control = input_object->Add_Component<Input_Control>();
     Zorv::UI_Control->Loading_Screen->Hide(0);
     auto& game = *Zorv::Game_Control;
-    game.Current_Level_Scene.Handle = 7;
+    game.Current_Level_Scene.Id = 7;
     Zorv::UI_Control->Game_Screen->Show();
     engine::Object* shop_button = f.At("Game_Screen/Shop_Button");
     ASSERT_NE(shop_button, nullptr);
@@ -201,7 +201,7 @@ TEST(UI_Canvas, The_Shop_Button_Goes_Once_The_Giant_Walks_And_Comes_Back_On_The_
         {"a press before play", [&] { press_level(); }, true},
         {"the first press in play", [&] { game.Playing = true; press_level(); }, false},
         {"a revive", [&] { Zorv::UI_Control->Game_Screen->Hide(); Zorv::UI_Control->Game_Screen->Show(); }, false},
-        {"the next level", [&] { game.Current_Level_Scene.Handle = 8; }, true},
+        {"the next level", [&] { game.Current_Level_Scene.Id = 8; }, true},
     };
     for (const auto& step : steps) {
         step.act();
