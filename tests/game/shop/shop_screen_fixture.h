@@ -26,6 +26,7 @@
 #include "game/shop/shop_screen_v01.h"
 #include "game/shop/shop_screen_v02.h"
 #include "game/ui/ui_control.h"
+#include "tests/game/game_fixture.h"
 
 namespace shop_screen_test {
 
@@ -60,22 +61,8 @@ inline Json Rect(Json extra = Json::object()) {
 }
 inline Json View(const std::string& name) { return Obj(name, {Rect()}); }
 
-struct Shop_Screen_Fixture : ::testing::Test {
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<engine::Headless_Host> host;
-    std::shared_ptr<engine::Memory_Content> content;
-    engine::Scripted_Ads* ads = nullptr;
-    std::vector<std::string> events;  // "sound:Menu_Click", "design:<id>", "state:Hat=In_Use"
-
-    void SetUp() override { Main_Game_Control::Start_Game_Override = [] {}; }
-    void TearDown() override {
-        // Buttons still waiting for the end of the step go first: the engine's teardown does not
-        // take destructions queued before it safely (see the report).
-        if (host) host->Run_Frames(1);
-        host.reset();
-        engine.reset();
-        Main_Game_Control::Start_Game_Override = {};
-    }
+// events: "sound:Menu_Click", "design:<id>", "state:Hat=In_Use"
+struct Shop_Screen_Fixture : Game_Fixture {
 
     static Json Item_Json(const Item_Spec& item_desc) {
         Json groups = Json::array();
@@ -189,23 +176,7 @@ struct Shop_Screen_Fixture : ::testing::Test {
 
     void Load(const std::vector<Item_Spec>& items, int coins = 0, const Json& screen_fields = Json::object(),
               const Json& list_fields = Json::object()) {
-        if (host) host->Run_Frames(1);
-        host.reset();
-        engine.reset();
-        events.clear();
-        engine = std::make_unique<engine::Engine>();
-        engine::Audio::Add_Play_Listener(
-            [this](const engine::Sound_Play& play) { events.push_back("sound:" + play.Clip); });
-        ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
-        engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>()).Set_Wait_For_Script(true);
-        engine::Services::Analytics().Set_Observer([this](const engine::Analytics_Event& e) {
-            if (e.Event_Kind == engine::Analytics_Event::Kind::Design) events.push_back("design:" + e.Id);
-        });
-        engine::Attach_Services(*engine);
-        engine->Set_Screen_Size(1080, 1920);
-        host = std::make_unique<engine::Headless_Host>(*engine, 60);
-        content = std::make_shared<engine::Memory_Content>();
-        engine->Set_Content(content);
+        New_Game(false);
 
         Json item_objects = Json::array();
         for (const auto& item : items) item_objects.push_back(Item_Json(item));

@@ -30,6 +30,7 @@
 #include "game/ui/ui_control.h"
 #include "game/unlocks/achievement_control.h"
 #include "game/unlocks/achievement_show_screen.h"
+#include "tests/game/game_fixture.h"
 
 namespace unlocks_test {
 
@@ -53,28 +54,22 @@ struct List_Spec {
     std::vector<Entry_Spec> Entries;
 };
 
-struct Unlocks_Fixture : ::testing::Test {
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<engine::Headless_Host> host;
-    std::shared_ptr<engine::Memory_Content> content;
-    engine::Scripted_Ads* ads = nullptr;
-    std::vector<std::string> events;  // "sound:New_Item", "haptic:success", "design:Skip_On_Unlock:Hat", "state:Hat=In_Use"
+struct Unlocks_Fixture : Game_Fixture {
+    // events: "sound:New_Item", "haptic:success", "design:Skip_On_Unlock:Hat", "state:Hat=In_Use"
     std::vector<std::pair<engine::Log_Level, std::string>> logs;
     int log_sink = 0;
     int completions = 0;
 
     void SetUp() override {
+        Game_Fixture::SetUp();
         log_sink = engine::Add_Log_Sink([this](engine::Log_Level level, const std::string& text) {
             logs.emplace_back(level, text);
         });
-        Main_Game_Control::Start_Game_Override = [] {};
     }
 
     void TearDown() override {
-        host.reset();
-        engine.reset();
+        Game_Fixture::TearDown();
         engine::Remove_Log_Sink(log_sink);
-        Main_Game_Control::Start_Game_Override = {};
     }
 
     static nlohmann::json Item_Json(const Item_Spec& item_desc) {
@@ -94,26 +89,9 @@ struct Unlocks_Fixture : ::testing::Test {
 
     // A new game with these lists and coins; `level_index` is the index of the level just completed.
     void Load(const std::vector<List_Spec>& lists, int coins = 0, int level_index = 0) {
-        host.reset();
-        engine.reset();
-        events.clear();
+        New_Game(true);
         logs.clear();
         completions = 0;
-        engine = std::make_unique<engine::Engine>();
-        engine::Audio::Add_Play_Listener(
-            [this](const engine::Sound_Play& play) { events.push_back("sound:" + play.Clip); });
-        ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
-        auto& remote = engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>());
-        remote.Set_Wait_For_Script(true);
-        engine::Services::Analytics().Set_Observer([this](const engine::Analytics_Event& e) {
-            if (e.Event_Kind == engine::Analytics_Event::Kind::Design) events.push_back("design:" + e.Id);
-        });
-        engine::Services::Haptics().Set_Observer(
-            [this](engine::Haptic_Type type) { events.push_back(std::string("haptic:") + engine::Haptic_Type_Name(type)); });
-        engine::Attach_Services(*engine);
-        host = std::make_unique<engine::Headless_Host>(*engine, 60);
-        content = std::make_shared<engine::Memory_Content>();
-        engine->Set_Content(content);
 
         nlohmann::json shop_roots = nlohmann::json::array(), shop_paths = nlohmann::json::array();
         nlohmann::json unlock_roots = nlohmann::json::array(), unlock_paths = nlohmann::json::array();
