@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/audio.h"
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
@@ -16,6 +18,8 @@
 #include "engine/services/frame_hooks.h"
 #include "engine/services/services.h"
 #include "game/core/main_game_control.h"
+#include "game/core/zorv.h"
+#include "game/levels/game_control.h"
 
 struct Game_Fixture : ::testing::Test {
     std::unique_ptr<engine::Engine> engine;
@@ -31,6 +35,18 @@ struct Game_Fixture : ::testing::Test {
         End_Game();
         Main_Game_Control::Start_Game_Override = {};
     }
+
+    // Puts the manifest and the game scene ("game.json") into the content and loads the scene now: the
+    // error, empty when it loaded.
+    std::string Load_Game_Scene(const std::string& manifest, const nlohmann::json& scene) {
+        content->Put("manifest.json", manifest);
+        content->Put("game.json", scene.dump());
+        std::string error;
+        if (engine->Load_Manifest(&error)) engine->Load_Scene("Game", &error);
+        return error;
+    }
+
+    Game_Control& Game() const { return *Zorv::Game_Control; }
 
     // The old game goes (its last queued destructions first), then a new engine with its services.
     void New_Game(bool record_haptics) {

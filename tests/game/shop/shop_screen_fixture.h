@@ -242,19 +242,14 @@ struct Shop_Screen_Fixture : Game_Fixture {
               Obj("Lists", Json::array(), {Obj("List_0", Json::array(), item_objects)})}}};
         content->Put("button_v01.json", Button_v01().dump());
         content->Put("button_v02.json", Button_v02().dump());
-        content->Put("game.json", scene.dump());
-        content->Put("manifest.json", R"({"scenes": {"Game": "game.json"},
-            "prefabs": {"Button_v01": "button_v01.json", "Button_v02": "button_v02.json"}})");
-        std::string error;
-        ASSERT_TRUE(engine->Load_Manifest(&error)) << error;
-        ASSERT_NE(engine->Load_Scene("Game", &error), nullptr) << error;
+        ASSERT_EQ(Load_Game_Scene(R"({"scenes": {"Game": "game.json"},
+            "prefabs": {"Button_v01": "button_v01.json", "Button_v02": "button_v02.json"}})", scene), "");
         Zorv::Shop_Control->Add_Item_Change_Listener(
             [this](const std::string& name, State state) { events.push_back("state:" + name + "=" + Shop_Item::State_Name(state)); });
         host->Run_Frames(1);
         events.clear();
     }
 
-    Game_Control& Game() const { return *Zorv::Game_Control; }
     Shop_Screen_v01& List_Shop() const { return *Zorv::UI_Control->Shop_Screen_v01; }
     Shop_Screen_v02& Tiered_Shop() const { return *Zorv::UI_Control->Shop_Screen_v02; }
     Shop_Item& Item(const std::string& name) const {

@@ -157,12 +157,8 @@ struct Unlocks_Fixture : Game_Fixture {
         auto screen = built.Read("unlocks/achievement_show_screen.json");
         ASSERT_TRUE(screen.has_value()) << "the unlock screen prefab is missing from " << built.Describe();
         content->Put("screen.json", *screen);
-        content->Put("manifest.json",
-                     R"({"layers": ["Default", "UI"], "scenes": {"Game": "game.json"}, "prefabs": {"Achievement_Show_Screen": "screen.json"}})");
-        content->Put("game.json", scene.dump());
-        std::string error;
-        ASSERT_TRUE(engine->Load_Manifest(&error)) << error;
-        ASSERT_NE(engine->Load_Scene("Game", &error), nullptr) << error;
+        ASSERT_EQ(Load_Game_Scene(R"({"layers": ["Default", "UI"], "scenes": {"Game": "game.json"},
+            "prefabs": {"Achievement_Show_Screen": "screen.json"}})", scene), "");
         ASSERT_NE(Zorv::Achievement_Control, nullptr);
         Zorv::Shop_Control->Add_Item_Change_Listener(
             [this](const std::string& name, State state) { events.push_back("state:" + name + "=" + Shop_Item::State_Name(state)); });
@@ -172,8 +168,6 @@ struct Unlocks_Fixture : Game_Fixture {
 
     Achievement_Control& Unlocks() const { return *Zorv::Achievement_Control; }
     Achievement_Show_Screen& Screen() const { return *Zorv::UI_Control->Achievement_Show_Screen; }
-    Game_Control& Game() const { return *Zorv::Game_Control; }
-
     Shop_Item& Item(const std::string& name, int list = 0) const {
         engine::Object* found = Zorv::Shop_Control->Shop_Lists.at(static_cast<size_t>(list))->Find(name);
         EXPECT_NE(found, nullptr) << name;
