@@ -10,7 +10,7 @@ FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save
 # walk through every level with every finish set (it checks levels, and runs for many minutes under the sanitizers).
 SANITIZER_EXCLUDE := web_|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set
 
-.PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content
+.PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
 
 setup:
 	@bash tools/setup.sh
@@ -64,6 +64,15 @@ bench: build web
 # Every generated scene and prefab under content/, from its generator (tools/make_content.py).
 content:
 	@python3 tools/make_content.py
+
+# The level and economy lab: every level of every list with every finish set, LAB_PLAYS plays at each skill of
+# the player model, JOBS at a time; writes build/lab/index.html and build/lab/lab.json. EVENTS=file.jsonl adds
+# the real players' funnel from the analytics sink's lines. Debian's python (its matplotlib draws the plots).
+LAB_PLAYS ?= 4
+LAB_PYTHON ?= $(shell test -x /usr/bin/python3 && echo /usr/bin/python3 || echo python3)
+lab: build
+	@$(LAB_PYTHON) tools/lab/lab.py --sim build/native/apps/zorv-sim/zorv-sim --plays $(LAB_PLAYS) --jobs $(JOBS) \
+		--out build/lab $(if $(EVENTS),--events $(EVENTS))
 
 web-size: web
 	@python3 tools/web_size.py build/web/site
