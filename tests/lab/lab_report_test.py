@@ -1,0 +1,164 @@
+#!/usr/bin/env python3
+"""The lab's figures for a small fixture content (two lists, three levels, one shop list with an unlock
+schedule) and canned plays, and, given a zorv-sim, one real play of each skill read back from its trace.
+
+    python3 tests/lab/lab_report_test.py [ZORV_SIM]
+"""
+import json
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "lab"))
+import lab  # noqa: E402
+import lab_figures as figures  # noqa: E402
+
+SIM = sys.argv.pop(1) if len(sys.argv) > 1 else ""
+
+
+def write(root, rel, data):
+    p = Path(root) / rel
+    p.parent.mkdir(parents=True, exist_ok=True)
+    p.write_text(json.dumps(data))
+
+
+def item(name, state, price=0, video=False):
+    return {"name": name, "components": [{"type": "Shop_Item", "State": state, "Price": price, "Watch_Ads": video}]}
+
+
+def level(props, finish_z):
+    return {"objects": [{"name": "Level_Control", "children": [
+        {"name": "Giant", "prefab": "Giant", "children": [
+            {"name": n, "prefab": p, "position": [0, 0, z]} for n, p, z in props]},
+        {"name": "Finish", "children": [
+            {"name": "Finish_Row", "prefab": "Finish_Row",
+             "overrides": {"Block_x1": {"position": [0, 0, finish_z]}, "Block_x5": {"position": [0, 0, finish_z + 1]}}},
+            {"name": "Finish_Movers", "prefab": "Finish_Movers",
+             "overrides": {"Mover_x10": {"position": [0, 0, finish_z]}}}]}]}]}
+
+
+def fixture(root):
+    write(root, "game/game.json", {"objects": [
+        {"name": "Game_Control", "children": [
+            {"name": "Level_List_0", "components": [{"type": "Level_List", "Levels": ["A", "B"]}]},
+            {"name": "Level_List_1", "components": [{"type": "Level_List", "Levels": ["A", "B", "C"]}]}]},
+        {"prefab": "Achievement_Control", "overrides": {"Unlock_List_1": {"components": [
+            {"type": "Achievement_List", "Achievements": [{"Shop_Item": "Shop_Catalogue/Shop_List_1/Gift",
+                                                           "Unlock_Level": 6}]}]}}}]})
+    write(root, "levels/manifest.json", {
+        "scenes": {"A": "levels/a.json", "B": "levels/b.json", "C": "levels/c.json"},
+        "prefabs": {"Prop_Car": "levels/car.json", "Prop_Castle": "levels/castle.json", "Hazard_Mine": "levels/mine.json"}})
+    write(root, "levels/car.json", {"components": [{"type": "Crush_Object", "Coins": 10}]})
+    write(root, "levels/castle.json", {"components": [{"type": "Crush_Object", "Coins": 80}]})
+    write(root, "levels/mine.json", {"components": [{"type": "Crush_Object", "Coins": 0, "Fail": True}]})
+    write(root, "levels/a.json", level([("Car_1", "Prop_Car", 1), ("Car_2", "Prop_Car", 2)], 4))
+    write(root, "levels/b.json", level([("Car_1", "Prop_Car", 1), ("Mine_1", "Hazard_Mine", 2)], 5))
+    write(root, "levels/c.json", level([("Castle_1", "Prop_Castle", 1), ("Mine_1", "Hazard_Mine", 2)], 6))
+    shop = {"name": "Shop_List_1", "children": [
+        item("Start", "In_Use"), item("Cheap", "Coins_Locked", 100), item("Dear", "Coins_Locked", 1000),
+        item("Video", "RV_Locked", 0, True), item("Gift", "Level_Locked")]}
+    write(root, "shop/shop_list_0.json", dict(shop, name="Shop_List_0"))
+    write(root, "shop/shop_list_1.json", shop)
+
+
+def plays():
+    """List 1: A always completed for 100 coins; B fails twice in four for casual, on Mine_1; C times out once."""
+    out = []
+    for skill in figures.SKILLS:
+        for seed in range(4):
+            out.append({"list": 1, "index": 0, "level": "A", "finish": 0, "skill": skill, "seed": seed,
+                        "outcome": "completed", "coins": 100, "seconds": 10.0 + seed, "failed_on": "",
+                        "path": [[0, 1], [0, 2]], "fail_at": None})
+            failed = skill == "casual" and seed < 2
+            out.append({"list": 1, "index": 1, "level": "B", "finish": 0, "skill": skill, "seed": seed,
+                        "outcome": "failed" if failed else "completed", "coins": 0 if failed else 300,
+                        "seconds": 20.0, "failed_on": "Mine_1" if failed else "", "path": [[0, 1.9]],
+                        "fail_at": 1.9 if failed else None})
+            timeout = seed == 0
+            out.append({"list": 1, "index": 2, "level": "C", "finish": 0, "skill": skill, "seed": seed,
+                        "outcome": "timeout" if timeout else "completed", "coins": 0 if timeout else 50,
+                        "seconds": 30.0, "failed_on": "", "path": [], "fail_at": None})
+    return out
+
+
+class Report_For_A_Fixture_List(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        fixture(cls.tmp.name)
+        cls.content = figures.Content(cls.tmp.name)
+        cls.report = json.loads(json.dumps(figures.build(cls.content, plays(), [1], [0])))
+
+    def test_levels_show_their_props_hazards_and_finish_sets(self):
+        levels = self.report["levels"]
+        self.assertEqual({n: lv["coins_on_offer"] for n, lv in levels.items()}, {"A": 20, "B": 10, "C": 80})
+        self.assertEqual([p["kind"] for p in levels["B"]["props"]], ["prop", "hazard"])
+        self.assertEqual([s["name"] for s in levels["A"]["finish_sets"]], ["Finish_Row", "Finish_Movers"])
+        self.assertEqual([(b["multiply"], b["z"], b["moving"]) for b in levels["A"]["finish_sets"][1]["blocks"]],
+                         [(10, 4, True)])
+
+    def test_each_skill_has_its_fail_rate_coins_time_and_fail_places(self):
+        rows = self.report["lists"]["1"]["levels"]
+        cases = [  # level, skill, fail rate, coins per completion, seconds, fails on, fail places
+            (0, "casual", 0.0, 100.0, 11.5, {}, []),
+            (1, "casual", 0.5, 300.0, 20.0, {"Mine_1": 2}, [1.9, 1.9]),
+            (1, "expert", 0.0, 300.0, 20.0, {}, []),
+            (2, "novice", 0.25, 50.0, 30.0, {"timeout": 1}, []),
+        ]
+        for index, skill, rate, coins, seconds, fails_on, fail_z in cases:
+            k = rows[index]["skills"][skill]
+            self.assertEqual((k["plays"], k["fail_rate"], k["coins_per_completion"], k["seconds"], k["fails_on"],
+                              k["fail_z"]), (4, rate, coins, seconds, fails_on, fail_z), (index, skill))
+        self.assertEqual(rows[0]["path"], [[0, 1], [0, 2]])
+
+    def test_the_economy_buys_cheapest_first_and_counts_the_gifts(self):
+        # 100 + 300 + 50 a run of the list: Cheap after level 1, Dear once 1,000 more are in (level 8),
+        # the gift after level index 6 (the 7th level); Video never, as the player buys with coins only.
+        e = self.report["lists"]["1"]["economy"]["expert"]
+        self.assertEqual(e["items"], 5)
+        self.assertEqual(e["levels_needed"], {"Cheap": 1, "Gift": 7, "Dear": 8})
+        self.assertEqual(e["owned_after"], {"5": 2, "10": 4, "20": 4})
+        self.assertEqual(e["coins_after"], 6 * 450 + 100 + 300)
+
+    def test_the_variants_stand_side_by_side(self):
+        v = self.report["variants"]
+        self.assertEqual([(x["index"], x["levels"], x["coins_on_offer"]) for x in v["level_list"]],
+                         [(0, 2, 30), (1, 3, 110)])
+        self.assertEqual(v["shop_list"][1], {"index": 1, "items": 5, "coin_items": 2, "coins_for_all": 1100,
+                                             "video_items": 1})
+        self.assertEqual(v["achievement_list"], [{"index": 1, "gifts": 1, "levels": [6]}])
+        self.assertEqual([x["best_multiplier"] for x in v["level_finish"]], [5, 10])
+
+    def test_the_real_players_funnel_counts_each_level_and_skips_bad_lines(self):
+        events = Path(self.tmp.name) / "events.jsonl"
+        events.write_text("\n".join([
+            '{"event":"initialize"}',
+            '{"event":"progression","type":"Start","level":"Level000","sub_level":"","score":-1}',
+            '{"event":"progression","type":"Complete","level":"Level000","sub_level":"","score":-1}',
+            '{"event":"progression","type":"Start","level":"Level001","sub_level":"","score":-1}',
+            '{"event":"progression","type":"Fail","level":"Level001","sub_level":"","score":-1}',
+            '{"event":"design","id":"Buy_Now_On_Shop:Cap","value":""}', "not json", "[1]"]))
+        funnel = figures.read_events(events)
+        self.assertEqual(funnel, {"Level000": {"starts": 1, "completions": 1, "fails": 0, "fails_on": {}},
+                                  "Level001": {"starts": 1, "completions": 0, "fails": 1, "fails_on": {"?": 1}}})
+
+
+@unittest.skipUnless(SIM, "needs the path of zorv-sim")
+class A_Real_Play(unittest.TestCase):
+    def test_each_skill_plays_the_first_level_and_the_same_seed_plays_the_same(self):
+        for skill in figures.SKILLS:
+            job = {"list": 1, "index": 0, "level": "Level_01", "finish": 0, "skill": skill, "seed": 3}
+            first, again = lab.play(SIM, "", job), lab.play(SIM, "", job)
+            self.assertIn(first["outcome"], ("completed", "failed"), skill)
+            self.assertEqual(first["scene"], "Level_01", skill)
+            self.assertGreater(len(first["path"]), 3, skill)
+            self.assertEqual(first, again, skill)
+            if first["outcome"] == "completed":
+                self.assertGreater(first["coins"], 0, skill)
+            else:
+                self.assertTrue(first["failed_on"], skill)
+
+
+if __name__ == "__main__":
+    unittest.main()
