@@ -26,9 +26,9 @@ public:
 
     static const Player_Skill* Find(const std::string& name) {
         static const Player_Skill skills[] = {
-            {"novice", 0.45, 0.15, 0.10, 0.06},
-            {"casual", 0.30, 0.08, 0.06, 0.03},
-            {"expert", 0.18, 0.04, 0.025, 0.005},
+            {"novice", 0.45, 0.15, 0.08, 0.03},
+            {"casual", 0.30, 0.08, 0.05, 0.01},
+            {"expert", 0.18, 0.04, 0.025, 0.002},
         };
         for (const auto& s : skills)
             if (name == s.Name) return &s;

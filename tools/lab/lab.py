@@ -84,7 +84,7 @@ def main():
     content = figures.Content(Path(args.content) if args.content else figures.CONTENT)
     lists = [int(x) for x in args.lists.split(",")] if args.lists else list(range(len(content.level_lists)))
     finishes = [int(x) for x in args.finishes.split(",")] if args.finishes else list(range(content.finish_sets))
-    jobs = [{"list": li, "index": i, "level": name, "finish": f, "skill": s, "seed": 1000 * p + i + 1}
+    jobs = [{"list": li, "index": i, "level": name, "finish": f, "skill": s, "seed": 10000 * p + 100 * f + i + 1}
             for li in lists for i, name in enumerate(content.level_lists[li])
             for f in finishes for s in SKILLS for p in range(args.plays)]
     results = []
