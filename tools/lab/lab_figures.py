@@ -118,15 +118,20 @@ def mean(values):
 
 
 def economy(shop_items, schedule, coins_by_level, milestones=MILESTONES):
-    """A player who earns coins_by_level[i] on the i-th level (repeating the list when it runs out), buys the
-    cheapest coin item whenever the wallet allows and is given the schedule's items: what each item costs in
-    levels, and how many items of the catalogue they own after each milestone."""
+    """A player who earns coins_by_level[i] on the i-th level (repeating the list when it runs out; a level the
+    skill never completes pays nothing), buys the cheapest coin item whenever the wallet allows and is given
+    the schedule's items: after how many levels each item is owned, and how many items of the catalogue the
+    player owns after each milestone."""
     owned = {i["name"] for i in shop_items if i["state"] in ("Owned", "In_Use")}
+    by_name = {i["name"]: i for i in shop_items}
     gifts = defaultdict(list)
     for name, level in schedule:
         gifts[level].append(name)
-    for_coins = sorted((i for i in shop_items if i["price"] > 0 and not i["video"] and i["state"] != "Level_Locked"),
-                       key=lambda i: (i["price"], i["name"]))
+
+    def for_coins(i):
+        return i["price"] > 0 and not i["video"]
+    # A gift is owned when it is free, offered for coins when it has a price; a video item is never watched.
+    buyable = {i["name"] for i in shop_items if for_coins(i) and i["state"] != "Level_Locked"}
     wallet, earned, total_levels = 0, 0, max(milestones)
     levels_needed, owned_after = {}, {}
     for n in range(total_levels):
@@ -134,11 +139,16 @@ def economy(shop_items, schedule, coins_by_level, milestones=MILESTONES):
         wallet += coins
         earned += coins
         for name in gifts.get(n, []):
-            if name not in owned:
+            item = by_name.get(name)
+            if not item or name in owned or item["video"]:
+                continue
+            if for_coins(item):
+                buyable.add(name)
+            else:
                 owned.add(name)
                 levels_needed.setdefault(name, n + 1)
-        for item in for_coins:
-            if item["name"] not in owned and wallet >= item["price"]:
+        for item in sorted((by_name[b] for b in buyable - owned), key=lambda i: (i["price"], i["name"])):
+            if wallet >= item["price"]:
                 wallet -= item["price"]
                 owned.add(item["name"])
                 levels_needed[item["name"]] = n + 1
