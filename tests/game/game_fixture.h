@@ -2,7 +2,7 @@
 // What the game's scene fixtures build on: a fresh engine for each game, its content in memory, the
 // headless host at 60 frames a second, ads on a script, remote values waiting for the script, and
 // sounds, design events (and haptics, where asked) recorded in the order they come into one list.
-// The game's own start is left to the test.
+// The game's own start is left to the test, unless the fixture lets the flow run.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -28,8 +28,11 @@ struct Game_Fixture : ::testing::Test {
     engine::Scripted_Ads* ads = nullptr;
     engine::Scripted_Remote_Config* remote = nullptr;
     std::vector<std::string> events;  // "sound:Menu_Click", "design:<id>", "haptic:success", ...
+    bool flow_starts = false;          // the main game controller starts the flow on the first frame
 
-    void SetUp() override { Main_Game_Control::Start_Game_Override = [] {}; }
+    void SetUp() override {
+        if (!flow_starts) Main_Game_Control::Start_Game_Override = [] {};
+    }
 
     void TearDown() override {
         End_Game();

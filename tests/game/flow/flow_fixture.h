@@ -24,19 +24,15 @@
 #include "engine/ui/ui.h"
 #include "game/core/main_game_control.h"
 #include "game/core/zorv.h"
+#include "tests/game/game_fixture.h"
 
-struct Flow_Fixture : ::testing::Test {
+struct Flow_Fixture : Game_Fixture {
     struct Scene_Event {
         std::string op, name;
         double time;
     };
 
-    engine::Engine engine;
-    std::shared_ptr<engine::Memory_Content> content = std::make_shared<engine::Memory_Content>();
-    engine::Headless_Host host{engine, 60};
     engine::Memory_Prefs_Store* prefs = nullptr;
-    engine::Scripted_Remote_Config* remote = nullptr;
-    engine::Scripted_Ads* ads = nullptr;
     std::vector<std::string> infos, warnings;
     std::vector<Scene_Event> scene_events;
     int log_sink = 0;
@@ -52,26 +48,25 @@ struct Flow_Fixture : ::testing::Test {
     bool with_catalogues = false;
 
     void SetUp() override {
+        flow_starts = true;
+        Game_Fixture::SetUp();
         engine::Random_Seed(1);
+        New_Game(false);
         prefs = &engine::Services::Install(std::make_unique<engine::Memory_Prefs_Store>());
-        remote = &engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>());
-        remote->Set_Wait_For_Script(true);
-        ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
         ads->Set_Mode(engine::Scripted_Ads::Mode::Always_Success);
-        engine.Set_Content(content);
-        engine::Attach_Services(engine);
-        engine::Install_UI(engine);
-        engine::Install_Tweens(engine);
+        engine::Install_UI(*engine);
+        engine::Install_Tweens(*engine);
         log_sink = engine::Add_Log_Sink([this](engine::Log_Level level, const std::string& text) {
             (level == engine::Log_Level::Warning ? warnings : infos).push_back(text);
         });
-        engine.Add_Scene_Event_Listener([this](const std::string& op, const std::string& name) {
-            scene_events.push_back({op, name, engine.Clock().time});
+        engine->Add_Scene_Event_Listener([this](const std::string& op, const std::string& name) {
+            scene_events.push_back({op, name, engine->Clock().time});
         });
     }
 
     void TearDown() override {
         engine::Remove_Log_Sink(log_sink);
+        Game_Fixture::TearDown();
     }
 
     static nlohmann::json Level_Scene() {
@@ -175,8 +170,8 @@ struct Flow_Fixture : ::testing::Test {
         content->Put("broken.json", R"({"objects": [{"name": "Not_The_Level_Control"}]})");
         content->Put("corrupt.json", R"({"objects": [{"name": )");
         std::string error;
-        ASSERT_TRUE(engine.Load_Manifest(&error)) << error;
-        ASSERT_NE(engine.Load_Scene("Game", &error), nullptr) << error;
+        ASSERT_TRUE(engine->Load_Manifest(&error)) << error;
+        ASSERT_NE(engine->Load_Scene("Game", &error), nullptr) << error;
     }
 
     bool Logged(const std::string& text) const {
@@ -198,7 +193,7 @@ struct Flow_Fixture : ::testing::Test {
     // Runs frames until the condition holds; fails the test after `timeout` game seconds.
     template <class F>
     void Run_Until(F condition, double timeout = 10) {
-        ASSERT_TRUE(host.Run_Until(condition, timeout)) << "timed out";
+        ASSERT_TRUE(host->Run_Until(condition, timeout)) << "timed out";
     }
 
     // Start-up to a level in play: 2.0 s loading, 0.1 s, the fade wait, the load.

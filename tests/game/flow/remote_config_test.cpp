@@ -167,12 +167,12 @@ TEST_P(Remote_List_Keys, Whole_Numbers_Of_Any_Form_Pick_A_List_And_Anything_Else
     ASSERT_TRUE(engine::Remote_Values_From_Json(json, "test", values));
     remote->Set_Remote_Values(values);
     Start();
-    host.Run_Frames(1);
+    host->Run_Frames(1);
     const int before = Active(key.key);
     infos.clear();
     warnings.clear();
     remote->Complete_Now();
-    host.Run_Frames(1);
+    host->Run_Frames(1);
 
     EXPECT_EQ(Active(key.key), c.list < 0 ? before : c.list);
     std::vector<std::string> about_the_key;

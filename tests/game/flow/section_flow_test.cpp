@@ -50,14 +50,14 @@ struct Up_Recorder : Pointer_Up_Listener {
 
 TEST_F(Section_Flow, Fresh_Install_Loads_The_First_Level_Of_The_Second_List_After_The_Loading_Screen) {
     Start();
-    host.Run_Frames(1);
+    host->Run_Frames(1);
     EXPECT_FLOAT_EQ(Zorv::UI_Control->Loading_Screen->Alpha(), 1.0f) << "opaque at once";
     EXPECT_TRUE(Zorv::UI_Control->Loading_Screen->Blocks());
 
-    host.Run_Seconds(1.9);
+    host->Run_Seconds(1.9);
     EXPECT_FALSE(Logged("Game data invalid!")) << "the save is read after 2.0 s";
     Run_Until([&] { return Logged("Game data invalid!"); });
-    EXPECT_NEAR(engine.Clock().time, 2.0, 0.02);
+    EXPECT_NEAR(engine->Clock().time, 2.0, 0.02);
     EXPECT_FALSE(Logged("Game Data Loaded!"));
 
     Run_Until([&] { return Game().Playing; });
@@ -108,7 +108,7 @@ TEST_F(Section_Flow, Completion_Closes_A_Held_Press_Then_Continue_Advances_Once_
     EXPECT_EQ(Game().Current_Level_Index, 1);
     EXPECT_EQ(Count_Info("Game Data Saved!"), 1);
     EXPECT_FALSE(Visible(Zorv::UI_Control->Level_Completed_Screen));
-    host.Run_Frames(1);
+    host->Run_Frames(1);
     EXPECT_EQ(prefs->Get_Int("Save_Data_Version"), 3);
     EXPECT_EQ(prefs->Get_Int("Current_Level_Index"), 1);
     EXPECT_EQ(prefs->Commit_Count(), 1);
@@ -145,7 +145,7 @@ TEST_F(Section_Flow, Continue_After_A_Failure_Reloads_The_Same_Scene_While_The_O
     EXPECT_EQ(Game().Coins, 25) << "coins of the failed attempt stay in memory";
     EXPECT_EQ(Game().Current_Level_Coins, 0);
     EXPECT_FALSE(Logged("Game Data Saved!"));
-    EXPECT_EQ(engine.Scenes().size(), 2u);
+    EXPECT_EQ(engine->Scenes().size(), 2u);
 }
 
 TEST_F(Section_Flow, Revive_Keeps_Coins_And_Scene_And_The_Completion_After_It_Advances_Once) {
@@ -155,7 +155,7 @@ TEST_F(Section_Flow, Revive_Keeps_Coins_And_Scene_And_The_Completion_After_It_Ad
     Fail_Level();
     Zorv::UI_Control->Level_Failed_Screen->Revive_Clicked();
     EXPECT_FALSE(Game().Playing) << "only the paid-out video revives";
-    host.Run_Frames(2);
+    host->Run_Frames(2);
 
     EXPECT_TRUE(Game().Playing);
     EXPECT_TRUE(Zorv::Input_Control->Input_Enabled);
@@ -179,7 +179,7 @@ TEST_F(Section_Flow, A_Video_That_Does_Not_Pay_Out_Leaves_The_Failed_Screen_With
     Start_And_Play();
     Fail_Level();
     Zorv::UI_Control->Level_Failed_Screen->Revive_Clicked();
-    host.Run_Frames(3);
+    host->Run_Frames(3);
     EXPECT_FALSE(Game().Playing);
     EXPECT_TRUE(Visible(Zorv::UI_Control->Level_Failed_Screen));
     Zorv::UI_Control->Level_Failed_Screen->Next_Clicked();
@@ -239,7 +239,7 @@ TEST_F(Section_Flow, A_List_Of_Nothing_But_Unplayable_Levels_Says_So_Once_And_St
     lists[1] = {"Broken_Level", "Missing_Level"};
     Start();
     Run_Until([&] { return Logged("Cannot link to level scene!"); });
-    host.Run_Seconds(3);
+    host->Run_Seconds(3);
     EXPECT_FALSE(Game().Playing);
     EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                             [](const std::string& w) { return w.find("no level of the active list can") != std::string::npos; }),

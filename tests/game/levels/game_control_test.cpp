@@ -195,10 +195,10 @@ TEST_P(Remote_Level_List, The_Remote_Value_Picks_A_List_Or_Keeps_The_Current_One
         remote->Set_Remote_Values({{"level_list", c.value}});
     Start();
     EXPECT_TRUE(Logged("Game_Control: Remote config level list: 1")) << "the default, applied when created";
-    host.Run_Frames(1);
+    host->Run_Frames(1);
     infos.clear();
     remote->Complete_Now();
-    host.Run_Frames(1);
+    host->Run_Frames(1);
     if (*c.list_log) {
         EXPECT_TRUE(Logged(c.list_log)) << c.list_log;
     }
@@ -235,7 +235,7 @@ TEST_F(Game_State, A_List_Switched_During_Play_Applies_From_The_Next_Level_At_Th
     Start_And_Play();
     EXPECT_EQ(Game().Current_Scene_Name, "Level_1_A");
     remote->Complete_Now();
-    host.Run_Frames(1);
+    host->Run_Frames(1);
     EXPECT_EQ(Game().Current_Scene_Name, "Level_1_A") << "the level being played is not touched";
     Zorv::Level_Control->Level_Failed();
     Zorv::UI_Control->Level_Failed_Screen->Next_Clicked();
@@ -246,7 +246,7 @@ TEST_F(Game_State, A_List_Switched_During_Play_Applies_From_The_Next_Level_At_Th
 
 TEST_F(Game_State, The_Game_Scenes_Own_Notification_Is_Ignored) {
     Start();
-    engine::Scene* game_scene = engine.Scenes().front();
+    engine::Scene* game_scene = engine->Scenes().front();
     Game().On_Scene_Loaded(game_scene, 0);
     EXPECT_FALSE(Logged("Cannot link to level scene!"));
     EXPECT_EQ(Game().Current_Level_Scene.Name, "");
