@@ -23,15 +23,13 @@
 #include "game/levels/level_section.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/ui_control.h"
+#include "tests/game/game_fixture.h"
 
 namespace {
 
 // The game scene's pieces a section calls (input, game screen with its tap-to-start button), and a
 // level scene loaded on top holding the sections a test describes.
-struct Section_Fixture : ::testing::Test {
-    engine::Engine engine;
-    std::shared_ptr<engine::Memory_Content> content = std::make_shared<engine::Memory_Content>();
-    engine::Headless_Host host{engine, 60};
+struct Section_Fixture : Game_Fixture {
     engine::Scene* level = nullptr;
     std::vector<std::pair<engine::Log_Level, std::string>> logs;
     int log_sink = 0;
@@ -39,10 +37,9 @@ struct Section_Fixture : ::testing::Test {
     double completed_at = -1;
 
     void SetUp() override {
-        engine::Attach_Services(engine);
-        engine.Set_Content(content);
+        Game_Fixture::SetUp();
+        New_Game(false);
         engine::Random_Seed(7);
-        Main_Game_Control::Start_Game_Override = [] {};
         log_sink = engine::Add_Log_Sink([this](engine::Log_Level l, const std::string& t) { logs.emplace_back(l, t); });
         nlohmann::json game = {
             {"objects",
@@ -70,14 +67,14 @@ struct Section_Fixture : ::testing::Test {
         content->Put("manifest.json", R"({"scenes": {"Game": "game.json", "Level": "level.json"},
                                          "prefabs": {"Pebble": "pebble.json", "Shell": "shell.json"}})");
         std::string error;
-        ASSERT_TRUE(engine.Load_Manifest(&error)) << error;
-        ASSERT_NE(engine.Load_Scene("Game", &error), nullptr) << error;
-        host.Run_Frames(1);  // the clock's first frame is at 0; from here on frames move it
+        ASSERT_TRUE(engine->Load_Manifest(&error)) << error;
+        ASSERT_NE(engine->Load_Scene("Game", &error), nullptr) << error;
+        host->Run_Frames(1);  // the clock's first frame is at 0; from here on frames move it
     }
 
     void TearDown() override {
         engine::Remove_Log_Sink(log_sink);
-        Main_Game_Control::Start_Game_Override = {};
+        Game_Fixture::TearDown();
     }
 
     void Load_Level(const std::vector<nlohmann::json>& objects) {
@@ -85,7 +82,7 @@ struct Section_Fixture : ::testing::Test {
         scene["objects"] = objects;
         content->Put("level.json", scene.dump());
         std::string error;
-        level = engine.Load_Scene("Level", &error);
+        level = engine->Load_Scene("Level", &error);
         ASSERT_NE(level, nullptr) << error;
     }
 
@@ -120,7 +117,7 @@ TEST_F(Section_Fixture, A_Section_Left_Active_Is_Hidden_From_The_Moment_The_Leve
     Load_Level({Drop("Drop", 5, true), Drop("Hidden_Drop", 5, true, false)});
     EXPECT_FALSE(level->Find("Drop")->Active_Self());
     EXPECT_FALSE(level->Find("Hidden_Drop")->Active_Self());
-    host.Run_Seconds(2);
+    host->Run_Seconds(2);
     EXPECT_FALSE(level->Find("Drop")->Active_Self());
     EXPECT_FALSE(Start_Button_Up());
     EXPECT_EQ(level->Find("Drop")->Child_Count(), 0);
@@ -145,8 +142,8 @@ TEST_F(Section_Fixture, Each_Run_Creates_Exactly_Drop_Count_Hidden_Objects_Over_
                 EXPECT_LE(p.y, 2.8f + 1e-5f);
             }
         }
-        engine.Unload_Scene_Async(level);
-        host.Run_Frames(2);
+        engine->Unload_Scene_Async(level);
+        host->Run_Frames(2);
     }
 }
 
@@ -189,7 +186,7 @@ TEST_F(Section_Fixture, The_Tap_Drops_Everything_Input_Goes_Off_And_The_Section_
         EXPECT_TRUE(Input_On()) << count;
         EXPECT_TRUE(Start_Button_Up()) << count;
         ASSERT_EQ(static_cast<int>(drop.Objects.size()), count);
-        host.Run_Seconds(3);  // waits for the tap as long as it takes
+        host->Run_Seconds(3);  // waits for the tap as long as it takes
         EXPECT_EQ(completions, 0);
 
         const double tapped_at = engine::Time();
@@ -197,17 +194,17 @@ TEST_F(Section_Fixture, The_Tap_Drops_Everything_Input_Goes_Off_And_The_Section_
         EXPECT_FALSE(Input_On()) << count;
         EXPECT_FALSE(Start_Button_Up());
         for (engine::Object* o : drop.Objects) EXPECT_TRUE(o->Active_Self());
-        host.Run_Seconds(0.95);
+        host->Run_Seconds(0.95);
         EXPECT_EQ(completions, 0) << count;
-        host.Run_Seconds(0.1);
+        host->Run_Seconds(0.1);
         EXPECT_EQ(completions, 1) << count;
         EXPECT_NEAR(completed_at - tapped_at, 1.0, 1.0 / 60 + 1e-6) << count;
         EXPECT_FALSE(Input_On());
         EXPECT_TRUE(drop.Owner().Active_Self());
-        host.Run_Seconds(2);
+        host->Run_Seconds(2);
         EXPECT_EQ(completions, 1);
-        engine.Unload_Scene_Async(level);
-        host.Run_Frames(2);
+        engine->Unload_Scene_Async(level);
+        host->Run_Frames(2);
         Zorv::Input_Control->Input_Enabled = false;
     }
 }
@@ -216,8 +213,8 @@ TEST_F(Section_Fixture, The_Start_Button_Goes_With_A_Level_Left_Before_The_Tap_B
     Load_Level({Drop("Drop", 2, true)});
     Section("Drop").Start_Section(Count_Completion());
     ASSERT_TRUE(Start_Button_Up());
-    engine.Unload_Scene_Async(level);
-    host.Run_Frames(2);
+    engine->Unload_Scene_Async(level);
+    host->Run_Frames(2);
     EXPECT_FALSE(Start_Button_Up());
     EXPECT_FALSE(Zorv::UI_Control->Game_Screen->Tap_To_Start_Clicked_Callback);
 
@@ -227,11 +224,11 @@ TEST_F(Section_Fixture, The_Start_Button_Goes_With_A_Level_Left_Before_The_Tap_B
     Section("Drop").Start_Section(Count_Completion());
     Load_Level({Drop("Drop", 2, true)});
     Section("Drop").Start_Section(Count_Completion());
-    engine.Unload_Scene_Async(first);
-    host.Run_Frames(2);
+    engine->Unload_Scene_Async(first);
+    host->Run_Frames(2);
     EXPECT_TRUE(Start_Button_Up());
     Tap_Start();
-    host.Run_Seconds(1.1);
+    host->Run_Seconds(1.1);
     EXPECT_EQ(completions, 1);  // the live section's drop
 }
 
@@ -245,7 +242,7 @@ TEST_F(Section_Fixture, An_Empty_Template_List_Drops_Nothing_And_Says_Where) {
                                              t.find("Drop_Object_List is empty") != std::string::npos;
     EXPECT_TRUE(named);
     Tap_Start();
-    host.Run_Seconds(1.1);
+    host->Run_Seconds(1.1);
     EXPECT_EQ(completions, 1);
 }
 
@@ -256,17 +253,17 @@ TEST_F(Section_Fixture, A_Starter_Runs_The_Sections_In_Turn_Once_The_Level_Is_Pl
                  {"components", {{{"type", "Level_Section_Starter"}, {"Sections", {"First", "Second"}}}}}},
                 Drop("First", 4, true),
                 Drop("Second", 6, true)});
-    host.Run_Frames(1);
+    host->Run_Frames(1);
     EXPECT_TRUE(level->Find("First")->Active_Self());
     EXPECT_FALSE(level->Find("Second")->Active_Self());
     Tap_Start();
-    host.Run_Seconds(1.05);
+    host->Run_Seconds(1.05);
     EXPECT_TRUE(level->Find("Second")->Active_Self());
     EXPECT_TRUE(Start_Button_Up());
     EXPECT_TRUE(Input_On());
     Tap_Start();
     EXPECT_FALSE(Input_On());
-    host.Run_Seconds(1.05);
+    host->Run_Seconds(1.05);
     EXPECT_TRUE(Input_On());  // the walk goes on
     EXPECT_EQ(level->Find("Level_Control")->Get_Component<Level_Section_Starter>()->Current_Section(), 2);
 }
@@ -274,19 +271,19 @@ TEST_F(Section_Fixture, A_Starter_Runs_The_Sections_In_Turn_Once_The_Level_Is_Pl
 TEST_F(Section_Fixture, A_Starter_Leaves_Sections_Alone_When_The_Level_Is_Not_Played_And_Input_Stays_Off_After_The_End) {
     Load_Level({{{"name", "Level_Control"}, {"components", {{{"type", "Level_Section_Starter"}, {"Sections", {"Drop"}}}}}},
                 Drop("Drop", 4, true)});
-    host.Run_Frames(2);
+    host->Run_Frames(2);
     EXPECT_FALSE(level->Find("Drop")->Active_Self());
     EXPECT_FALSE(Start_Button_Up());
-    engine.Unload_Scene_Async(level);
-    host.Run_Frames(2);
+    engine->Unload_Scene_Async(level);
+    host->Run_Frames(2);
 
     Zorv::Game_Control->Playing = true;
     Load_Level({{{"name", "Level_Control"}, {"components", {{{"type", "Level_Section_Starter"}, {"Sections", {"Drop"}}}}}},
                 Drop("Drop", 4, true)});
-    host.Run_Frames(1);
+    host->Run_Frames(1);
     Tap_Start();
     Zorv::Game_Control->Playing = false;  // the level ended while the objects fell
-    host.Run_Seconds(1.05);
+    host->Run_Seconds(1.05);
     EXPECT_FALSE(Input_On());
 }
 
