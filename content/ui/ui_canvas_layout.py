@@ -19,6 +19,7 @@ RED = "#eb4d4b"
 GOLD = "#ffc83d"
 PANEL = "#fdf6e9"
 CLEAR = [0, 0, 0, 0]
+RIM = [0.1, 0.08, 0.16, 1]  # the outline of words drawn over the world
 
 
 rect, image, text, shadow, click, obj = kit.rect, kit.image, kit.text, kit.shadow, kit.click, kit.ui
@@ -91,7 +92,8 @@ def game_screen():
                     icon("Start", "Circle", 64, (-350, 0), WHITE, extra=[shadow((0, -4), 0.3)]),
                     icon("Finish", "Star", 92, (355, 0), GOLD, extra=[shadow((0, -4), 0.3)])])
     words = [obj(w, [rect((0.5, 0.5), (0, 0), (960, 200)),
-                     text(w, 130, PRAISE_COLORS[i % len(PRAISE_COLORS)], Best_Fit=True, Wrap=False),
+                     text(w, 130, PRAISE_COLORS[i % len(PRAISE_COLORS)], Best_Fit=True, Wrap=False,
+                          Outline_Width=9, Outline_Color=RIM),
                      shadow((0, -10), 0.5)], active=False)
              for i, w in enumerate(PRAISE)]
     action_words = obj("Action_Words", [rect((0.5, 0.5), (0, 420), (960, 200)), {"type": "Action_Words"}], words)
@@ -118,7 +120,40 @@ def game_screen():
                                  {"type": "Sound_Switch", "Background": "Game_Screen/Sound_Switch",
                                   "State_Text": "Game_Screen/Sound_Switch/State"}],
                 [label("Label", "SOUND", 24, WHITE, (0, 18), (120, 34)), label("State", "ON", 34, WHITE, (0, -18), (120, 44))])
-    return obj("Game_Screen", comps, [progress, coins, shop, sound, action_words, start, rotate, next_button], active=False)
+    return obj("Game_Screen", comps, [progress, coins, shop, sound, level_banner(), action_words, crush_feedback(),
+                                      start, rotate, next_button], active=False)
+
+
+def level_banner():
+    # "LEVEL 3" above the progress bar; a bonus level is also announced across the screen as it starts.
+    level = obj("Level_Text", [rect((0.5, 1), (0, -215), (600, 90)),
+                               text("LEVEL 1", 64, WHITE, Wrap=False, Outline_Width=6, Outline_Color=RIM)])
+    bonus = obj("Bonus_Announcement", [rect((0.5, 0.5), (0, 560), (1000, 300))],
+                [obj("Ribbon", [rect((0.5, 0.5), (0, 0), (900, 190)), image("Pill", "#7b2cbf"), shadow((0, -10))]),
+                 obj("Caption", [rect((0.5, 0.5), (0, 4), (860, 170)),
+                                 text("BONUS LEVEL!", 112, GOLD, Best_Fit=True, Wrap=False, Outline_Width=8,
+                                      Outline_Color=RIM)]),
+                 icon("Star_L", "Star", 120, (-450, 60), GOLD, extra=[shadow((0, -6), 0.3)]),
+                 icon("Star_R", "Star", 120, (450, 60), GOLD, extra=[shadow((0, -6), 0.3)])], active=False)
+    return obj("Level_Banner", [kit.fill(), {"type": "Level_Banner", "Level_Text": "Game_Screen/Level_Banner/Level_Text",
+                                                     "Bonus_Announcement": "Game_Screen/Level_Banner/Bonus_Announcement"}],
+               [level, bonus])
+
+
+FEEDBACK_FIGURES, FEEDBACK_COINS = 6, 16
+
+
+def crush_feedback():
+    # Pools for the crushes' "+N" figures and the coins that fly from a crush to the counter.
+    figures = [obj("Figure_%d" % i, [rect((0, 0), (0, 0), (420, 150)),
+                                     text("+0", 92, GOLD, Wrap=False, Outline_Width=7, Outline_Color=RIM)], active=False)
+               for i in range(FEEDBACK_FIGURES)]
+    coins = [obj("Coin_%d" % i, [rect((0, 0), (0, 0), (76, 76)), image("Coin")], active=False)
+             for i in range(FEEDBACK_COINS)]
+    return obj("Crush_Feedback", [kit.fill(), {
+        "type": "Crush_Feedback", "Coin_Target": "Game_Screen/Coins/Coin_Icon",
+        "Figures": ["Game_Screen/Crush_Feedback/Figure_%d" % i for i in range(FEEDBACK_FIGURES)],
+        "Coins": ["Game_Screen/Crush_Feedback/Coin_%d" % i for i in range(FEEDBACK_COINS)]}], coins + figures)
 
 
 def home_screen():
@@ -166,10 +201,13 @@ def panel(name, size, pos=(0, 0), children=()):
 
 
 def level_failed_screen():
-    return obj("Level_Failed_Screen", [kit.fill(), {"type": "Level_Failed_Screen"}],
+    # Its content fades in a second after it shows, once the fall has been seen.
+    return obj("Level_Failed_Screen", [kit.fill(), {"type": "Canvas_Group", "Alpha": 1},
+                                       {"type": "Level_Failed_Screen", "Content": "Level_Failed_Screen",
+                                        "Pop": "Level_Failed_Screen/Broken_Heart"}],
                [dim_background(),
                 label("Title", "LEVEL FAILED", 130, RED, (0, 520), (1000, 180)),
-                icon("Broken_Heart", "Heart", 260, (0, 230), RED),
+                icon("Broken_Heart", "Broken_Heart", 260, (0, 230), RED),
                 big_button("Revive_Button", "REVIVE", "Level_Failed_Screen", "Level_Failed_Screen.Revive_Clicked",
                            (0, -180), (760, 220), GREEN, "Video", caption_size=88),
                 text_button("No_Thanks_Button", "No, thanks", "Level_Failed_Screen", "Level_Failed_Screen.Next_Clicked",
@@ -203,8 +241,9 @@ def gauge():
     swing = {"type": "Animator", "Wrap": "Ping_Pong", "Speed": 1, "Clips": [{
         "Name": "Swing", "Interpolation": "Smooth",
         "Rotation": [{"Time": 0, "Value": [0, 0, GAUGE_RANGE - 4]}, {"Time": 0.85, "Value": [0, 0, -(GAUGE_RANGE - 4)]}]}]}
+    # The needle stops short of the bands, so it never covers their labels.
     parts.append(obj("Indicator", [rect((0.5, 0.5), (0, pivot_y), (10, 10)), swing],
-                     [obj("Needle", [rect((0.5, 0), (0, 0), (26, dial / 2 - 10), (0.5, 0)),
+                     [obj("Needle", [rect((0.5, 0), (0, 0), (26, dial / 2 - 96 - 14), (0.5, 0)),
                                      image("Rounded", INK, Corner_Radius=13), shadow((4, -4), 0.3)])]))
     parts.append(icon("Hub", "Circle", 70, (0, pivot_y), INK))
     parts.append(obj("Offer", [rect((0.5, 0.5), (0, -120), (600, 110)), image("Pill", [0, 0, 0, 0.35])],
@@ -249,8 +288,26 @@ def level_completed_screen():
                                   "RV_Gauge_Claimer": "Level_Completed_Screen/Offer_Buttons/Gauge"}]
     return obj("Level_Completed_Screen", comps,
                [dim_background()] + stars + [label("Title", "LEVEL COMPLETE!", 110, WHITE, (0, 590), (1000, 150)),
-                                             earned, finish, offer, after],
+                                             earned, finish, offer, after, coin_tally()],
                active=False)
+
+
+TALLY_COINS = 10
+
+
+def coin_tally():
+    # The balance in the corner; the level's coins fly into it as it counts up.
+    balance = obj("Balance", [rect((1, 1), (-40, -95), (360, 110), (1, 1)), image("Pill", [0, 0, 0, 0.45])],
+                  [icon("Coin_Icon", "Coin", 86, (-290, 0)),
+                   obj("Balance_Text", [rect((0.5, 0.5), (30, 0), (230, 110)),
+                                        text("0", 68, WHITE, "Middle_Left", Wrap=False), shadow((0, -4), 0.4)])])
+    coins = [obj("Coin_%d" % i, [rect((0.5, 0.5), (0, 0), (96, 96)), image("Coin")], active=False)
+             for i in range(TALLY_COINS)]
+    base = "Level_Completed_Screen/Coin_Tally/"
+    return obj("Coin_Tally", [kit.fill(), {
+        "type": "Coin_Tally", "Balance_Text": base + "Balance/Balance_Text",
+        "Source": "Level_Completed_Screen/Earned/Coin_Icon", "Target": base + "Balance/Coin_Icon",
+        "Coins": [base + "Coin_%d" % i for i in range(TALLY_COINS)]}], [balance] + coins)
 
 
 def message_popup():
@@ -277,9 +334,52 @@ def not_enough_coins_popup():
 
 
 def loading_screen():
-    # Only its own image fades, so it carries nothing else.
+    # Its own image fades; the title art and the bar follow it (Loading_Art), so it is never blank.
+    art = obj("Art", [kit.fill(), {"type": "Canvas_Group", "Alpha": 1, "Blocks_Raycasts": False},
+                      {"type": "Loading_Art", "Fade_Image": "Loading_Screen", "Group": "Loading_Screen/Art",
+                       "Progress_Fill": "Loading_Screen/Art/Bar/Fill"}],
+              [loading_giant(),
+               obj("Title", [rect((0.5, 0.5), (0, 390), (1000, 300)),
+                             text("ZORV", 250, GOLD, Wrap=False, Outline_Width=12, Outline_Color=RIM),
+                             shadow((0, -14), 0.45)]),
+               label("Subtitle", "Step big. Crush everything.", 56, [0.8, 0.82, 0.95, 1], (0, 200), (960, 100)),
+               obj("Bar", [rect((0.5, 0.5), (0, -560), (700, 44)), image("Pill", [0.17, 0.19, 0.31, 1])],
+                   [obj("Fill", [kit.fill(), image("Pill", GREEN, Fill_Amount=0)])]),
+               label("Loading_Text", "Loading...", 44, [0.66, 0.68, 0.78, 1], (0, -640), (700, 80), with_shadow=False)])
     return obj("Loading_Screen", [kit.fill(), image("Rect", [0.09, 0.1, 0.16, 1], True),
-                                  {"type": "Loading_Screen", "Start_Black": True, "Fade_Image": "Loading_Screen"}])
+                                  {"type": "Loading_Screen", "Start_Black": True, "Fade_Image": "Loading_Screen"}],
+               [art])
+
+
+def loading_giant():
+    # The giant mid-stride over a little town, drawn from the toolkit's shapes.
+    skin, shirt, jeans, shoe = "#f2c29b", "#ff6b4a", "#3f5f9e", "#2d2a32"
+    parts = [
+        ("Ground", "Pill", (0, -330), (900, 60), [0.16, 0.2, 0.3, 1], 0),
+        ("House_1", "Rounded", (-330, -250), (150, 120), "#fefae0", 0),
+        ("Roof_1", "Rounded", (-330, -175), (170, 50), "#bc4749", 0),
+        ("Car", "Rounded", (300, -280), (170, 70), "#3a86ff", 0),
+        ("Tree", "Circle", (390, -200), (120, 140), "#52b788", 0),
+        ("Leg_Back", "Pill", (-60, -150), (70, 250), jeans, -8),
+        ("Shoe_Back", "Pill", (-75, -290), (130, 56), shoe, 0),
+        ("Leg_Front", "Pill", (90, -60), (70, 230), jeans, 40),
+        ("Shoe_Front", "Pill", (180, -150), (130, 56), shoe, 25),
+        ("Arm_Back", "Pill", (-110, 80), (52, 200), shirt, -30),
+        ("Body", "Rounded", (0, 70), (200, 230), shirt, 0),
+        ("Arm_Front", "Pill", (110, 80), (52, 200), shirt, 30),
+        ("Head", "Circle", (0, 250), (150, 150), skin, 0),
+        ("Hair", "Pill", (0, 310), (150, 50), "#5a3a22", 0),
+        ("Eye_L", "Circle", (-28, 255), (20, 26), INK, 0),
+        ("Eye_R", "Circle", (28, 255), (20, 26), INK, 0),
+        ("Smile", "Ring", (0, 228), (64, 44), INK, 0),
+    ]
+    kids = []
+    for name, sprite, pos, size, color, angle in parts:
+        extra = {"Ring_Width": 8, "Fill_Amount": 0.5} if sprite == "Ring" else {}
+        kids.append(obj(name, [rect((0.5, 0.5), pos, size), image(sprite, color, **extra)],
+                        rotation=(angle if angle else None) if sprite != "Ring" else -90))
+    return obj("Giant", [rect((0.5, 0.5), (0, -230), (900, 700))], kids)
+
 
 
 def test_ads_panel():
@@ -328,7 +428,7 @@ def confetti():
                  "Speed": 9, "Speed_Random": 0.45, "Direction": [0, 1, 0], "Spread": 55, "Emit_Radius": 0.8,
                  "Gravity": 6, "Drag": 0.9, "Start_Size": 0.24, "End_Size": 0.18, "Spin": 420, "Shape": "Square",
                  "Palette": ["#ff595e", "#ffca3a", "#8ac926", "#1982c4", "#6a4c93", "#ff9f1c", "#ffffff"],
-                 "End_Color": [1, 1, 1, 0], "Max_Particles": 400}
+                 "End_Color": [1, 1, 1, 0], "Max_Particles": 400, "Over_UI": True}
     return {"name": "Confetti", "components": [particles, {"type": "Confetti_Control", "Confetti_Particles": ""},
                                                {"type": "Stay_In_View", "Distance": 7, "Height": -1.5}]}
 

@@ -37,6 +37,7 @@ ZORV_COMPONENT(Particle_System, 0) {
     Field("Shape", &Particle_System::Shape);
     Field("World_Space", &Particle_System::World_Space);
     Field("Max_Particles", &Particle_System::Max_Particles);
+    Field("Over_UI", &Particle_System::Over_UI);
 }
 
 namespace {

@@ -38,6 +38,7 @@ public:
     Sprite_Shape Shape = Sprite_Shape::Circle;
     bool World_Space = true;       // particles stay where emitted when the owner moves
     int Max_Particles = 300;
+    bool Over_UI = false;          // drawn over the user interface (the finish confetti over its screen)
 
     void Play();   // restarts the emission and fires the burst
     void Stop();   // no new particles; those alive finish

@@ -93,6 +93,7 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
     pass.Meshes.clear();
     pass.Shadows.clear();
     pass.Particles.clear();
+    pass.Overlay_Particles.clear();
     const Frustum view(pass.Projection * pass.View);
     for (Mesh_Renderer* r : s.renderers) {
         const int layer = r->Owner().Layer;
@@ -127,13 +128,14 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
     for (Particle_System* ps : s.particles) {
         if (camera && !camera->Draws_Layer(ps->Owner().Layer)) continue;
         const float square = ps->Shape == Particle_System::Sprite_Shape::Square ? 1.0f : 0.0f;
+        auto& sprites = ps->Over_UI ? pass.Overlay_Particles : pass.Particles;
         for (const auto& p : ps->Particles()) {
             Color tint;
             float size;
             ps->Appearance(p, tint, size);
             if (size <= 0 || tint.a <= 0) continue;
             const float a = p.Angle * Deg_To_Rad, c = std::cos(a) * size * 0.5f, sn = std::sin(a) * size * 0.5f;
-            Push_Sprite(pass.Particles, ps->World_Position(p), right * c + up * sn, up * c - right * sn, tint, square);
+            Push_Sprite(sprites, ps->World_Position(p), right * c + up * sn, up * c - right * sn, tint, square);
         }
     }
 }
@@ -147,7 +149,7 @@ void Null_Backend::Draw(const Render_Frame& frame) {
         const auto& pass = frame.Passes[i];
         Stats.Mesh_Draws += static_cast<int>(pass.Meshes.size());
         Stats.Shadow_Sprites += static_cast<int>(pass.Shadows.size() / 4);
-        Stats.Particle_Sprites += static_cast<int>(pass.Particles.size() / 4);
+        Stats.Particle_Sprites += static_cast<int>((pass.Particles.size() + pass.Overlay_Particles.size()) / 4);
     }
     Stats.UI_Quads = static_cast<int>(frame.UI.Quads.size());
 }

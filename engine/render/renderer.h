@@ -43,6 +43,7 @@ struct Camera_Pass {
     std::vector<Mesh_Draw> Meshes;
     std::vector<Sprite_Vertex> Shadows;    // four per sprite
     std::vector<Sprite_Vertex> Particles;  // four per sprite
+    std::vector<Sprite_Vertex> Overlay_Particles;  // four per sprite, drawn after the user interface
 };
 
 struct Sky_Look {

@@ -30,6 +30,8 @@ ZORV_COMPONENT(Text, 0) {
     Field("Best_Fit", &Text::Best_Fit);
     Field("Min_Font_Size", &Text::Min_Font_Size);
     Field("Line_Spacing", &Text::Line_Spacing);
+    Field("Outline_Width", &Text::Outline_Width);
+    Field("Outline_Color", &Text::Outline_Color);
 }
 ZORV_COMPONENT(Shadow, 0) {
     Field("Effect_Color", &Shadow::Effect_Color);
@@ -185,6 +187,14 @@ void Text::Draw(const Draw_Context& ctx, Draw_List_2D& out) {
         }
     };
     if (ctx.Drop_Shadow) emit(ctx.Drop_Shadow->Effect_Distance, Shadow_Color(*ctx.Drop_Shadow, color.a));
+    if (Outline_Width > 0) {
+        // Eight copies around the glyphs make the rim; their overlap keeps it solid at the corners.
+        const engine::Color rim(Outline_Color.r, Outline_Color.g, Outline_Color.b, Outline_Color.a * color.a);
+        for (int i = 0; i < 8; ++i) {
+            const float a = i * 0.7853982f;
+            emit(Vec2(std::cos(a), std::sin(a)) * Outline_Width, rim);
+        }
+    }
     emit(Vec2(0), color);
 }
 

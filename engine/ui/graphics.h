@@ -70,6 +70,9 @@ public:
     bool Best_Fit = false;  // shrink (down to Min_Font_Size) until the text fits the rectangle
     float Min_Font_Size = 12;
     float Line_Spacing = 1;
+    // A rim around every glyph, so a label reads on any background; 0: none.
+    float Outline_Width = 0;  // canvas units
+    engine::Color Outline_Color = engine::Color(0.1f, 0.08f, 0.16f, 1);
 
     void Set_Text(const std::string& text) { Value = text; }
     const std::string& Get_Text() const { return Value; }

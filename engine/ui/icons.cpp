@@ -67,6 +67,21 @@ float Heart(Vec2 p) {
             (q.x - q.y > 0 ? 1.0f : -1.0f);
     return d * scale;
 }
+float Broken_Heart(Vec2 p) {
+    // A zigzag crack from the notch to the tip, the halves leaning apart.
+    const Vec2 crack[5] = {{0.0f, 0.62f}, {-0.16f, 0.28f}, {0.12f, -0.02f}, {-0.08f, -0.36f}, {0.0f, -0.9f}};
+    float gap = 1e9f;
+    for (int i = 0; i < 4; ++i) gap = Union(gap, Segment(p, crack[i], crack[i + 1], 0.075f));
+    float side = 1e9f;  // signed: which half p is in, by the nearest crack segment
+    for (int i = 0; i < 4; ++i)
+        if (p.y <= crack[i].y && p.y >= crack[i + 1].y) {
+            const float t = (p.y - crack[i].y) / (crack[i + 1].y - crack[i].y);
+            side = p.x - (crack[i].x + (crack[i + 1].x - crack[i].x) * t);
+        }
+    const float lean = side < 0 ? 6.0f : -6.0f;
+    const Vec2 half = Turn(p - Vec2(side < 0 ? -0.05f : 0.05f, 0), lean);
+    return Subtract(Heart(half), gap);
+}
 float Lock_Body(Vec2 p) {
     float body = Box(p, Vec2(0, -0.32f), Vec2(0.7f, 0.55f), 0.14f);
     const float hole = Union(Circle(p, Vec2(0, -0.22f), 0.14f), Box(p, Vec2(0, -0.45f), Vec2(0.06f, 0.17f)));
@@ -166,6 +181,7 @@ const std::map<std::string, Builder>& Built_In() {
                                             {Color(1), Hand}};
          }},
         {"Heart", [] { return std::vector<Icon_Layer>{{Color(1), Heart}}; }},
+        {"Broken_Heart", [] { return std::vector<Icon_Layer>{{Color(1), Broken_Heart}}; }},
         {"Plus",
          [] {
              return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {

@@ -1,5 +1,6 @@
 #include "game/camera/camera_control.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/clock.h"
@@ -24,6 +25,10 @@ ZORV_COMPONENT(Camera_Control, 110) {
     Field("decreaseFactor", &Camera_Control::decreaseFactor);
 }
 
+namespace {
+constexpr float Kick_Damping = 7;  // per second
+}  // namespace
+
 void Camera_Control::Set_Game_Camera() {
     Target_Cam = Game_Camera;
     if (Game_Camera_Control)
@@ -40,6 +45,13 @@ void Camera_Control::Set_Level_Game_Camera(int level_Camera) {
 }
 
 void Camera_Control::Camera_Shake() { shakeDuration = Cam_Shake_Duration; }
+
+void Camera_Control::Kick(float strength) {
+    const float left = kick_strength_ * std::exp(-kick_time_ * Kick_Damping);
+    if (strength < left) return;
+    kick_strength_ = strength;
+    kick_time_ = 0;
+}
 
 void Camera_Control::Set_Home_Camera() { Target_Cam = Home_Camera; }
 
@@ -58,5 +70,16 @@ void Camera_Control::Late_Update() {
         shakeDuration -= engine::Delta_Time() * decreaseFactor;
     } else {
         shakeDuration = 0;
+    }
+    if (kick_strength_ > 0) {
+        kick_time_ += engine::Delta_Time();
+        const float fade = std::exp(-kick_time_ * Kick_Damping);
+        if (fade < 0.01f) {
+            kick_strength_ = 0;
+        } else {
+            // Down and towards the view first, as if the ground took the blow.
+            const engine::Vec3 push = engine::Vec3(0, -1, 0) + view.Forward() * 0.5f;
+            view.Set_Position(view.Position() + push * (kick_strength_ * fade * std::sin(kick_time_ * 40.0f + 0.6f)));
+        }
     }
 }

@@ -30,7 +30,13 @@ public:
     void Camera_Shake();
     void Set_Home_Camera();
     void Stop_Follow();
+    // A jolt of the view that swings back within half a second (big crushes, falls). Draws no random
+    // numbers, so it leaves the game's sequence alone; a stronger kick replaces a weaker one.
+    void Kick(float strength);
 
 protected:
     void Late_Update() override;
+
+private:
+    float kick_strength_ = 0, kick_time_ = 0;
 };

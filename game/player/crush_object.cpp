@@ -25,6 +25,8 @@ ZORV_COMPONENT(Crush_Object, 0) {
     Field("Crushed", &Crush_Object::Crushed);
 }
 
+engine::Callback<Crush_Object&> Crush_Object::Crush_Shown;
+
 namespace {
 constexpr int Big_Coin_Threshold = 50;  // fifty coins still sound small
 constexpr float Full_Squash = 100;
@@ -76,4 +78,5 @@ void Crush_Object::Crush() {
     }
     if (!Wear_Item.empty() && Zorv::Player_Control && Zorv::Player_Control->Wearing_Control)
         Zorv::Player_Control->Wearing_Control->Wear_Temporary(Wear_Item);
+    if (Crush_Shown) Crush_Shown(*this);
 }

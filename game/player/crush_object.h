@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/callback.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -31,6 +32,10 @@ public:
 
     void Crush();
     static void Set_Layer_Recursively(engine::Object* object, int layer);
+
+    // Told of every crush after the game has taken it (coins earned, the fall begun), for what only
+    // shows it: figures, flying coins, a camera kick. One watcher; empty: none.
+    static engine::Callback<Crush_Object&> Crush_Shown;
 
 protected:
     void Awake() override;

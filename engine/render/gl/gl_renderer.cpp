@@ -506,13 +506,17 @@ void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass
     glDisable(GL_CULL_FACE);
 }
 
-void Gl_Renderer::Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness) {
+void Gl_Renderer::Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness,
+                               bool depth_test) {
     if (sprites.empty()) return;
     glUseProgram(sprite_program_.id);
     const Mat4 view_proj = pass.Projection * pass.View;
     glUniformMatrix4fv(sprite_program_.U("u_view_proj"), 1, GL_FALSE, &view_proj[0][0]);
     glUniform1f(sprite_program_.U("u_softness"), softness);
-    glEnable(GL_DEPTH_TEST);
+    if (depth_test)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -609,6 +613,12 @@ void Gl_Renderer::Draw(const Render_Frame& frame) {
         Draw_Sprites(pass, pass.Particles, 0.7f);
     }
     Draw_UI(frame);
+    for (int i = 0; i < frame.Pass_Count; ++i) {
+        const Camera_Pass& pass = frame.Passes[i];
+        if (pass.Overlay_Particles.empty()) continue;
+        glViewport(pass.Viewport[0], pass.Viewport[1], pass.Viewport[2], pass.Viewport[3]);
+        Draw_Sprites(pass, pass.Overlay_Particles, 0.7f, false);
+    }
     glBindVertexArray(0);
     if (frame_ % 120 == 0) Evict_Unused();
 }

@@ -48,7 +48,8 @@ private:
     unsigned Texture_For(const Alpha_Texture* texture);
     void Draw_Sky(const Render_Frame& frame, const Camera_Pass& pass);
     void Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass);
-    void Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness);
+    void Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness,
+                      bool depth_test = true);
     void Draw_UI(const Render_Frame& frame);
     void Evict_Unused();
 

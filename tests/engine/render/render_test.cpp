@@ -189,6 +189,13 @@ TEST_F(Render_Fixture, Null_Backend_Counts_What_Each_Camera_Draws) {
     EXPECT_EQ(s.Shadow_Sprites, 2);
     EXPECT_EQ(s.Particle_Sprites, 7);  // the effect is on the default layer, which the shop view leaves out
     EXPECT_EQ(s.UI_Quads, 3);
+
+    // An effect over the user interface goes into its own list, drawn after the interface.
+    p->Over_UI = true;
+    const auto& frame = engine::Build_Frame(100, 100);
+    const auto& main_pass = frame.Passes[0];
+    EXPECT_TRUE(main_pass.Particles.empty());
+    EXPECT_EQ(main_pass.Overlay_Particles.size(), 7u * 4u);
     engine::Set_UI_Draw_Provider(nullptr);
 }
 

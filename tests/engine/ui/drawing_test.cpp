@@ -160,6 +160,17 @@ TEST_F(Drawing, Labels_Draw_Their_Text_Inside_Their_Rectangle) {
     const float width = label->Preferred_Size().x;
     EXPECT_GT(width, 400) << "too wide at its own size, so best fit shrinks it";
 
+    // An outline rims every glyph under it in its own colour, faded with the label.
+    label->Value = "OK";
+    label->Outline_Width = 4;
+    label->Outline_Color = Color(0, 0, 0, 1);
+    label->Color = Color(1, 1, 0, 0.5f);
+    list = Draw();
+    ASSERT_EQ(list.Quads.size(), 2u * 9u) << "eight rim copies and the glyph";
+    EXPECT_EQ(list.Quads.back().Fill, Color(1, 1, 0, 0.5f)) << "the glyphs on top";
+    EXPECT_EQ(list.Quads.front().Fill, Color(0, 0, 0, 0.5f));
+    EXPECT_NE(list.Quads.front().Corners[0], list.Quads.back().Corners[0]) << "moved out by the width";
+
     label->Value = "";
     EXPECT_TRUE(Draw().Quads.empty());
 }

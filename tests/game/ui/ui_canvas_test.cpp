@@ -10,10 +10,13 @@
 #include "engine/render/components.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "game/camera/camera_control.h"
+#include "game/player/crush_object.h"
 #include "engine/ui/ui.h"
 #include "game/core/zorv.h"
 #include "game/input/input_control.h"
 #include "game/levels/game_control.h"
+#include "game/levels/level_control.h"
 #include "game/ui/action_words.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/level_completed_screen.h"
@@ -267,6 +270,159 @@ TEST(UI_Canvas, Shops_Keep_Clear_Of_The_Banner_And_Show_The_Character_Between_He
             EXPECT_NEAR(viewport.x, 0, 1e-4f) << where;
             EXPECT_NEAR(viewport.z, 1, 1e-4f) << where;
         }
+}
+
+TEST(UI_Canvas, The_Failed_Screen_Lets_The_Fall_Be_Seen_Before_Its_Content) {
+    Canvas_Fixture f;
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    int revive = 0;
+    Zorv::UI_Control->Level_Failed_Screen->Show({}, [&] { ++revive; });
+    auto* group = f.At("Level_Failed_Screen")->Get_Component<engine::Canvas_Group>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(f.At("Level_Failed_Screen")->Active_Self()) << "shown when the game says";
+    f.Run_Seconds(0.6);
+    EXPECT_FLOAT_EQ(group->Alpha, 0) << "the fall still plays";
+    f.Run_Seconds(1.2);
+    EXPECT_FLOAT_EQ(group->Alpha, 1);
+    EXPECT_NEAR(f.At("Level_Failed_Screen/Broken_Heart")->Local_Scale.x, 1, 1e-3f);
+    EXPECT_EQ(f.At("Level_Failed_Screen/Broken_Heart")->Get_Component<engine::Image>()->Sprite, "Broken_Heart");
+    // Shown again, it waits again; its buttons answer all along.
+    Zorv::UI_Control->Level_Failed_Screen->Show({}, [&] { ++revive; });
+    f.Tap("Level_Failed_Screen/Revive_Button");
+    EXPECT_EQ(revive, 1);
+    EXPECT_LT(group->Alpha, 1);
+}
+
+TEST(UI_Canvas, The_Gauge_Needle_Stops_Short_Of_The_Band_Labels) {
+    Canvas_Fixture f;
+    f.Run_Frames(1);
+    const std::string gauge = "Level_Completed_Screen/Offer_Buttons/Gauge/";
+    auto* needle = f.At(gauge + "Indicator/Needle")->Get_Component<engine::Rect_Transform>();
+    const engine::Vec2 hub = f.At(gauge + "Indicator")->Get_Component<engine::Rect_Transform>()->Anchored_Position;
+    int labels = 0;
+    for (int i = 0; auto* label = f.At(gauge + "Band_" + std::to_string(i) + "_Label"); ++i, ++labels) {
+        auto* rt = label->Get_Component<engine::Rect_Transform>();
+        const float reach = glm::length(rt->Anchored_Position - hub) - rt->Size_Delta.y / 2;
+        EXPECT_LT(needle->Size_Delta.y, reach) << label->Name;
+    }
+    EXPECT_EQ(labels, 5);
+}
+
+TEST(UI_Canvas, The_Game_Screen_Names_The_Level_And_Announces_A_Bonus_Level) {
+    Canvas_Fixture f;
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    Zorv::Game_Control->Current_Level_Index = 2;
+    Zorv::Game_Control->Current_Scene_Name = "Level_05";
+    Zorv::UI_Control->Game_Screen->Show();
+    f.Run_Frames(1);
+    auto text = [&] { return f.At("Game_Screen/Level_Banner/Level_Text")->Get_Component<engine::Text>()->Get_Text(); };
+    EXPECT_EQ(text(), "LEVEL 3");
+    EXPECT_FALSE(f.At("Game_Screen/Level_Banner/Bonus_Announcement")->Active_Self());
+    Zorv::Game_Control->Current_Scene_Name = "Bonus_Level_02";
+    auto* level = engine::Create_Object("Level_Control");
+    Zorv::Level_Control = level->Add_Component<Level_Control>();
+    f.Run_Frames(2);
+    EXPECT_EQ(text(), "BONUS LEVEL");
+    EXPECT_TRUE(f.At("Game_Screen/Level_Banner/Bonus_Announcement")->Active_Self());
+    f.Run_Seconds(2.5);
+    EXPECT_FALSE(f.At("Game_Screen/Level_Banner/Bonus_Announcement")->Active_Self()) << "announced, then gone";
+    Zorv::Level_Control = nullptr;
+}
+
+TEST(UI_Canvas, The_Loading_Screen_Carries_Its_Art_And_Progress_Until_It_Fades) {
+    Canvas_Fixture f;
+    f.Run_Seconds(1.0);
+    auto* art = f.At("Loading_Screen/Art")->Get_Component<engine::Canvas_Group>();
+    auto* fill = f.At("Loading_Screen/Art/Bar/Fill")->Get_Component<engine::Image>();
+    EXPECT_FLOAT_EQ(art->Alpha, 1);
+    EXPECT_GT(fill->Fill_Amount, 0.2f);
+    EXPECT_LT(fill->Fill_Amount, 0.8f);
+    EXPECT_NE(f.At("Loading_Screen/Art/Title"), nullptr);
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    f.Run_Frames(1);
+    EXPECT_FLOAT_EQ(art->Alpha, 0) << "fades with the screen";
+    EXPECT_EQ(engine::UI_Hit_Test(engine::Vec2(540, 960))->Name, "Screen_Touch") << "and never catches a touch";
+}
+
+TEST(UI_Canvas, The_Level_Complete_Balance_Counts_Up_As_The_Coins_Fly_In) {
+    Canvas_Fixture f;
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    Zorv::Game_Control->Coins = 100;
+    Zorv::Game_Control->Current_Level_Coins = 40;
+    Zorv::UI_Control->Level_Completed_Screen->Show({});
+    f.Run_Frames(1);
+    const std::string tally = "Level_Completed_Screen/Coin_Tally/";
+    auto balance = [&] { return f.At(tally + "Balance/Balance_Text")->Get_Component<engine::Text>()->Get_Text(); };
+    auto flying = [&] {
+        int n = 0;
+        for (int i = 0; auto* coin = f.At(tally + "Coin_" + std::to_string(i)); ++i) n += coin->Active_Self();
+        return n;
+    };
+    EXPECT_EQ(balance(), "60") << "what the player had before the level";
+    f.Run_Seconds(0.7);
+    EXPECT_GT(flying(), 0);
+    f.Run_Seconds(1.5);
+    EXPECT_EQ(balance(), "100");
+    EXPECT_EQ(flying(), 0);
+    Zorv::Game_Control->Coins = 220;  // a multiplier video paid out
+    f.Run_Seconds(1.5);
+    EXPECT_EQ(balance(), "220");
+    EXPECT_EQ(Zorv::Game_Control->Coins, 220) << "shows the coins, never changes them";
+}
+
+TEST(UI_Canvas, A_Crush_Shows_Its_Coins_Rising_And_Flying_And_Big_Ones_Kick_The_Camera) {
+    Canvas_Fixture f;
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    Zorv::UI_Control->Game_Screen->Show();
+    auto* rig = engine::Create_Object("Rig");
+    auto* view = engine::Create_Object("View", rig);
+    auto* pose = engine::Create_Object("Pose", rig);
+    pose->Local_Position = engine::Vec3(0, 3, -3);
+    pose->Set_Local_Euler_Angles(engine::Vec3(30, 0, 0));
+    auto* control = rig->Add_Component<Camera_Control>();
+    control->Camera = view->Add_Component<engine::Camera>();
+    control->Target_Cam = pose->Add_Component<engine::Camera>();
+    control->Cam_Shake_Duration = 0;
+    Zorv::Camera_Control = control;
+    auto crush = [&](int coins, bool fail) {
+        auto* prop = engine::Create_Object("Prop");
+        prop->Local_Position = engine::Vec3(0, 0, 2);
+        auto* c = prop->Add_Component<Crush_Object>();
+        c->Coins = coins;
+        c->Fail = fail;
+        c->Crush();
+        return c;
+    };
+    struct Case {
+        int coins;
+        bool fail, kicks, figure;
+    };
+    for (auto [coins, fail, kicks, figure] :
+         {Case{3, false, false, true}, {60, false, true, true}, {0, true, true, false}, {0, false, false, false}}) {
+        f.Run_Seconds(2);
+        crush(coins, fail);
+        int figures = 0;
+        for (int i = 0; auto* o = f.At("Game_Screen/Crush_Feedback/Figure_" + std::to_string(i)); ++i)
+            if (o->Active_Self()) {
+                ++figures;
+                EXPECT_EQ(o->Get_Component<engine::Text>()->Get_Text(), "+" + std::to_string(coins));
+            }
+        EXPECT_EQ(figures, figure ? 1 : 0) << coins;
+        float moved = 0;
+        int coins_seen = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            f.Run_Frames(1);
+            moved = std::max(moved, glm::length(view->Position() - pose->Position()));
+            for (int i = 0; auto* o = f.At("Game_Screen/Crush_Feedback/Coin_" + std::to_string(i)); ++i)
+                coins_seen += o->Active_Self();
+        }
+        EXPECT_EQ(moved > 0.01f, kicks) << coins << " coins, fail " << fail;
+        EXPECT_EQ(coins_seen > 0, figure) << coins;
+    }
+    f.Run_Seconds(2);
+    for (int i = 0; auto* o = f.At("Game_Screen/Crush_Feedback/Figure_" + std::to_string(i)); ++i)
+        EXPECT_FALSE(o->Active_Self()) << "gone after its rise";
+    Zorv::Camera_Control = nullptr;
 }
 
 TEST(UI_Canvas, The_Gauge_Swings_Across_All_Three_Bands) {
