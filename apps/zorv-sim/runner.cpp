@@ -107,7 +107,7 @@ bool Check_Until(const json& c, const Script_Limits& limits, std::string& error)
 bool Check_Autoplay(const json& c, const Script_Limits& limits, std::string& error) {
     const json& request = c["autoplay"];
     const char* usage = "autoplay: expected {\"until\": \"complete\" | \"fail\" | \"end\", \"timeout\": S, "
-                        "\"skill\": \"novice\" | \"casual\" | \"expert\", \"seed\": N}";
+                        "\"skill\": \"novice\" | \"casual\" | \"expert\", \"seed\": N} (or \"for\": S)";
     if (!request.is_object() || !request.contains("until") || !request["until"].is_string())
         return Expect(false, error, usage);
     const std::string goal = request["until"].get<std::string>();
@@ -120,6 +120,7 @@ bool Check_Autoplay(const json& c, const Script_Limits& limits, std::string& err
         return Expect(false, error, "autoplay: skill must be novice, casual or expert");
     if (request.contains("seed") && !request["seed"].is_number_unsigned())
         return Expect(false, error, "autoplay: seed must be a whole number 0 or above");
+    if (request.contains("for") && !Check_Seconds(request["for"], "autoplay: for", limits, error)) return false;
     return Check_Optional_Bool(c, "optional", "autoplay", error);
 }
 
@@ -433,7 +434,10 @@ bool Runner::Autoplay_Command(const json& c, std::string& error) {
                                   {"seconds", engine::Time() - start}, {"failed_on", autoplay_->Failed_On()},
                                   {"path", path}});
     };
-    const long long limit = static_cast<long long>(std::ceil(timeout * options_.Fps));
+    // "for": S plays at most S seconds and then lets go, ended or not (a look at a level midway).
+    const bool for_a_while = request.contains("for");
+    const double seconds = for_a_while ? request["for"].get<double>() : timeout;
+    const long long limit = static_cast<long long>(std::ceil(seconds * options_.Fps));
     for (long long i = 0; i < limit; ++i) {
         Run_Frames(1);
         if (autoplay_->Reached()) {
@@ -451,6 +455,10 @@ bool Runner::Autoplay_Command(const json& c, std::string& error) {
         }
     }
     autoplay_->Stop(*host_);
+    if (for_a_while) {
+        report("let go");
+        return true;
+    }
     report("timeout");
     error = "autoplay: no end within " + json(timeout).dump() + " s";
     return false;
