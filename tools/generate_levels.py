@@ -7,12 +7,14 @@ Scale: the giant's pelvis stands 0.98 above the ground and a stride carries a fo
 of the other, so a town fits under his shoe: cars a third of a unit long, houses waist-low at most.
 He walks along x = 0, so everything he can crush lies on that line.
 """
+import math
 import os
 import random
 import subprocess
 import sys
 
 import content_kit as kit
+import level_world
 
 OUT = os.path.join(kit.CONTENT, "levels")
 
@@ -314,13 +316,54 @@ def finish_block(name, position, multiply, finish_on_step, length, width=0.9, mo
     posts = [obj(f"Post_{s}", position=[s * (width / 2 - 0.04), 0, 0], components=[
         mesh("Cylinder", [0.05, post_h, 0.05], color, offset=[0, post_h / 2, 0]),
         ]) for s in (-1, 1)]
-    marks = [obj(f"Mark_{i}", position=[0, h, (i - (multiply - 1) / 2) * min(0.05, length / (multiply + 1))],
-                 components=[mesh("Box", [0.3, 0.006, 0.02], "#ffffff", Unlit=True)]) for i in range(multiply)]
+    # Its multiplier painted across it ("x2" ... "x10"), big enough to read from the camera.
+    figure = figure_marks(f"x{multiply}", width * 0.8, length * 0.78, h)
     sprinkle = obj("Sprinkle", position=[0, 0.1, 0], components=[{
         "type": "Particle_System", "Burst": 30, "Lifetime": 1.0, "Speed": 2.0, "Spread": 30, "Gravity": 3,
         "Drag": 0.6, "Palette": [kit.color(c) for c in ("#ffffff", color, "#ffd60a")], "End_Color": [1, 1, 1, 0],
         "Start_Size": 0.07, "End_Size": 0.02, "Shape": "Square", "Spin": 200}])
-    return obj(name, position=position, components=comps, children=posts + marks + [sprinkle])
+    return obj(name, position=position, components=comps, children=posts + [figure, sprinkle])
+
+
+# Seven-segment strokes of the digits (a top, b top right, c bottom right, d bottom, e bottom left, f top left,
+# g middle) on a cell 0.6 wide and 1 high.
+SEGMENTS = {"0": "abcdef", "1": "bc", "2": "abged", "3": "abgcd", "4": "fgbc", "5": "afgcd", "6": "afgedc",
+            "7": "abc", "8": "abcdefg", "9": "abcdfg"}
+SEGMENT_LINES = {"a": ((0, 1), (0.6, 1)), "b": ((0.6, 1), (0.6, 0.5)), "c": ((0.6, 0.5), (0.6, 0)),
+                 "d": ((0, 0), (0.6, 0)), "e": ((0, 0), (0, 0.5)), "f": ((0, 0.5), (0, 1)), "g": ((0, 0.5), (0.6, 0.5))}
+
+
+def figure_marks(text, max_width, max_depth, top):
+    """Flat white strokes of `text` on a block's top, read from behind: the figure's up is +z."""
+    cells = [0.55 if ch == "x" else 0.6 for ch in text]
+    gap = 0.25
+    width = sum(cells) + gap * (len(text) - 1)
+    size = min(max_depth, max_width / width)  # the height of a digit along z
+    stroke = size * 0.16
+    strokes, x = [], -width * size / 2
+    # Each stroke a little above the last, so crossing strokes never share a plane.
+    mark = lambda name, a, b: strokes.append(stroke_mark(name, a, b, stroke, top + 0.0025 * len(strokes)))
+    for i, ch in enumerate(text):
+        cell = cells[i] * size
+        # The view looks along +z with +x to the right, so the text runs towards +x.
+        if ch == "x":
+            h = size * 0.7
+            mark(f"X_{i}_a", (x, -h / 2), (x + cell, h / 2 - size * 0.15))
+            mark(f"X_{i}_b", (x, h / 2 - size * 0.15), (x + cell, -h / 2))
+        else:
+            for seg in SEGMENTS[ch]:
+                (ax, ay), (bx, by) = SEGMENT_LINES[seg]
+                mark(f"D_{i}_{seg}", (x + ax * size, (ay - 0.5) * size), (x + bx * size, (by - 0.5) * size))
+        x += cell + gap * size
+    return obj("Figure", children=strokes)
+
+
+def stroke_mark(name, a, b, stroke, top):
+    (ax, az), (bx, bz) = a, b
+    length = math.hypot(bx - ax, bz - az) + stroke
+    angle = math.degrees(math.atan2(bx - ax, bz - az))
+    return obj(name, position=[(ax + bx) / 2, top, (az + bz) / 2], rotation=[0, round(angle, 2), 0],
+               components=[mesh("Box", [stroke, 0.006, length], "#ffffff", offset=[0, 0.003, 0], Unlit=True)])
 
 
 def finish_sets(start_z, rng, difficulty):
@@ -377,17 +420,15 @@ def camera_rig():
                 {"type": "Camera", "Field_Of_View": 55, "Near": 0.05, "Far": 80}]),
             obj("Follow_Rig", components=[{"type": "Game_Camera_Control", "Follow_Speed": 0.2}], children=[
                 pose("Home_Pose", [0.0, 2.2, 4.6], [14, 180, 0]),        # facing the giant at the start
-                pose("Game_Pose_0", [0.0, 3.0, -3.3], [30, 0, 0]),       # behind and above
-                pose("Game_Pose_1", [0.0, 4.6, -2.0], [55, 0, 0]),       # high, looking down the path
-                pose("Game_Pose_2", [2.3, 2.4, -2.6], [24, -32, 0]),     # from over the right shoulder
+                # Far enough back that the giant stands in the lower half with the road, the scenery and
+                # a strip of sky ahead, and low enough that a raised leg shows against the road.
+                pose("Game_Pose_0", [0.0, 2.7, -4.0], [24, 0, 0]),       # behind and above
+                pose("Game_Pose_1", [0.0, 3.6, -3.4], [36, 0, 0]),       # high, looking down the path
+                pose("Game_Pose_2", [1.9, 2.4, -3.5], [22, -24, 0]),     # from over the right shoulder
             ])])
 
 
 # ---------------------------------------------------------------- levels
-SKIES = [("#4f9de8", "#e4f0f8", "#d5e6ee"), ("#ff9a76", "#ffe5b4", "#f6d6ad"), ("#6a4c93", "#ffb4a2", "#e5989b"),
-         ("#2a9d8f", "#e9f5db", "#cfe1b9"), ("#1d3557", "#a8dadc", "#457b9d")]
-GROUNDS = ["#8fcf7a", "#b5d99c", "#9ad0a0", "#c7e59a", "#a3c4a8"]
-
 SMALL = ["Prop_Car", "Prop_Taxi", "Prop_Tree", "Prop_Hay_Bale", "Prop_Phone_Booth", "Prop_Tent", "Prop_Townsfolk"]
 MEDIUM = ["Prop_Bus", "Prop_House", "Prop_Barn", "Prop_Fountain"]
 BIG = ["Prop_Tower", "Prop_Castle", "Prop_Treasure"]
@@ -445,32 +486,8 @@ def level(number, difficulty):
     end_z = max(s[2] for s in sets)
     check_walkable(number, occupied)
 
-    sky_top, sky_horizon, sky_bottom = SKIES[number % len(SKIES)]
-    ground = GROUNDS[number % len(GROUNDS)]
-    scenery = []
-    for i in range(int(end_z / 1.5) + 4):
-        side = -1 if i % 2 == 0 else 1
-        sz = -2 + i * 0.75 + rng.uniform(-0.2, 0.2)
-        kind = rng.random()
-        x = side * rng.uniform(0.9, 2.6)
-        if kind < 0.5:
-            s = rng.uniform(0.6, 1.1)
-            scenery.append(obj(f"Tree_{i}", position=[x, 0, sz], children=[
-                obj("Trunk", components=[mesh("Cylinder", [0.06 * s, 0.14 * s, 0.06 * s], "#8b5e34",
-                                              offset=[0, 0.07 * s, 0])]),
-                obj("Crown", components=[mesh("Cone", [0.24 * s, 0.32 * s, 0.24 * s],
-                                              rng.choice(["#52b788", "#40916c", "#74c69d"]), shadow=True,
-                                              offset=[0, 0.28 * s, 0])])]))
-        elif kind < 0.8:
-            h = rng.uniform(0.2, 0.5)
-            scenery.append(obj(f"Block_House_{i}", position=[x, 0, sz], components=[
-                mesh("Box", [0.3, h, 0.3], rng.choice(["#fefae0", "#e9edc9", "#ccd5ae", "#faedcd"]), shadow=True,
-                     offset=[0, h / 2, 0])], children=[obj("Roof", components=[
-                         mesh("Cone", [0.36, 0.14, 0.36], rng.choice(["#bc4749", "#6d597a", "#355070"]),
-                              offset=[0, h + 0.07, 0])])]))
-        else:
-            scenery.append(obj(f"Rock_{i}", position=[x, 0, sz], components=[
-                mesh("Sphere", [0.3, 0.16, 0.24], "#adb5bd", offset=[0, 0.06, 0])]))
+    theme = level_world.theme_of(number)
+    scenery = level_world.world(theme, rng, 0, end_z)
 
     # Each layout is its prefab with what this level changes: where the blocks lie, how fast the movers go.
     finish_objects = []
@@ -492,18 +509,7 @@ def level(number, difficulty):
             obj("Crushables", children=objects),
             obj("Finish", children=finish_objects),
         ])
-    path_length = end_z + 4
-    world = [
-        obj("Sun", rotation=[50, -30, 0], components=[{
-            "type": "Directional_Light", "Intensity": 0.75, "Shadow_Strength": 0.4}]),
-        obj("Sky", components=[{"type": "Sky_Material", "Mode": "Gradient", "Top_Color": kit.color(sky_top),
-                                "Horizon_Color": kit.color(sky_horizon), "Bottom_Color": kit.color(sky_bottom),
-                                "Gradient_Power": 0.45, "Fog_Start": 12, "Fog_End": 40}]),
-        obj("Ground", position=[0, -0.25, path_length / 2 - 3], components=[
-            mesh("Box", [40, 0.5, path_length + 30], ground)]),
-        obj("Road", position=[0, -0.01, path_length / 2 - 3], components=[
-            mesh("Box", [0.9, 0.02, path_length + 4], "#e9dcc3")]),
-        obj("Scenery", children=scenery),
+    world = [level_world.light(theme), level_world.sky(theme)] + scenery + [
         root,
     ]
     return {"objects": world}, end_z
@@ -529,6 +535,9 @@ def main():
     for name, p in list(PROPS.items()) + list(HAZARDS.items()):
         write(f"prefabs/{name.lower()}.json", p["json"])
         prefabs[name] = f"levels/prefabs/{name.lower()}.json"
+    for name, piece in level_world.prefabs().items():
+        write(f"prefabs/world/{name.lower()}.json", piece)
+        prefabs[name] = f"levels/prefabs/world/{name.lower()}.json"
     for name, finish_set in FINISH_SETS.items():
         write(f"prefabs/{name.lower()}.json", finish_set)
         prefabs[name] = f"levels/prefabs/{name.lower()}.json"

@@ -11,6 +11,7 @@
 #include "engine/host/app_start.h"
 #include "engine/host/headless_host.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components.h"
 #include "game/camera/camera_control.h"
 #include "game/levels/level_control.h"
 #include "game/player/crush_object.h"
@@ -99,6 +100,53 @@ TEST(Shipped_Levels, Every_Level_Loads_With_Its_Giant_Crushables_And_Three_Finis
         ASSERT_NE(shipped.level->Last_Crush_Object(), nullptr) << name;
         EXPECT_NE(shipped.level->Player_Control->Character_Control, nullptr) << name;
         EXPECT_GE(shipped.level->Get_Finish_Blocks().size(), 3u) << name;
+    }
+}
+
+// Two flat tops at one height over the same ground fight for the same pixels (the road flickered on the
+// ground so): every box's top lies at its own height wherever boxes overlap.
+TEST(Shipped_Levels, No_Two_Boxes_Share_A_Top_Where_They_Overlap) {
+    struct Top {
+        std::string name;
+        float y;
+        engine::Vec2 min, max;  // over x and z
+    };
+    auto names = Level_Names();
+    for (const char* bonus : {"Bonus_Level_01", "Bonus_Level_02", "Bonus_Level_03"}) names.push_back(bonus);
+    for (const auto& name : names) {
+        Shipped_Level shipped(name, 0, 60);
+        ASSERT_TRUE(shipped.error.empty()) << shipped.error;
+        std::vector<Top> tops;
+        for (auto* scene : shipped.engine.Scenes())
+            for (auto* root : scene->Root_Objects())
+                for (auto* r : root->Get_Components_In_Children<engine::Mesh_Renderer>()) {
+                    if (r->Shape != engine::Mesh_Shape::Box && r->Shape != engine::Mesh_Shape::Rounded_Box) continue;
+                    const engine::Mat4 m = r->Mesh_Matrix();
+                    const engine::Vec3 up = glm::normalize(engine::Vec3(m[1]));
+                    if (std::abs(up.y) < 0.9999f) continue;  // tilted: its top is no horizontal plane
+                    const auto& mesh = r->Current_Mesh();
+                    Top t{r->Owner().Path(), -1e9f, engine::Vec2(1e9f), engine::Vec2(-1e9f)};
+                    for (int corner = 0; corner < 8; ++corner) {
+                        const engine::Vec3 local((corner & 1) ? mesh.Bounds_Max.x : mesh.Bounds_Min.x,
+                                                 (corner & 2) ? mesh.Bounds_Max.y : mesh.Bounds_Min.y,
+                                                 (corner & 4) ? mesh.Bounds_Max.z : mesh.Bounds_Min.z);
+                        const engine::Vec3 w = engine::Vec3(m * engine::Vec4(local, 1));
+                        t.y = std::max(t.y, w.y);
+                        t.min = glm::min(t.min, engine::Vec2(w.x, w.z));
+                        t.max = glm::max(t.max, engine::Vec2(w.x, w.z));
+                    }
+                    tops.push_back(t);
+                }
+        EXPECT_GT(tops.size(), 10u) << name;
+        int clashes = 0;
+        for (size_t i = 0; i < tops.size(); ++i)
+            for (size_t j = i + 1; j < tops.size(); ++j) {
+                const Top &a = tops[i], &b = tops[j];
+                if (std::abs(a.y - b.y) > 0.002f) continue;
+                const engine::Vec2 overlap = glm::min(a.max, b.max) - glm::max(a.min, b.min);
+                if (overlap.x <= 0.001f || overlap.y <= 0.001f) continue;
+                if (++clashes <= 3) ADD_FAILURE() << name << ": " << a.name << " and " << b.name << " both top out at " << a.y;
+            }
     }
 }
 
