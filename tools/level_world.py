@@ -258,15 +258,6 @@ def prefabs():
     return out
 
 
-def place(prefab, name, position, rotation=None, scale=None):
-    o = kit.instance(prefab, name, position=kit.vec(position, 3))
-    if rotation is not None:
-        o["rotation"] = [round(a, 1) for a in rotation]
-    if scale is not None:
-        o["scale"] = kit.vec(scale, 3)
-    return o
-
-
 # ---------------------------------------------------------------- the world of one level
 def light(theme):
     colour, intensity, sky, ground = THEMES[theme]["light"]
@@ -307,56 +298,27 @@ def world(theme, rng, start_z, end_z):
     for s, side in ((-1, "L"), (1, "R")):
         objects.append(obj(f"Kerb_{side}", position=[s * (ROAD_WIDTH / 2 + 0.032), GROUND_TOP + kerb_h / 2, road_middle],
                            components=[mesh("Box", [0.06, kerb_h, road_length], t["kerb"])]))
-    # Dashes down the middle, a stride apart, so the walk's speed reads.
-    dashes, z = [], first + 0.2
-    while z < end_z - 0.2:
-        dashes.append(place(f"Dash_{theme}", f"Dash_{len(dashes)}", [0, 0, z]))
-        z += 0.6
-    objects.append(obj("Markings", children=dashes))
-
-    # Mounds of another green (or sand, or snow) make the ground less of a sheet.
-    patches = []
-    for i in range(int(length / 1.2)):
-        s = -1 if i % 2 else 1
-        x = s * rng.uniform(0.9, 7)
-        if sea and x > shore - 0.3:
-            x = -x
-        patches.append(place(f"Patch_{theme}_{rng.randrange(len(t['patches']))}", f"Patch_{i}",
-                             [x, GROUND_TOP, first + rng.uniform(0, length)],
-                             scale=[rng.uniform(0.8, 2.2), 1, rng.uniform(0.8, 2.6)]))
-    objects.append(obj("Ground_Patches", children=patches))
-
-    # Scenery along both sides, all the way: small things by the kerb, big ones behind them.
-    scenery, taken = [], []  # taken: (x, z, reach) of every piece placed
-    for row, (kind, x0, x1, step) in enumerate((("near", 0.75, 1.05, 0.55), ("far", 1.35, 2.6, 0.75),
-                                                ("far", 2.8, 4.2, 1.0))):
-        for s in (-1, 1):
-            if sea and s == 1 and row == 2:
-                continue
-            z = first + rng.uniform(0, step)
-            while z < last:
-                piece_kind = rng.choice(t[kind])
-                # Buildings face the road; small things stand any way.
-                turn = (90 if s < 0 else -90) if kind == "far" else rng.uniform(0, 360)
-                variant = rng.randrange(VARIANTS)
-                x = s * rng.uniform(x0, x1)
-                reach = REACH.get(piece_kind, SMALL_REACH)
-                if all((x - tx) ** 2 + (z - tz) ** 2 >= (reach + tr) ** 2 for tx, tz, tr in taken):
-                    taken.append((x, z, reach))
-                    scenery.append(place(prefab_name(piece_kind, variant), f"Piece_{len(scenery)}", [x, GROUND_TOP, z],
-                                         rotation=[0, turn, 0]))
-                z += step * rng.uniform(0.8, 1.3)
-    objects.append(obj("Scenery", children=scenery))
-
-    # Hills far off on both sides, into the fog.
-    hills = []
-    for i in range(int(length / 3) + 2):
-        s = -1 if i % 2 else 1
-        if sea and s == 1:
-            continue
-        w = rng.uniform(3, 7)
-        hills.append(place(f"Hill_{theme}", f"Hill_{i}",
-                           [s * rng.uniform(7, 12), GROUND_TOP, first + i * 3 + rng.uniform(-1, 1)],
-                           scale=[w, rng.uniform(1.0, 2.6), w * rng.uniform(0.7, 1.2)]))
-    objects.append(obj("Hills", children=hills))
+    # Everything else is laid out by the level as it loads (Scenery_Rows), from these rows.
+    variants = lambda kinds: [prefab_name(k, v) for k in kinds for v in range(VARIANTS)]
+    patches = [f"Patch_{theme}_{i}" for i in range(len(t["patches"]))]
+    rows = [
+        # Dashes down the middle, a stride apart, so the walk's speed reads.
+        {"Pieces": [f"Dash_{theme}"], "Near": 0, "Far": 0, "Step": 0.6, "Step_Jitter": 0, "Right": False},
+        # Mounds of another green (or sand, or snow) make the ground less of a sheet.
+        {"Pieces": patches, "Near": 0.9, "Far": 7, "Step": 2.4, "Right": not sea, "Scale_Min": [0.8, 1, 0.8],
+         "Scale_Max": [2.2, 1, 2.6]},
+        # Small things by the kerb, big ones behind them, on both sides all the way.
+        {"Pieces": variants(t["near"]), "Near": 0.75, "Far": 1.05, "Step": 0.55, "Turn": 360, "Reach": 0.26},
+        {"Pieces": variants(t["far"]), "Near": 1.35, "Far": 2.6, "Step": 0.75, "Face_Road": True, "Reach": 0.55},
+        {"Pieces": variants(t["far"]), "Near": 2.8, "Far": 4.2, "Step": 1.0, "Face_Road": True, "Reach": 0.55,
+         "Right": not sea},
+        # Hills far off, into the fog.
+        {"Pieces": [f"Hill_{theme}"], "Near": 7, "Far": 12, "Step": 6, "Right": not sea, "Scale_Min": [3, 1, 2.5],
+         "Scale_Max": [7, 2.6, 8]},
+    ]
+    if sea:  # the right side's mounds stop short of the water
+        rows.insert(2, dict(rows[1], Left=False, Right=True, Far=shore - 0.4))
+    objects.append(obj("Scenery", components=[{"type": "Scenery_Rows", "Rows": rows, "Start_Z": round(first, 2),
+                                                "End_Z": round(last, 2), "Ground_Y": GROUND_TOP,
+                                                "Seed": rng.randrange(1, 1 << 30)}]))
     return objects
