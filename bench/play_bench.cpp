@@ -96,6 +96,26 @@ void BM_Play_Frame_Of_The_Heaviest_Level(benchmark::State& state) {
 }
 BENCHMARK(BM_Play_Frame_Of_The_Heaviest_Level)->Unit(benchmark::kMicrosecond);
 
+// Goal: under 0.5 ms. What the renderer is handed for one frame of the heaviest level at a phone's size
+// (its scenery, crushables, giant and screens), from the game camera, on the counting backend.
+void BM_Render_Frame_Of_The_Heaviest_Level(benchmark::State& state) {
+    Played_Level played("Level_20");
+    if (!played.level) {
+        state.SkipWithError("Level_20 did not load");
+        return;
+    }
+    for (int i = 0; i < 30; ++i) played.Frame();  // the camera settles behind the giant
+    const engine::Render_Frame* frame = nullptr;
+    for (auto _ : state) {
+        frame = &engine::Build_Frame(1170, 2532);
+        benchmark::DoNotOptimize(frame);
+    }
+    int meshes = 0;
+    for (int i = 0; i < frame->Pass_Count; ++i) meshes += static_cast<int>(frame->Passes[i].Meshes.size());
+    state.counters["meshes"] = meshes;
+}
+BENCHMARK(BM_Render_Frame_Of_The_Heaviest_Level)->Unit(benchmark::kMicrosecond);
+
 // Goal: under 5 ms. The scene of the heaviest level loaded, linked and initialised as the game does it
 // (the engine and the game-side stand-ins around it are built outside the timing).
 void BM_Load_And_Link_The_Heaviest_Level(benchmark::State& state) {

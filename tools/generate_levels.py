@@ -111,6 +111,12 @@ def head():
                    obj("Eye_L", position=[-0.06, 0.13, 0.14], components=[mesh("Sphere", [0.05, 0.06, 0.03], "#222222")]),
                    obj("Eye_R", position=[0.06, 0.13, 0.14], components=[mesh("Sphere", [0.05, 0.06, 0.03], "#222222")]),
                    obj("Brow", position=[0, 0.19, 0.14], components=[mesh("Box", [0.16, 0.025, 0.02], HAIR)]),
+                   # A friendly face for the home camera: nose, rosy cheeks and a smile.
+                   obj("Nose", position=[0, 0.09, 0.15], components=[mesh("Sphere", [0.045, 0.04, 0.04], "#e8a882")]),
+                   obj("Cheek_L", position=[-0.095, 0.07, 0.12], components=[mesh("Sphere", [0.05, 0.035, 0.02], "#f49c9c")]),
+                   obj("Cheek_R", position=[0.095, 0.07, 0.12], components=[mesh("Sphere", [0.05, 0.035, 0.02], "#f49c9c")]),
+                   obj("Smile", position=[0, 0.035, 0.138], rotation=[0, 0, 90],
+                       components=[mesh("Capsule", [0.022, 0.08, 0.022], "#8c2f39")]),
                    obj("Hair", position=[0, 0.23, -0.02], components=[mesh("Sphere", [0.32, 0.16, 0.32], HAIR)]),
                    obj("Crown", active=False, components=[{"type": "Wear_Item", "Wear_Placements": ["Hair"]}], children=[
                        obj("Band", position=[0, 0.3, 0], components=[mesh("Cylinder", [0.26, 0.08, 0.26], "#ffc83d",
