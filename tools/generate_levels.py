@@ -187,7 +187,16 @@ def prop(name, coins, sound, size, parts, colors, wear="", extra_children=()):
     return obj(name, components=[
         {"type": "Crush_Object", "Coins": coins, "Sound_FX": sound, "Wear_Item": wear},
         box_collider([w, h, d], (0, h / 2, 0))],
-        children=parts + [burst(colors, y=h * 0.6)] + list(extra_children))
+        children=parts + [burst(colors, y=h * 0.6), dust(w, d)] + list(extra_children))
+
+
+def dust(width, depth):
+    """A puff of dust at the foot of a crush, wider than the prop, that hangs a moment."""
+    return obj("Dust", position=[0, 0.03, 0], components=[{
+        "type": "Particle_System", "Burst": 14, "Lifetime": 0.8, "Lifetime_Random": 0.3, "Speed": 0.9,
+        "Speed_Random": 0.5, "Spread": 88, "Direction": [0, 1, 0], "Gravity": 0.4, "Drag": 3.0,
+        "Emit_Radius": round(max(width, depth) * 0.5, 3), "Start_Color": kit.color("#efe6d2", 0.85),
+        "End_Color": kit.color("#efe6d2", 0), "Start_Size": 0.12, "End_Size": 0.34}])
 
 
 def part(name, shape, size, color, y, x=0.0, z=0.0, **fields):
