@@ -1,8 +1,8 @@
 #include "engine/core/content.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace engine {
 
@@ -14,11 +14,15 @@ std::optional<std::string> Directory_Content::Read(const std::string& relative_p
     // Content paths come from the manifest, never from players; still, stay inside the folder.
     if (relative_path.empty() || relative_path[0] == '/' || relative_path.find("..") != std::string::npos)
         return std::nullopt;
-    std::ifstream in(root_ + "/" + relative_path, std::ios::binary);
+    // Plain C files: streams would bring iostreams and locales into the web build for this one read.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen((root_ + "/" + relative_path).c_str(), "rb"),
+                                                       &std::fclose);
     if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    char buffer[1 << 14];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) text.append(buffer, n);
+    if (std::ferror(in.get())) return std::nullopt;
+    return text;
 }
 
 std::optional<std::string> Memory_Content::Read(const std::string& relative_path) const {

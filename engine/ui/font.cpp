@@ -95,6 +95,12 @@ bool Begin_Bake(Font_State& f) {
         ranges[1].num_chars = Second_Count;
         ranges[1].chardata_for_range = bake.latin;
         const int n = stbtt_PackFontRangesGatherRects(&f.pack, &f.info, ranges, 2, &f.rects[at]);
+        // A glyph box turned inside out or larger than the atlas (a damaged outline's header) would
+        // break the packer: that glyph is not drawn.
+        for (int i = at; i < at + n; ++i) {
+            const stbrp_rect& r = f.rects[i];
+            if (r.w < 0 || r.h < 0 || r.w > Atlas_Width || r.h > Atlas_Height) f.rects[i].w = f.rects[i].h = 0;
+        }
         stbtt_PackFontRangesPackRects(&f.pack, &f.rects[at], n);
         at += n;
     }

@@ -45,10 +45,11 @@ std::string Check_Glyph(const Reader& r, const Table& glyf, const std::vector<ui
     if (contours >= 0) {
         uint64_t at = start + 10;
         if (at + 2ull * contours + 2 > end) return where + ": contour ends run past the glyph";
-        int previous = -1;
+        int previous = -1, before_last = -1;
         for (int c = 0; c < contours; ++c) {
             const int last = static_cast<int>(r.U16(at + 2ull * c));
             if (last <= previous) return where + ": contour ends out of order";
+            before_last = previous;
             previous = last;
         }
         const int points = previous + 1;
@@ -67,6 +68,10 @@ std::string Check_Glyph(const Reader& r, const Table& glyf, const std::vector<ui
             }
             for (int i = 0; i < repeat && static_cast<int>(flags.size()) < points; ++i) flags.push_back(flag);
         }
+        // The rasteriser looks one point ahead of a contour that starts off the curve: past the last
+        // point when the last contour is that one point.
+        if (contours > 0 && previous == before_last + 1 && !(flags[previous] & 1))
+            return where + ": its last contour is one point off the curve";
         uint64_t coordinates = 0;
         for (uint8_t flag : flags) {
             coordinates += (flag & 2) ? 1 : (flag & 16) ? 0 : 2;

@@ -165,3 +165,33 @@ TEST(Font, The_Fuzz_Seeds_Are_Sound_Fonts) {
         EXPECT_TRUE(engine::Glyph_Quad('C', 40, 1, min, max, uv, texture)) << seed;
     }
 }
+
+// Outline boxes turned inside out (sound tables, absurd headers) are left out, not packed.
+TEST(Font, Glyphs_With_Boxes_Inside_Out_Are_Not_Drawn) {
+    std::string font = Shipped_Font();
+    ASSERT_FALSE(font.empty());
+    for (uint32_t g = 1; g < U16(font, Table(font, "maxp") + 4); ++g)
+        if (Glyph(font, g) != Glyph(font, g + 1)) {
+            Put16(font, Glyph(font, g) + 2, 0x7fff);  // xMin 32767
+            Put16(font, Glyph(font, g) + 6, 0x8000);  // xMax -32768
+        }
+    Font_Fixture f;
+    ASSERT_TRUE(engine::Use_Font_Data(font, "wide"));
+    engine::Vec2 min, max;
+    engine::Vec4 uv;
+    const engine::Alpha_Texture* texture = nullptr;
+    EXPECT_FALSE(engine::Glyph_Quad('A', 120, 1, min, max, uv, texture));
+}
+
+// Inputs the fuzzer found that once read outside the font, kept in its corpus.
+TEST(Font, Fuzzer_Finds_Are_Refused_Or_Drawn_Safely) {
+    const std::string corpus = engine::Default_Content_Dir() + "/../tests/fuzz/corpus/fuzz_font_loader";
+    const auto last_contour = engine::Directory_Content(corpus).Read("last_contour_one_point_off_the_curve.ttf");
+    ASSERT_TRUE(last_contour);
+    EXPECT_NE(engine::Check_Font_Tables(*last_contour).find("its last contour is one point off the curve"),
+              std::string::npos);
+    const auto inside_out = engine::Directory_Content(corpus).Read("glyph_box_inside_out.ttf");
+    ASSERT_TRUE(inside_out);
+    Font_Fixture f;
+    if (engine::Use_Font_Data(*inside_out, "inside out")) Use_Everything();
+}
