@@ -61,6 +61,19 @@ def skip_button(pos, delayed):
     return b
 
 
+def balance():
+    """The player's coins, top left, so a price reads against what there is to pay it with."""
+    return {"name": "Balance",
+            "components": [rect((0, 1), pos=(40 + 160, -110), size=(320, 110)),
+                           {"type": "Image", "Sprite": "Pill", "Color": [0, 0, 0, 0.4], "Raycast_Target": False},
+                           {"type": "Coin_Balance", "Coins_Text": "Balance/Coins"}],
+            "children": [{"name": "Coin", "components": [rect(pos=(-100, 0), size=(80, 80)),
+                                                        {"type": "Image", "Sprite": "Coin", "Raycast_Target": False}]},
+                         {"name": "Coins", "components": [rect(pos=(40, 0), size=(190, 80)),
+                                                         {"type": "Text", "Text": "0", "Font_Size": 56, "Color": WHITE,
+                                                          "Alignment": "Middle_Left"}]}]}
+
+
 def group(name, children):
     return {"name": name, "active": False, "components": [fill()], "children": children}
 
@@ -91,8 +104,12 @@ screen = {
              {"name": "Item_Image", "components": [rect(size=(520, 520)),
                                                   {"type": "Image", "Sprite": "Gift", "Raycast_Target": False}]},
          ]},
+        balance(),
         label("Info_Text", "Free", 96, WHITE, (0, -200), (700, 130)),
-        group("RV_Claim_Buttons", [button("Watch_Ad_Button", "Watch_Ad_Clicked", "GET IT", GREEN, (0, -460), icon="Video"),
+        # "Free" alone over a video button would promise what the button does not do.
+        group("RV_Claim_Buttons", [label("Note", "with a video", 56, GOLD, (0, -305), (800, 80)),
+                                   button("Watch_Ad_Button", "Watch_Ad_Clicked", "WATCH VIDEO", GREEN, (0, -460),
+                                          icon="Video"),
                                    skip_button((0, -660), delayed=True)]),
         group("Free_Claim_Buttons", [button("Claim_Button", "Claim_Clicked", "CLAIM", BLUE, (0, -460), icon="Check")]),
         group("Buy_Now_Buttons", [button("Buy_Now_Button", "Buy_Now_Clicked", "BUY NOW", PINK, (0, -460), icon="Coin"),

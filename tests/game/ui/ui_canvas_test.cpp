@@ -18,6 +18,7 @@
 #include "game/levels/game_control.h"
 #include "game/levels/level_control.h"
 #include "game/ui/action_words.h"
+#include "game/ui/coin_balance.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
@@ -55,7 +56,7 @@ struct Canvas_Fixture : UI_Fixture {
         engine.Set_Content(std::make_shared<Layered_Content>(content));
         content->Put("manifest.json",
                      R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI"],
-                         "scenes": {"Game": "game.json"}, "include": ["ui/manifest.json", "shop/manifest.json"]})");
+                         "scenes": {"Game": "game.json"}, "include": ["ui/manifest.json", "shop/manifest.json", "unlocks/manifest.json"]})");
         std::string error;
         EXPECT_TRUE(engine.Load_Manifest(&error)) << error;
         canvas = engine.Instantiate("UI_Canvas", nullptr, &error);
@@ -423,6 +424,34 @@ TEST(UI_Canvas, A_Crush_Shows_Its_Coins_Rising_And_Flying_And_Big_Ones_Kick_The_
     for (int i = 0; auto* o = f.At("Game_Screen/Crush_Feedback/Figure_" + std::to_string(i)); ++i)
         EXPECT_FALSE(o->Active_Self()) << "gone after its rise";
     Zorv::Camera_Control = nullptr;
+}
+
+// The unlock screen's label says what its button does: a video item reads "Free" and "with a video"
+// over a button that says it plays one; the player's coins show beside the price of a priced item.
+TEST(UI_Canvas, The_Unlock_Screen_Says_What_Its_Button_Does_And_Shows_The_Balance) {
+    Canvas_Fixture f;
+    std::string error;
+    ASSERT_TRUE(f.engine.Load_Manifest(&error)) << error;
+    engine::Object* screen = f.engine.Instantiate("Achievement_Show_Screen", f.canvas, &error);
+    ASSERT_NE(screen, nullptr) << error;
+    Zorv::Game_Control->Coins = 340;
+    screen->Set_Active(true);
+    for (const char* group : {"RV_Claim_Buttons", "Free_Claim_Buttons", "Buy_Now_Buttons"}) screen->Find(group)->Set_Active(false);
+    screen->Find("RV_Claim_Buttons")->Set_Active(true);
+    f.Run_Frames(2);
+    auto text_of = [&](const std::string& path) {
+        engine::Object* o = screen->Find(path);
+        auto* t = o ? o->Get_Component<engine::Text>() : nullptr;
+        return t ? t->Get_Text() : std::string("(none)");
+    };
+    EXPECT_EQ(text_of("RV_Claim_Buttons/Note"), "with a video");
+    EXPECT_EQ(text_of("RV_Claim_Buttons/Watch_Ad_Button/Label"), "WATCH VIDEO");
+    ASSERT_NE(screen->Find("Balance"), nullptr);
+    ASSERT_NE(screen->Find("Balance")->Get_Component<Coin_Balance>(), nullptr);
+    EXPECT_EQ(text_of("Balance/Coins"), "340");
+    Zorv::Game_Control->Coins = 90;  // a purchase
+    f.Run_Frames(1);
+    EXPECT_EQ(text_of("Balance/Coins"), "90");
 }
 
 TEST(UI_Canvas, The_Gauge_Swings_Across_All_Three_Bands) {
