@@ -10,7 +10,7 @@ FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save
 # walk through every level with every finish set (it checks levels, and runs for many minutes under the sanitizers).
 SANITIZER_EXCLUDE := web_|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set
 
-.PHONY: setup build asan web play desktop sim test bench web-size screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
+.PHONY: setup build asan web play desktop sim test bench web-size screenshots shop-screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
 
 setup:
 	@bash tools/setup.sh
@@ -49,6 +49,10 @@ test: build web
 
 screenshots: build web
 	bash tools/screenshots.sh build/screenshots
+
+# The README's phone screenshots of the shops and the unlock screen (docs/).
+shop-screenshots: web
+	node tests/web/shop_screenshots.mjs build/web/site docs
 
 crash-test: build
 	python3 tools/crash_test.py build/native/apps/zorv-sim/zorv-sim --runs 500

@@ -18,7 +18,7 @@ UNLOCK_COSTS = [(1000, 500), (2000, 1000), (4000, 2000)]
 # Poses of the character view per slot (the giant stands at the origin, about 2.1 tall, facing +z):
 # position, Euler angles, field of view. Hair frames the head, tops the body, bottoms and shoes the legs
 # and feet, tattoos the body, effects the whole giant.
-POSES = [((0, 1.95, 2.0), (4, 180, 0), 28), ((0, 1.45, 3.0), (3, 180, 0), 36), ((0, 0.75, 2.8), (3, 180, 0), 34),
+POSES = [((0, 1.9, 2.3), (4, 180, 0), 34), ((0, 1.45, 3.0), (3, 180, 0), 36), ((0, 0.75, 2.8), (3, 180, 0), 34),
          ((0, 0.45, 2.0), (10, 180, 0), 30), ((0, 1.35, 3.2), (3, 180, 0), 38), ((0, 1.1, 4.2), (4, 180, 0), 36)]
 # Both screens: a header with the balance, the title and the close button; the character view in the
 # space the header and the panel leave (it takes the screen's height, whatever the phone); the panel at

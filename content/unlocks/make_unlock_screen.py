@@ -109,7 +109,7 @@ screen = {
         # "Free" alone over a video button would promise what the button does not do.
         group("RV_Claim_Buttons", [label("Note", "with a video", 56, GOLD, (0, -305), (800, 80)),
                                    button("Watch_Ad_Button", "Watch_Ad_Clicked", "WATCH VIDEO", GREEN, (0, -460),
-                                          icon="Video"),
+                                          icon="Video", font=54),
                                    skip_button((0, -660), delayed=True)]),
         group("Free_Claim_Buttons", [button("Claim_Button", "Claim_Clicked", "CLAIM", BLUE, (0, -460), icon="Check")]),
         group("Buy_Now_Buttons", [button("Buy_Now_Button", "Buy_Now_Clicked", "BUY NOW", PINK, (0, -460), icon="Coin"),
