@@ -84,7 +84,8 @@ std::string Check_Glyph(const Reader& r, const Table& glyf, const std::vector<ui
         for (;;) {
             if (at + 4 > end) return where + ": a component runs past the glyph";
             const uint32_t flags = r.U16(at), part = r.U16(at + 2);
-            at += 4 + ((flags & 1) ? 4 : 2);
+            // As stb_truetype reads it: offsets only with ARGS_ARE_XY_VALUES (anchor points are not read).
+            at += 4 + ((flags & 2) ? ((flags & 1) ? 4 : 2) : 0);
             at += (flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
             if (at > end) return where + ": a component runs past the glyph";
             if (auto e = Check_Glyph(r, glyf, loca, part, depth + 1, state); !e.empty()) return e;

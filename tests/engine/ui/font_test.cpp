@@ -190,6 +190,9 @@ TEST(Font, Fuzzer_Finds_Are_Refused_Or_Drawn_Safely) {
     ASSERT_TRUE(last_contour);
     EXPECT_NE(engine::Check_Font_Tables(*last_contour).find("its last contour is one point off the curve"),
               std::string::npos);
+    const auto cycle = engine::Directory_Content(corpus).Read("composite_without_offsets_contains_itself.ttf");
+    ASSERT_TRUE(cycle);
+    EXPECT_NE(engine::Check_Font_Tables(*cycle).find("contains itself"), std::string::npos);
     const auto inside_out = engine::Directory_Content(corpus).Read("glyph_box_inside_out.ttf");
     ASSERT_TRUE(inside_out);
     Font_Fixture f;
