@@ -450,9 +450,13 @@ BIG = ["Prop_Tower", "Prop_Castle", "Prop_Treasure"]
 WEAR = ["Prop_Crown_Shop", "Prop_Viking_Ship", "Prop_Cape_Rack", "Prop_Gold_Boot_Store"]
 
 
+# Levels drawn again from another seed: their first draw played far harder than the levels beside them.
+REDRAWN = {10: 3010, 11: 4011, 18: 3018}
+
+
 def level(number, difficulty):
     """difficulty 0..1: longer walks, more and longer hazards, tighter gaps between them."""
-    rng = random.Random(1000 + number)
+    rng = random.Random(REDRAWN.get(number, 1000 + number))
     length = 7 + 16 * difficulty + rng.uniform(-0.5, 0.5)
     hazard_chance = 0.15 + 0.45 * difficulty
     objects, occupied = [], []  # occupied: (z0, z1, kind)
@@ -469,15 +473,17 @@ def level(number, difficulty):
                         "rotation": [0, rng.choice([0, 0, 180]) if kind == "prop" else 0, 0]})
         occupied.append((z_center - size[2] / 2, z_center + size[2] / 2, kind))
 
+    # Hazards in step with the level's place in the list, so no level is far harder than the next.
+    max_hazards = round(2 + 13 * difficulty)
     while z < length:
-        if rng.random() < hazard_chance and z > 3:
+        if rng.random() < hazard_chance and z > 3 and sum(k == "hazard" for _, _, k in occupied) < max_hazards:
             # A hazard, or at higher difficulty a pair with a narrow safe spot between them.
             name = rng.choice(hazard_names)
             size = HAZARDS[name]["size"]
             place(name, z + size[2] / 2, size, "hazard")
             z += size[2]
-            if difficulty > 0.5 and rng.random() < difficulty - 0.3:
-                gap = FOOT_LENGTH + 2 * SAFE_MARGIN + rng.uniform(0.04, 0.2 - 0.12 * difficulty)
+            if rng.random() < 0.8 * (difficulty - 0.3):  # from a third of the way on, ever more often
+                gap = FOOT_LENGTH + 2 * SAFE_MARGIN + rng.uniform(0.16, 0.32 - 0.12 * difficulty)
                 second = rng.choice(hazard_names)
                 size2 = HAZARDS[second]["size"]
                 place(second, z + gap + size2[2] / 2, size2, "hazard")
@@ -496,6 +502,7 @@ def level(number, difficulty):
         size = PROPS[name]["size"]
         place(name, z + size[2] / 2, size, "prop")
         z += size[2] + rng.uniform(0.05, 0.35)
+    even_payout(objects, difficulty)
     finish_start = z + 0.4
     sets = finish_sets(finish_start, rng, difficulty)
     end_z = max(s[2] for s in sets)
@@ -528,6 +535,27 @@ def level(number, difficulty):
         root,
     ]
     return {"objects": world}, end_z
+
+
+# What the props of a level pay together, from the first level to the last (before the finish multiplies it):
+# even along the list, whatever mix of props a level drew, and in step with the shop's prices (make lab
+# shows the payouts and what a player owns after 5, 10 and 20 levels).
+LEVEL_COINS_FIRST, LEVEL_COINS_LAST = 34, 46
+
+
+def even_payout(objects, difficulty):
+    """Scales the coins of this level's props to the level's share: each prop keeps its rank (a castle
+    pays more than a car) and at least one coin."""
+    props = [o for o in objects if o["prefab"] in PROPS]
+    total = sum(PROPS[o["prefab"]]["coins"] for o in props)
+    target = LEVEL_COINS_FIRST + (LEVEL_COINS_LAST - LEVEL_COINS_FIRST) * difficulty
+    floor = len(props)  # a coin a prop
+    scale = max(0.0, target - floor) / max(1, total - floor)
+    for o in props:
+        coins = PROPS[o["prefab"]]["coins"]
+        scaled = 1 + round((coins - 1) * scale)
+        if scaled != coins:
+            o["components"] = [{"type": "Crush_Object", "Coins": scaled}]
 
 
 def check_walkable(number, occupied):

@@ -69,6 +69,14 @@ def play(sim, content, job):
     return result
 
 
+def jobs_for(content, lists, finishes, skills, plays):
+    """Every level of the lists with every finish set at each skill, `plays` seeds each (the same seeds on
+    every run, a seed of its own for each play, level and finish set)."""
+    return [{"list": li, "index": i, "level": name, "finish": f, "skill": s, "seed": 10000 * p + 100 * f + i + 1}
+            for li in lists for i, name in enumerate(content.level_lists[li])
+            for f in finishes for s in skills for p in range(plays)]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--sim", default="build/native/apps/zorv-sim/zorv-sim")
@@ -84,9 +92,7 @@ def main():
     content = figures.Content(Path(args.content) if args.content else figures.CONTENT)
     lists = [int(x) for x in args.lists.split(",")] if args.lists else list(range(len(content.level_lists)))
     finishes = [int(x) for x in args.finishes.split(",")] if args.finishes else list(range(content.finish_sets))
-    jobs = [{"list": li, "index": i, "level": name, "finish": f, "skill": s, "seed": 10000 * p + 100 * f + i + 1}
-            for li in lists for i, name in enumerate(content.level_lists[li])
-            for f in finishes for s in SKILLS for p in range(args.plays)]
+    jobs = jobs_for(content, lists, finishes, SKILLS, args.plays)
     results = []
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         futures = [pool.submit(play, args.sim, args.content, j) for j in jobs]

@@ -78,6 +78,9 @@ class Content:
             pos = node.get("position", [0, 0, 0])
             if node.get("prefab", "").startswith(("Prop_", "Hazard_")):
                 kind, coins = self._coins_of(node["prefab"])
+                for c in node.get("components", []):  # what this level pays for it
+                    if c.get("type") == "Crush_Object" and "Coins" in c:
+                        coins = c["Coins"]
                 level["props"].append({"name": node.get("name", node["prefab"]), "kind": kind, "coins": coins,
                                        "x": pos[0], "z": pos[2]})
             if parent == "Finish" and node.get("prefab", "").startswith("Finish_"):

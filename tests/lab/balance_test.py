@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""The shipped levels' balance, as the lab measures it with the casual player on the default list (the
+list and the shop list in force before the remote values say otherwise), the seeds the lab uses:
+  - difficulty rises smoothly: no level fails casual players far more often than the next;
+  - every level pays within a factor of two of the list's typical (median) level;
+  - after 20 levels a casual player owns about a third of the default catalogue.
+A test of the content: the plays are seeded, so a change to these figures is a change to the levels.
+
+    python3 tests/lab/balance_test.py ZORV_SIM [CONTENT]
+"""
+import statistics
+import sys
+import unittest
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "lab"))
+import lab  # noqa: E402
+import lab_figures as figures  # noqa: E402
+
+SIM = sys.argv.pop(1) if len(sys.argv) > 1 else ""
+CONTENT = sys.argv.pop(1) if len(sys.argv) > 1 else str(figures.CONTENT)
+DEFAULT_LIST = 1
+PLAYS = 4  # per level and finish set, as make lab plays by default
+
+
+@unittest.skipUnless(SIM, "needs the path of zorv-sim")
+class Shipped_Balance(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        content = figures.Content(CONTENT)
+        jobs = lab.jobs_for(content, [DEFAULT_LIST], list(range(content.finish_sets)), ["casual"], PLAYS)
+        with ThreadPoolExecutor(4) as pool:
+            results = list(pool.map(lambda j: lab.play(SIM, CONTENT, j), jobs))
+        report = figures.build(content, results, [DEFAULT_LIST], list(range(content.finish_sets)))
+        cls.rows = report["lists"][str(DEFAULT_LIST)]["levels"]
+        cls.economy = report["lists"][str(DEFAULT_LIST)]["economy"]["casual"]
+
+    def test_no_level_is_far_harder_than_the_next(self):
+        fails = [r["skills"]["casual"]["fail_rate"] for r in self.rows]
+        for i in range(len(fails) - 1):
+            self.assertLessEqual(fails[i] - fails[i + 1], 0.34, "%s fails %.2f, %s %.2f: %s" % (
+                self.rows[i]["level"], fails[i], self.rows[i + 1]["level"], fails[i + 1], fails))
+        self.assertLess(max(fails), 0.9, fails)  # every level is won by casual players now and then
+
+    def test_payouts_are_even_along_the_list(self):
+        pays = [r["skills"]["casual"]["coins_per_completion"] for r in self.rows]
+        typical = statistics.median(pays)
+        for r, pay in zip(self.rows, pays):
+            self.assertTrue(typical / 2 <= pay <= typical * 2, "%s pays %.0f, the typical level %.0f: %s" % (
+                r["level"], pay, typical, pays))
+
+    def test_a_casual_player_owns_about_a_third_of_the_catalogue_after_20_levels(self):
+        owned = self.economy["owned_after"]["20"] / self.economy["items"]
+        self.assertTrue(0.25 <= owned <= 0.42, "owns %d of %d" % (self.economy["owned_after"]["20"],
+                                                                  self.economy["items"]))
+
+
+if __name__ == "__main__":
+    unittest.main()
