@@ -482,7 +482,7 @@ def level(number, difficulty):
             size = HAZARDS[name]["size"]
             place(name, z + size[2] / 2, size, "hazard")
             z += size[2]
-            if rng.random() < 0.8 * (difficulty - 0.3):  # from a third of the way on, ever more often
+            if difficulty > 0.3 and rng.random() < 0.8 * (difficulty - 0.3):  # ever more often from a third on
                 gap = FOOT_LENGTH + 2 * SAFE_MARGIN + rng.uniform(0.16, 0.32 - 0.12 * difficulty)
                 second = rng.choice(hazard_names)
                 size2 = HAZARDS[second]["size"]
