@@ -287,10 +287,14 @@ def page(content, report):
         x = list(range(1, len(rows) + 1))
         parts.append("<h2>Level list %s (%d levels)</h2>" % (li, len(rows)))
         fig, axes = plt.subplots(1, 3, figsize=(15, 3.6))
+        nan = float("nan")
         for s in SKILLS:
+            won = [r["skills"][s]["fail_rate"] < 1 for r in rows]  # time and coins only where the skill won
             axes[0].plot(x, [r["skills"][s]["fail_rate"] for r in rows], "o-", color=colours[s], label=s)
-            axes[1].plot(x, [r["skills"][s]["seconds"] for r in rows], "o-", color=colours[s], label=s)
-            axes[2].plot(x, [r["skills"][s]["coins_per_completion"] for r in rows], "o-", color=colours[s], label=s)
+            axes[1].plot(x, [r["skills"][s]["seconds"] if w else nan for r, w in zip(rows, won)], "o-",
+                         color=colours[s], label=s)
+            axes[2].plot(x, [r["skills"][s]["coins_per_completion"] if w else nan for r, w in zip(rows, won)], "o-",
+                         color=colours[s], label=s)
         for ax, title in zip(axes, ["fail rate", "seconds to finish", "coins per completion"]):
             ax.set_title(title)
             ax.set_xlabel("level")
