@@ -75,27 +75,6 @@ struct Played_Level {
     }
 };
 
-void BM_Play_Frame_Of_The_Heaviest_Level(benchmark::State& state) {
-    auto played = std::make_unique<Played_Level>("Level_20");
-    if (!played->level) {
-        state.SkipWithError("Level_20 did not load");
-        return;
-    }
-    int levels = 0;
-    for (auto _ : state) {
-        played->Frame();
-        if (played->bot.Reached()) {
-            state.PauseTiming();
-            played.reset();
-            played = std::make_unique<Played_Level>("Level_20");
-            ++levels;
-            state.ResumeTiming();
-        }
-    }
-    state.counters["levels_walked"] = levels;
-}
-BENCHMARK(BM_Play_Frame_Of_The_Heaviest_Level)->Unit(benchmark::kMicrosecond);
-
 // Goal: under 0.5 ms. What the renderer is handed for one frame of the heaviest level at a phone's size
 // (its scenery, crushables, giant and screens), from the game camera, on the counting backend.
 void BM_Render_Frame_Of_The_Heaviest_Level(benchmark::State& state) {

@@ -139,6 +139,32 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
         }
     }
 }
+// What the GL backend issues: the sky, one call per mesh, sprites and UI quads in batches.
+int Count_Draw_Calls(const Render_Frame& frame) {
+    constexpr size_t batch = 8192;
+    int calls = 0;
+    for (int i = 0; i < frame.Pass_Count; ++i) {
+        const Camera_Pass& pass = frame.Passes[i];
+        if (pass.Clear == 0) ++calls;
+        for (const Mesh_Draw& d : pass.Meshes)
+            if (d.Mesh && !d.Mesh->Vertices.empty() && d.Tint.a > 0) ++calls;
+        calls += static_cast<int>((pass.Shadows.size() / 4 + batch - 1) / batch);
+        calls += static_cast<int>((pass.Particles.size() / 4 + batch - 1) / batch);
+    }
+    const Alpha_Texture* texture = nullptr;
+    size_t run = 0;
+    for (const Quad_2D& q : frame.UI.Quads) {
+        const bool glyph = q.Kind == Quad_2D::Shape::Glyph;
+        if (run == 0 || run == batch || (glyph && texture && q.Texture != texture)) {
+            ++calls;
+            run = 0;
+            texture = nullptr;
+        }
+        if (glyph) texture = q.Texture;
+        ++run;
+    }
+    return calls;
+}
 }  // namespace
 
 void Null_Backend::Draw(const Render_Frame& frame) {
@@ -152,6 +178,7 @@ void Null_Backend::Draw(const Render_Frame& frame) {
         Stats.Particle_Sprites += static_cast<int>((pass.Particles.size() + pass.Overlay_Particles.size()) / 4);
     }
     Stats.UI_Quads = static_cast<int>(frame.UI.Quads.size());
+    Stats.Draw_Calls = Count_Draw_Calls(frame);
 }
 
 void Install_Render(Engine& engine) { engine.Module<Render_State>(); }

@@ -84,6 +84,7 @@ public:
 struct Render_Stats {
     long long Frames = 0;
     int Passes = 0, Mesh_Draws = 0, Shadow_Sprites = 0, Particle_Sprites = 0, UI_Quads = 0;
+    int Draw_Calls = 0;  // as the GL backend issues them for this frame
 };
 class Null_Backend : public Render_Backend {
 public:

@@ -1,0 +1,178 @@
+// A frame of play as the page runs it: the whole game (its scene, the UI canvas, the level the game
+// loads), the bot's touches going through the pointer queue and the UI's routing, and the render
+// frame built and handed to the counting backend.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "apps/zorv-sim/sim_game.h"
+#include "engine/audio/audio.h"
+#include "engine/core/content.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/host/app_start.h"
+#include "engine/host/headless_host.h"
+#include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
+#include "engine/services/ads.h"
+#include "engine/services/analytics.h"
+#include "engine/services/frame_hooks.h"
+#include "engine/services/haptics.h"
+#include "engine/services/prefs.h"
+#include "engine/services/remote_config.h"
+#include "engine/services/services.h"
+#include "game/core/zorv.h"
+#include "game/levels/game_control.h"
+
+// The bot and the game's probes live with the scenario runner, which the benchmarks do not link.
+#include "apps/zorv-sim/autoplay.h"
+#include "apps/zorv-sim/sim_game.cpp"
+
+namespace {
+
+constexpr int Heaviest_Level_Index = 19;  // Level_20, the last of the default list
+const std::string Heaviest_Level_File = "levels/scenes/level_20.json";
+
+// The shipped content, with the heaviest level's scenery and crushables copied `copies` times over
+// (each copy a little to the side of the last, so that all of them stay in view).
+class Grown_Content : public engine::Content_Source {
+public:
+    explicit Grown_Content(int copies) : shipped_(engine::Default_Content_Dir()), copies_(copies) {}
+    std::optional<std::string> Read(const std::string& path) const override {
+        auto text = shipped_.Read(path);
+        if (copies_ <= 1 || path != Heaviest_Level_File || !text) return text;
+        nlohmann::json level = nlohmann::json::parse(*text);
+        for (auto& root : level["objects"]) {
+            nlohmann::json* list = nullptr;
+            if (root["name"] == "Scenery") list = &root["children"];
+            if (root["name"] == "Level_Control")
+                for (auto& child : root["children"])
+                    if (child["name"] == "Crushables") list = &child["children"];
+            if (!list) continue;
+            const nlohmann::json originals = *list;
+            for (int copy = 1; copy < copies_; ++copy)
+                for (nlohmann::json object : originals) {
+                    nlohmann::json position = object.value("position", nlohmann::json::array({0, 0, 0}));
+                    position[0] = position[0].get<float>() + 0.05f * copy * (copy % 2 ? 1 : -1);
+                    object["position"] = position;
+                    object["name"] = object.value("name", std::string("Copy")) + "_" + std::to_string(copy);
+                    list->push_back(object);
+                }
+        }
+        return level.dump();
+    }
+    std::string Describe() const override { return shipped_.Describe(); }
+
+private:
+    engine::Directory_Content shipped_;
+    int copies_;
+};
+
+int Count_Objects(const engine::Object& object) {
+    int count = 1;
+    for (int i = 0; i < object.Child_Count(); ++i) count += Count_Objects(*object.Child(i));
+    return count;
+}
+
+int Count_Objects(engine::Engine& engine) {
+    int count = 0;
+    for (engine::Scene* scene : engine.Scenes())
+        for (engine::Object* root : scene->Root_Objects()) count += Count_Objects(*root);
+    return count;
+}
+
+struct Played_Game {
+    engine::Engine engine;
+    engine::Headless_Host host{engine, 60};
+    Autoplay bot;
+    int sink = 0;
+    bool ready = false;
+
+    explicit Played_Game(int copies = 1) {
+        sink = engine::Add_Log_Sink([](engine::Log_Level, const std::string&) {});
+        auto& prefs = engine::Services::Install(std::make_unique<engine::Memory_Prefs_Store>());
+        prefs.Set_Int("Save_Data_Version", 3);  // a saved game that has reached the heaviest level
+        prefs.Set_Int("Current_Level_Index", Heaviest_Level_Index);
+        engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>());
+        engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
+        engine::Services::Install(std::make_unique<engine::Recorded_Analytics>());
+        engine::Services::Install(std::make_unique<engine::Recorded_Haptics>());
+        engine::Attach_Services(engine);
+        engine::Audio::Install(std::make_unique<engine::Recorded_Audio>());
+        engine.Set_Screen_Size(780, 1688);  // the page on a phone of 390 x 844 points at two pixels a point
+        engine.Set_Content(std::make_shared<Grown_Content>(copies));
+        if (!engine.Load_Manifest()) return;
+        engine::Install_Modules(engine);
+        engine::Install_Physics(engine);
+        engine::Set_Frame_Drawing(true);
+        if (!engine.Load_Scene("Game")) return;
+        ready = Start_Level();
+    }
+    ~Played_Game() {
+        engine::Remove_Log_Sink(sink);
+        engine::Services::Reset_All();
+        engine::Audio::Reset();
+    }
+
+    bool Start_Level() {
+        if (!host.Run_Until([] { return sim_game::Playing(); }, 40)) return false;
+        bot.Begin(Autoplay::Goal::Complete);
+        return Zorv::Game_Control && Zorv::Game_Control->Get_Current_Level_Scene_Name() == "Level_20";
+    }
+
+    void Frame() {
+        bot.Frame(host);
+        host.Run_Frames(1);
+    }
+};
+
+void Play_Frames(benchmark::State& state, int copies) {
+    auto played = std::make_unique<Played_Game>(copies);
+    if (!played->ready) {
+        state.SkipWithError("the game did not reach Level_20");
+        return;
+    }
+    int levels = 0;
+    long long frames = 0, draw_calls = 0, meshes = 0;
+    int most_draw_calls = 0;
+    for (auto _ : state) {
+        played->Frame();
+        const engine::Render_Stats& drawn = engine::Last_Render_Stats();
+        ++frames;
+        draw_calls += drawn.Draw_Calls;
+        meshes += drawn.Mesh_Draws;
+        most_draw_calls = std::max(most_draw_calls, drawn.Draw_Calls);
+        if (played->bot.Reached()) {
+            state.PauseTiming();
+            played.reset();
+            played = std::make_unique<Played_Game>(copies);
+            ++levels;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["levels_walked"] = levels;
+    // Per frame, on average over the frames played, and at most.
+    state.counters["meshes_drawn"] = frames ? double(meshes) / double(frames) : 0;
+    state.counters["draw_calls"] = frames ? double(draw_calls) / double(frames) : 0;
+    state.counters["most_draw_calls"] = most_draw_calls;
+    const int objects = Count_Objects(played->engine);
+    state.counters["objects"] = objects;
+    state.counters["per_object"] = benchmark::Counter(objects,
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+
+// Goal: under 60 us.
+void BM_Play_Frame_Of_The_Heaviest_Level(benchmark::State& state) { Play_Frames(state, 1); }
+BENCHMARK(BM_Play_Frame_Of_The_Heaviest_Level)->Unit(benchmark::kMicrosecond);
+
+// Goal: the time per object (`per_object`) within 1.5 times from 1 to 16 copies of the level's scenery.
+void BM_Play_Frame_Growth(benchmark::State& state) { Play_Frames(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_Play_Frame_Growth)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
