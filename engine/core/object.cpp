@@ -46,28 +46,69 @@ Mat4 Object::Local_Matrix() const {
     return glm::scale(m, Local_Scale);
 }
 
-Mat4 Object::World_Matrix() const { return parent_ ? parent_->World_Matrix() * Local_Matrix() : Local_Matrix(); }
+namespace {
+uint64_t still_period = 0;  // nonzero while a Still_World lives
+uint64_t last_still_period = 0;
+int still_depth = 0;
+}  // namespace
 
-Vec3 Object::Position() const { return parent_ ? parent_->Transform_Point(Local_Position) : Local_Position; }
+Still_World::Still_World() {
+    if (still_depth++ == 0) still_period = ++last_still_period;
+}
+Still_World::~Still_World() {
+    if (--still_depth == 0) still_period = 0;
+}
+
+Object::World_Pose& Object::World() const {
+    static uint64_t last_stamp = 0;  // stamps only ever grow, so a parent's stamp never repeats
+    World_Pose& w = world_;
+    if (still_period != 0 && w.checked == still_period) return w;
+    const World_Pose* parent = parent_ ? &parent_->World() : nullptr;
+    const uint64_t parent_stamp = parent ? parent->stamp : 0;
+    w.checked = still_period;
+    if (w.stamp != 0 && w.from_parent == parent_ && w.parent_stamp == parent_stamp &&
+        w.from_position == Local_Position && w.from_rotation == Local_Rotation && w.from_scale == Local_Scale)
+        return w;
+    w.from_position = Local_Position;
+    w.from_rotation = Local_Rotation;
+    w.from_scale = Local_Scale;
+    w.from_parent = parent_;
+    w.parent_stamp = parent_stamp;
+    w.stamp = ++last_stamp;
+    w.matrix = parent ? parent->matrix * Local_Matrix() : Local_Matrix();
+    w.rotation = parent ? parent->rotation * Local_Rotation : Local_Rotation;
+    w.scale = parent ? parent->scale * Local_Scale : Local_Scale;
+    w.inverse_made = false;
+    return w;
+}
+
+const Mat4& Object::World_Matrix() const { return World().matrix; }
+
+Vec3 Object::Position() const { return parent_ ? Vec3(World().matrix[3]) : Local_Position; }
 
 void Object::Set_Position(const Vec3& world_position) {
     Local_Position = parent_ ? parent_->Inverse_Transform_Point(world_position) : world_position;
 }
 
-Quat Object::Rotation() const { return parent_ ? parent_->Rotation() * Local_Rotation : Local_Rotation; }
+Quat Object::Rotation() const { return parent_ ? World().rotation : Local_Rotation; }
 
 void Object::Set_Rotation(const Quat& world_rotation) {
     Local_Rotation = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world_rotation) : world_rotation;
 }
 
-Vec3 Object::Lossy_Scale() const { return parent_ ? parent_->Lossy_Scale() * Local_Scale : Local_Scale; }
+Vec3 Object::Lossy_Scale() const { return parent_ ? World().scale : Local_Scale; }
 
 Vec3 Object::Transform_Point(const Vec3& local_point) const {
     return Vec3(World_Matrix() * Vec4(local_point, 1));
 }
 
 Vec3 Object::Inverse_Transform_Point(const Vec3& world_point) const {
-    return Vec3(glm::inverse(World_Matrix()) * Vec4(world_point, 1));
+    World_Pose& w = World();
+    if (!w.inverse_made) {
+        w.inverse = glm::inverse(w.matrix);
+        w.inverse_made = true;
+    }
+    return Vec3(w.inverse * Vec4(world_point, 1));
 }
 
 Vec3 Object::Transform_Direction(const Vec3& local_direction) const { return Rotation() * local_direction; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -44,7 +45,10 @@ public:
     void Set_Local_Euler_Angles(const Vec3& degrees) { Local_Rotation = Euler_Degrees(degrees); }
     Vec3 Lossy_Scale() const;
     Mat4 Local_Matrix() const;
-    Mat4 World_Matrix() const;
+    const Mat4& World_Matrix() const;
+    // Changes whenever the world pose does (this object's local values or any parent's): what is
+    // derived from the pose can be kept until it changes.
+    uint64_t World_Stamp() const { return World().stamp; }
     Vec3 Transform_Point(const Vec3& local_point) const;
     Vec3 Inverse_Transform_Point(const Vec3& world_point) const;
     Vec3 Transform_Direction(const Vec3& local_direction) const;
@@ -104,6 +108,25 @@ private:
     Component* Attach_Typed(std::unique_ptr<Component> component, const Type_Info* type);
     void Collect(std::vector<Component*>& out, bool include_inactive, bool (*match)(Component*)) const;
 
+    // The world pose, remade only when the local values it came from or the parent's pose changed
+    // (the local values are plain fields, so each read compares them: far cheaper than the products).
+    struct World_Pose {
+        Vec3 from_position = Vec3(0);
+        Quat from_rotation = Identity_Rotation();
+        Vec3 from_scale = Vec3(0);
+        const Object* from_parent = nullptr;
+        uint64_t parent_stamp = 0;
+        uint64_t stamp = 0;  // unique to each remaking; 0: never made
+        uint64_t checked = 0;  // the still period in which it was last found current
+        Mat4 matrix = Mat4(1);
+        Quat rotation = Identity_Rotation();
+        Vec3 scale = Vec3(1);
+        bool inverse_made = false;
+        Mat4 inverse = Mat4(1);
+    };
+    World_Pose& World() const;
+    mutable World_Pose world_;
+
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Object>> children_;
@@ -112,6 +135,16 @@ private:
     bool live_ = false;  // part of a loaded scene: life-cycle calls run
     bool destroyed_ = false;
     Object_Handle handle_;
+};
+
+// While one lives nothing may move (the render build reads every pose and writes none): a world pose
+// found current once is trusted until it ends, so a parent shared by many is checked once.
+class Still_World {
+public:
+    Still_World();
+    ~Still_World();
+    Still_World(const Still_World&) = delete;
+    Still_World& operator=(const Still_World&) = delete;
 };
 
 // Creates an object: under `parent`, or a root of the active scene when parent is null.

@@ -84,6 +84,19 @@ Mat4 Mesh_Renderer::Mesh_Matrix() const {
     return m;
 }
 
+const Mesh_Renderer::Placement& Mesh_Renderer::Placed() {
+    const Mesh& mesh = Current_Mesh();
+    const Placement_Key key{Owner().World_Stamp(), &mesh, mesh.Version, Offset, Size, Shape};
+    if (key == placed_key_) return placed_;
+    placed_key_ = key;
+    const Mat4 model = Mesh_Matrix();
+    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    placed_.Model = model;
+    placed_.Centre = Vec3(model * Vec4((mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f, 1));
+    placed_.Radius = glm::length(mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f * scale;
+    return placed_;
+}
+
 void Mesh_Renderer::On_Enable() { Register_Mesh_Renderer(this, true); }
 void Mesh_Renderer::On_Disable() { Register_Mesh_Renderer(this, false); }
 

@@ -24,11 +24,29 @@ public:
     virtual const Mesh& Current_Mesh();
     Mat4 Mesh_Matrix() const;  // mesh space to world
 
+    // The current mesh placed in the world, kept until the owner moves or the mesh changes.
+    struct Placement {
+        Mat4 Model = Mat4(1);  // mesh space to world
+        Vec3 Centre = Vec3(0);  // of the bounds, in the world
+        float Radius = 0;       // of a sphere around the bounds, in the world
+    };
+    const Placement& Placed();
+
 protected:
     void On_Enable() override;
     void On_Disable() override;
 
 private:
+    struct Placement_Key {
+        uint64_t stamp = 0;
+        const Mesh* mesh = nullptr;
+        int version = -1;
+        Vec3 offset = Vec3(0), size = Vec3(0);
+        Mesh_Shape shape = Mesh_Shape::Box;
+        bool operator==(const Placement_Key&) const = default;
+    };
+    Placement_Key placed_key_;
+    Placement placed_;
     const Mesh* cached_ = nullptr;
     Mesh_Shape cached_shape_ = Mesh_Shape::Box;
     Vec3 cached_size_ = Vec3(-1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/core/fields.h"
 #include "engine/render/animator.h"
@@ -244,3 +246,43 @@ TEST(Render_Lifetime, A_New_Engine_Draws_The_Default_Sky_Not_The_Last_Engine_s) 
 }
 
 }  // namespace
+
+// What the frame keeps of a mesh's placement follows every change that moves what is drawn.
+TEST_F(Render_Fixture, A_Mesh_Is_Culled_Where_It_Is_Now_After_Its_Chain_Or_Shape_Changed) {
+    struct Case {
+        const char* name;
+        Vec3 start;  // where the holder of the mesh starts; the camera looks along +z from the origin
+        std::function<void(Object& holder, engine::Mesh_Renderer& mesh)> change;
+        int drawn_after;
+    };
+    const std::vector<Case> cases = {
+        {"the holder moves behind the camera", Vec3(0, 0, 5), [](Object& h, engine::Mesh_Renderer&) { h.Local_Position.z = -5; }, 0},
+        {"the holder moves in front", Vec3(0, 0, -5), [](Object& h, engine::Mesh_Renderer&) { h.Local_Position.z = 5; }, 1},
+        {"the holder turns the mesh round", Vec3(0, 0, 0),
+         [](Object& h, engine::Mesh_Renderer&) { h.Local_Rotation = engine::Euler_Degrees(Vec3(0, 180, 0)); }, 1},
+        {"the mesh's offset moves it in front", Vec3(0, 0, -5), [](Object&, engine::Mesh_Renderer& m) { m.Offset = Vec3(0, 0, 10); }, 1},
+        {"the mesh grows into view", Vec3(0, 0, -5), [](Object&, engine::Mesh_Renderer& m) { m.Size = Vec3(12); }, 1},
+        {"a rounded mesh grows into view", Vec3(0, 0, -5),
+         [](Object&, engine::Mesh_Renderer& m) {
+             m.Shape = engine::Mesh_Shape::Rounded_Box;
+             m.Size = Vec3(12);
+         },
+         1},
+    };
+    Make("Camera")->Add_Component<engine::Camera>();
+    for (const Case& test : cases) {
+        Object* holder = Make("Holder");
+        holder->Local_Position = test.start;
+        Object* child = engine::Create_Object("Mesh", holder);
+        auto* mesh = child->Add_Component<engine::Mesh_Renderer>();
+        // Behind the camera for the turning case: the turn brings it round in front.
+        if (test.start == Vec3(0)) child->Local_Position = Vec3(0, 0, -5);
+        host.Run_Frames(1);
+        EXPECT_EQ(engine::Last_Render_Stats().Mesh_Draws, 1 - test.drawn_after) << test.name << ", before";
+        test.change(*holder, *mesh);
+        host.Run_Frames(1);
+        EXPECT_EQ(engine::Last_Render_Stats().Mesh_Draws, test.drawn_after) << test.name;
+        engine::Destroy(holder);
+        host.Run_Frames(1);
+    }
+}
