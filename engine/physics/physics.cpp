@@ -205,12 +205,16 @@ struct Physics_System {
                 world.Set_Layer(c->id_, c->Owner().Layer);
                 c->applied_layer_ = c->Owner().Layer;
             }
+            // A collider on no body whose object has not moved since its pose was given costs no more.
+            const uint64_t stamp = c->Owner().World_Stamp();
+            if (!c->body_ && stamp == c->applied_stamp_) continue;
             const physics::Pose pose = Pose_Of(c->Owner());
             if (!c->body_) {
                 if (!physics::Same_Pose(pose, c->applied_pose_)) {
                     world.Set_Pose(c->id_, pose);
                     c->applied_pose_ = pose;
                 }
+                c->applied_stamp_ = stamp;
                 continue;
             }
             const Vec3 body_position = world.Body_Position(c->body_->id_);
@@ -219,6 +223,7 @@ struct Physics_System {
             world.Set_Local_Pose(
                 c->id_, {inverse * (pose.Position - body_position), inverse * pose.Rotation, pose.Scale});
             c->applied_pose_ = {};  // back to static, it is placed afresh
+            c->applied_stamp_ = 0;
         }
     }
 
@@ -362,6 +367,7 @@ void Collider::On_Enable() {
         applied_report_on_enable_ = Report_Overlaps_On_Enable;
         applied_layer_ = Owner().Layer;
         applied_pose_ = World_Pose(Owner());
+        applied_stamp_ = 0;
         id_ = world.Add_Collider(applied_shape_, this);
         world.Set_Trigger(id_, applied_trigger_);
         world.Set_Report_On_Enable(id_, applied_report_on_enable_);

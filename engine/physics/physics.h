@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ private:
     // What the world was last told, so an unchanged collider costs no calls.
     physics::Shape applied_shape_;
     physics::Pose applied_pose_;
+    uint64_t applied_stamp_ = 0;  // the owner's world stamp when applied_pose_ was given
     bool applied_trigger_ = false;
     bool applied_report_on_enable_ = true;
     int applied_layer_ = 0;

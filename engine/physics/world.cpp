@@ -32,6 +32,7 @@ struct Collider {
     Pose last_world;    // at the end of the last step
     bool fresh = true;  // nothing to sweep from: just added, switched on or moved onto a body
     bool placed_dirty = true;
+    bool queued = false;  // still, and waiting to be placed again
     bool mover = false;  // this step: a trigger or on an awake simulated body
     Placed_Shape placed;
     Bounds shape_bounds;  // of placed
@@ -113,18 +114,65 @@ glm::vec3 Any_Perpendicular(const glm::vec3& v) {
     return glm::normalize(glm::cross(v, other));
 }
 
+// Slots handed out by index and reused: each reuse bumps the slot's generation, so a handle kept from
+// before finds nothing. T has `generation` and `used`.
+template <class T>
+class Pool {
+public:
+    uint32_t Add() {
+        uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else {
+            index = uint32_t(items_.size());
+            items_.emplace_back();
+        }
+        T& item = items_[index];
+        const uint32_t generation = item.generation + 1;
+        item = T{};
+        item.generation = generation;
+        item.used = true;
+        return index;
+    }
+    void Remove(uint32_t index) {
+        items_[index].used = false;
+        free_.push_back(index);
+    }
+    template <class Tag>
+    T* Find(Handle<Tag> id) {
+        if (id.Index >= items_.size()) return nullptr;
+        T& item = items_[id.Index];
+        return item.used && item.generation == id.Generation ? &item : nullptr;
+    }
+    int Count() const { return int(items_.size() - free_.size()); }
+    size_t size() const { return items_.size(); }
+    T& operator[](size_t index) { return items_[index]; }
+    const T& operator[](size_t index) const { return items_[index]; }
+    auto begin() { return items_.begin(); }
+    auto end() { return items_.end(); }
+
+private:
+    std::vector<T> items_;
+    std::vector<uint32_t> free_;
+};
+
 }  // namespace
 
 struct World::State {
     World& world;
-    std::vector<Collider> colliders;
-    std::vector<Body> bodies;
-    std::vector<Joint> joints;
-    std::vector<uint32_t> free_colliders, free_bodies, free_joints;
+    Pool<Collider> colliders;
+    Pool<Body> bodies;
+    Pool<Joint> joints;
     uint32_t layer_mask[Layer_Count];
 
-    std::vector<uint32_t> order;  // enabled colliders sorted by the low z of their bounds
-    bool order_dirty = true;
+    std::vector<uint32_t> order;  // enabled colliders that are not still, sorted by the low z of their bounds
+    bool order_dirty = true;      // which colliders are still has changed
+    std::vector<uint32_t> still;  // still colliders sorted by the low z of their bounds, but the long ones
+    std::vector<uint32_t> long_still;
+    std::vector<uint32_t> still_changed;  // placed again at the next step
+    float still_reach = 0;                // the longest z extent in `still`
+    static constexpr float long_still_length = 4.0f;
     std::vector<uint32_t> active_movers, active_others;
     std::vector<std::pair<uint32_t, uint32_t>> trigger_pairs;  // candidates this step
     std::vector<std::pair<uint32_t, uint32_t>> contact_pairs;  // simulated collider, static collider
@@ -136,21 +184,9 @@ struct World::State {
 
     explicit State(World& w) : world(w) { std::fill(std::begin(layer_mask), std::end(layer_mask), ~0u); }
 
-    Collider* Find(Collider_Id id) {
-        if (id.Index >= colliders.size()) return nullptr;
-        Collider& c = colliders[id.Index];
-        return c.used && c.generation == id.Generation ? &c : nullptr;
-    }
-    Body* Find(Body_Id id) {
-        if (id.Index >= bodies.size()) return nullptr;
-        Body& b = bodies[id.Index];
-        return b.used && b.generation == id.Generation ? &b : nullptr;
-    }
-    Joint* Find(Joint_Id id) {
-        if (id.Index >= joints.size()) return nullptr;
-        Joint& j = joints[id.Index];
-        return j.used && j.generation == id.Generation ? &j : nullptr;
-    }
+    Collider* Find(Collider_Id id) { return colliders.Find(id); }
+    Body* Find(Body_Id id) { return bodies.Find(id); }
+    Joint* Find(Joint_Id id) { return joints.Find(id); }
 
     void Forget_Overlaps(uint32_t index) {
         std::erase_if(overlaps, [index](uint64_t key) {
@@ -256,18 +292,74 @@ struct World::State {
         }
     }
 
-    void Prepare_Colliders(float dt) {
-        const float fall = 0.5f * glm::length(world.Gravity) * dt * dt;
-        for (auto& c : colliders) {
-            if (!c.used || !c.enabled) continue;
-            Refresh_World_Pose(c);
-            if (c.fresh) c.last_world = c.world;
-            if (c.placed_dirty) {
-                c.placed = Place(c.shape, c.world);
-                c.shape_bounds = Bounds_Of(c.placed);
-                c.placed_dirty = false;
+    // Colliders on no body that are not triggers: nothing moves them but a call that says so, so they are
+    // placed and sorted once, and each step looks up only those a mover's bounds reach.
+    static bool Still(const Collider& c) { return c.used && c.enabled && c.body == none && !c.trigger; }
+
+    void Place_Collider(Collider& c) {
+        if (c.fresh) c.last_world = c.world;
+        if (c.placed_dirty) {
+            c.placed = Place(c.shape, c.world);
+            c.shape_bounds = Bounds_Of(c.placed);
+            c.placed_dirty = false;
+        }
+        c.bounds = c.shape_bounds;
+        c.mover = false;
+    }
+
+    // A still collider was moved or reshaped: placed again at the next step.
+    void Still_Changed(uint32_t index) {
+        Collider& c = colliders[index];
+        if (!Still(c) || c.queued) return;
+        c.queued = true;
+        still_changed.push_back(index);
+    }
+
+    void Sort_Still(bool nearly_sorted) {
+        if (nearly_sorted)
+            Insertion_Sort(still);
+        else
+            std::sort(still.begin(), still.end(),
+                      [&](uint32_t a, uint32_t b) { return colliders[a].bounds.Min.z < colliders[b].bounds.Min.z; });
+        still_reach = 0;
+        long_still.clear();
+        std::erase_if(still, [&](uint32_t i) {
+            const float length = colliders[i].bounds.Max.z - colliders[i].bounds.Min.z;
+            if (length > long_still_length) {
+                long_still.push_back(i);
+                return true;
             }
-            c.bounds = c.shape_bounds;
+            still_reach = std::max(still_reach, length);
+            return false;
+        });
+    }
+
+    void Prepare_Colliders(float dt) {
+        if (order_dirty) {
+            still.clear();
+            order.clear();
+            for (uint32_t i = 0; i < colliders.size(); ++i) {
+                Collider& c = colliders[i];
+                if (!c.used || !c.enabled) continue;
+                if (Still(c)) {
+                    Place_Collider(c);
+                    c.fresh = c.switched_on = false;  // as after a step: nothing sweeps from a still one
+                    still.push_back(i);
+                } else {
+                    order.push_back(i);
+                }
+            }
+            Sort_Still(false);
+        } else if (!still_changed.empty()) {
+            for (uint32_t i : still_changed) Place_Collider(colliders[i]);
+            still.insert(still.end(), long_still.begin(), long_still.end());
+            Sort_Still(true);
+        }
+        const float fall = 0.5f * glm::length(world.Gravity) * dt * dt;
+        for (uint32_t i : order) {
+            Collider& c = colliders[i];
+            Refresh_World_Pose(c);
+            Place_Collider(c);
             const Body* body = c.body == none ? nullptr : &bodies[c.body];
             const bool simulated = body && body->active;
             c.mover = c.trigger || simulated;
@@ -307,24 +399,25 @@ struct World::State {
         if (b_sim && a.body == none) contact_pairs.emplace_back(ib, ia);
     }
 
+    // By the low z of the bounds. Things move little between steps, so the order is nearly right and
+    // insertion sort is linear.
+    void Insertion_Sort(std::vector<uint32_t>& list) {
+        for (size_t i = 1; i < list.size(); ++i) {
+            const uint32_t item = list[i];
+            const float key = colliders[item].bounds.Min.z;
+            size_t j = i;
+            for (; j > 0 && colliders[list[j - 1]].bounds.Min.z > key; --j) list[j] = list[j - 1];
+            list[j] = item;
+        }
+    }
+
     void Sweep() {
         if (order_dirty) {
-            order.clear();
-            for (uint32_t i = 0; i < colliders.size(); ++i)
-                if (colliders[i].used && colliders[i].enabled) order.push_back(i);
-            std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-                return colliders[a].bounds.Min.z < colliders[b].bounds.Min.z;
-            });
+            std::sort(order.begin(), order.end(),
+                      [&](uint32_t a, uint32_t b) { return colliders[a].bounds.Min.z < colliders[b].bounds.Min.z; });
             order_dirty = false;
         } else {
-            // Things move little between steps, so the order is nearly right: insertion sort is linear.
-            for (size_t i = 1; i < order.size(); ++i) {
-                const uint32_t item = order[i];
-                const float key = colliders[item].bounds.Min.z;
-                size_t j = i;
-                for (; j > 0 && colliders[order[j - 1]].bounds.Min.z > key; --j) order[j] = order[j - 1];
-                order[j] = item;
-            }
+            Insertion_Sort(order);
         }
         trigger_pairs.clear();
         contact_pairs.clear();
@@ -340,6 +433,7 @@ struct World::State {
                 }
             }
         };
+        // Among the colliders that are not still: one sweep and prune along z.
         for (uint32_t index : order) {
             const Collider& c = colliders[index];
             const float z = c.bounds.Min.z;
@@ -352,6 +446,19 @@ struct World::State {
             } else {
                 active_others.push_back(index);
             }
+        }
+        // Each mover against the still colliders its z range reaches.
+        for (uint32_t index : order) {
+            const Collider& c = colliders[index];
+            if (!c.mover) continue;
+            const float low = c.bounds.Min.z - still_reach;
+            auto first = std::lower_bound(still.begin(), still.end(), low,
+                                          [&](uint32_t i, float z) { return colliders[i].bounds.Min.z < z; });
+            for (auto it = first; it != still.end() && colliders[*it].bounds.Min.z <= c.bounds.Max.z; ++it)
+                if (colliders[*it].bounds.Max.z >= c.bounds.Min.z) Consider(index, *it);
+            for (uint32_t other : long_still)
+                if (colliders[other].bounds.Min.z <= c.bounds.Max.z && colliders[other].bounds.Max.z >= c.bounds.Min.z)
+                    Consider(index, other);
         }
     }
 
@@ -537,7 +644,7 @@ struct World::State {
         const float keep_linear = 1.0f / (1.0f + h * linear_damping);
         const float keep_angular = 1.0f / (1.0f + h * angular_damping);
         solid_movers.clear();
-        for (uint32_t ci = 0; ci < colliders.size(); ++ci) {
+        for (uint32_t ci : order) {
             const Collider& c = colliders[ci];
             if (c.used && c.enabled && !c.trigger && c.body != none && bodies[c.body].active)
                 solid_movers.push_back(ci);
@@ -650,8 +757,9 @@ struct World::State {
     }
 
     void Find_Trigger_Enters() {
-        for (auto& c : colliders) {
-            if (!c.used || !c.enabled || c.body == none || !bodies[c.body].active) continue;
+        for (uint32_t ci : order) {
+            Collider& c = colliders[ci];
+            if (c.body == none || !bodies[c.body].active) continue;
             Refresh_World_Pose(c);
             c.placed = Place(c.shape, c.world);
             c.placed_dirty = false;
@@ -676,12 +784,18 @@ struct World::State {
     }
 
     void Finish_Step() {
-        for (auto& c : colliders) {
-            if (!c.used) continue;
-            c.last_world = c.world;
-            c.fresh = !c.enabled;
-            c.switched_on = false;
+        for (uint32_t ci : order) {
+            colliders[ci].last_world = colliders[ci].world;
+            colliders[ci].fresh = false;
+            colliders[ci].switched_on = false;
         }
+        for (uint32_t ci : still_changed) {
+            colliders[ci].last_world = colliders[ci].world;
+            colliders[ci].fresh = !colliders[ci].enabled;
+            colliders[ci].switched_on = false;
+            colliders[ci].queued = false;
+        }
+        still_changed.clear();
         for (auto& b : bodies) {
             b.step_x = b.x;
             b.step_q = b.q;
@@ -713,19 +827,9 @@ bool World::Layers_Collide(int layer_a, int layer_b) const {
 
 Collider_Id World::Add_Collider(const Shape& shape, void* user) {
     auto& s = *state_;
-    uint32_t index;
-    if (!s.free_colliders.empty()) {
-        index = s.free_colliders.back();
-        s.free_colliders.pop_back();
-    } else {
-        index = uint32_t(s.colliders.size());
-        s.colliders.emplace_back();
-    }
+    const uint32_t index = s.colliders.Add();
     Collider& c = s.colliders[index];
-    const uint32_t generation = c.generation + 1;
-    c = Collider{};
-    c.generation = generation;
-    c.used = true;
+    const uint32_t generation = c.generation;
     c.shape = shape;
     c.user = user;
     s.order_dirty = true;
@@ -743,10 +847,9 @@ void World::Remove_Collider(Collider_Id id) {
         s.Update_Mass_Properties(b);
     }
     s.Support_Gone(*c);
-    c->used = false;
     c->user = nullptr;
     s.Forget_Overlaps(id.Index);
-    s.free_colliders.push_back(id.Index);
+    s.colliders.Remove(id.Index);
     s.order_dirty = true;
 }
 
@@ -764,6 +867,7 @@ void World::Set_Shape(Collider_Id id, const Shape& shape) {
     if (!c) return;
     c->shape = shape;
     c->placed_dirty = true;
+    state_->Still_Changed(id.Index);
     if (c->body != none) state_->Update_Mass_Properties(state_->bodies[c->body]);
 }
 
@@ -777,6 +881,7 @@ void World::Set_Pose(Collider_Id id, const Pose& world_pose) {
     if (!c || c->body != none || Same_Pose(c->world, world_pose)) return;
     c->world = world_pose;
     c->placed_dirty = true;
+    state_->Still_Changed(id.Index);
 }
 
 Pose World::Get_Pose(Collider_Id id) const {
@@ -790,6 +895,7 @@ void World::Set_Trigger(Collider_Id id, bool trigger) {
     Collider* c = state_->Find(id);
     if (!c || c->trigger == trigger) return;
     c->trigger = trigger;
+    state_->order_dirty = true;
     state_->Forget_Overlaps(id.Index);
     if (c->body != none) state_->Update_Mass_Properties(state_->bodies[c->body]);
 }
@@ -850,6 +956,7 @@ void World::Attach(Collider_Id id, Body_Id body_id, const Pose& local_pose) {
     }
     c->fresh = true;
     c->placed_dirty = true;
+    s.order_dirty = true;
     Body* b = s.Find(body_id);
     if (!b) return;
     c->body = body_id.Index;
@@ -876,19 +983,9 @@ Body_Id World::Body_Of(Collider_Id id) const {
 
 Body_Id World::Add_Body(const glm::vec3& position, const glm::quat& rotation, void* user) {
     auto& s = *state_;
-    uint32_t index;
-    if (!s.free_bodies.empty()) {
-        index = s.free_bodies.back();
-        s.free_bodies.pop_back();
-    } else {
-        index = uint32_t(s.bodies.size());
-        s.bodies.emplace_back();
-    }
+    const uint32_t index = s.bodies.Add();
     Body& b = s.bodies[index];
-    const uint32_t generation = b.generation + 1;
-    b = Body{};
-    b.generation = generation;
-    b.used = true;
+    const uint32_t generation = b.generation;
     b.user = user;
     b.x = b.step_x = b.prev_x = position;
     b.q = b.step_q = b.prev_q = glm::normalize(rotation);
@@ -906,9 +1003,8 @@ void World::Remove_Body(Body_Id id) {
         Joint& j = s.joints[ji];
         if (j.used && (j.a == id.Index || j.b == id.Index)) Remove_Joint(Joint_Id{ji, j.generation});
     }
-    b->used = false;
     b->user = nullptr;
-    s.free_bodies.push_back(id.Index);
+    s.bodies.Remove(id.Index);
 }
 
 bool World::Is_Valid(Body_Id id) const {
@@ -1015,19 +1111,9 @@ Joint_Id World::Add_Joint(Body_Id body, Body_Id connected, const Joint_Limits& l
     Body* a = s.Find(body);
     Body* b = s.Find(connected);
     if (!a || !b || a == b) return {};
-    uint32_t index;
-    if (!s.free_joints.empty()) {
-        index = s.free_joints.back();
-        s.free_joints.pop_back();
-    } else {
-        index = uint32_t(s.joints.size());
-        s.joints.emplace_back();
-    }
+    const uint32_t index = s.joints.Add();
     Joint& j = s.joints[index];
-    const uint32_t generation = j.generation + 1;
-    j = Joint{};
-    j.generation = generation;
-    j.used = true;
+    const uint32_t generation = j.generation;
     j.a = body.Index;
     j.b = connected.Index;
     j.anchor_a = limits.Anchor;
@@ -1054,8 +1140,7 @@ void World::Remove_Joint(Joint_Id id) {
     if (!j) return;
     state_->Wake(state_->bodies[j->a]);
     state_->Wake(state_->bodies[j->b]);
-    j->used = false;
-    state_->free_joints.push_back(id.Index);
+    state_->joints.Remove(id.Index);
 }
 
 bool World::Is_Valid(Joint_Id id) const {
@@ -1099,10 +1184,10 @@ void World::Deliver_Reports(const std::function<void(const Trigger_Report&)>& de
 }
 
 int World::Collider_Count() const {
-    return int(state_->colliders.size() - state_->free_colliders.size());
+    return state_->colliders.Count();
 }
 int World::Body_Count() const {
-    return int(state_->bodies.size() - state_->free_bodies.size());
+    return state_->bodies.Count();
 }
 
 }  // namespace engine::physics

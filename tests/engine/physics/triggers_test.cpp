@@ -137,6 +137,26 @@ TEST(Triggers, Enter_Reports_Follow_Overlap_Begins) {
                f.world.Set_Pose(f.crate, {{3, 0.25f, 2}});
            },
            1}}},
+        {"crate grown up to a resting foot",
+         {{[](Foot_Fixture& f) { f.Move_Foot({0, 0.9f, 2}); }, 0},
+          {[](Foot_Fixture& f) { f.world.Set_Shape(f.crate, {Shape_Type::Box, {}, {1, 1.6f, 1}}); }, 1}}},
+        {"crate stretched along the level to a foot far ahead",
+         {{[](Foot_Fixture& f) { f.Move_Foot({0, 0.52f, 9}); }, 0},
+          {[](Foot_Fixture& f) { f.world.Set_Shape(f.crate, {Shape_Type::Box, {}, {1, 0.5f, 16}}); }, 1},
+          {[](Foot_Fixture& f) { f.Foot_In_Air(); }, 0},
+          {[](Foot_Fixture& f) { f.Move_Foot({0, 0.52f, -5}); }, 1}}},
+        {"crate taken off its body",
+         {{[](Foot_Fixture& f) {
+               f.Move_Foot({0, 0.52f, 5});
+               const Body_Id body = f.world.Add_Body({0, 0.25f, 2}, {1, 0, 0, 0});
+               f.world.Attach(f.crate, body);
+           },
+           0},
+          {[](Foot_Fixture& f) {
+               f.world.Remove_Body(f.world.Body_Of(f.crate));
+               f.world.Set_Pose(f.crate, {{0, 0.25f, 5}});
+           },
+           1}}},
     };
     for (const Case& c : cases) {
         Foot_Fixture f;
