@@ -90,6 +90,7 @@ struct Frustum {
 
 void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, float shadow_strength) {
     auto& s = State();
+    const Still_World still;  // the pass reads poses only
     pass.Meshes.clear();
     pass.Shadows.clear();
     pass.Particles.clear();
@@ -99,18 +100,15 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
         const int layer = r->Owner().Layer;
         if (camera && !camera->Draws_Layer(layer)) continue;
         const Mesh& mesh = r->Current_Mesh();
-        const Mat4 model = r->Mesh_Matrix();
-        {
-            const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-            const Vec3 middle = Vec3(model * Vec4((mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f, 1));
-            const float radius = glm::length(mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f * scale;
-            // Shadows reach past the mesh, so the test allows for them.
-            if (!view.Sees(middle, radius * (r->Cast_Shadow ? std::max(1.0f, r->Shadow_Scale) : 1.0f))) continue;
-        }
+        const Mesh_Renderer::Placement& placed = r->Placed();
+        const Mat4& model = placed.Model;
+        // Shadows reach past the mesh, so the test allows for them.
+        if (!view.Sees(placed.Centre, placed.Radius * (r->Cast_Shadow ? std::max(1.0f, r->Shadow_Scale) : 1.0f)))
+            continue;
         pass.Meshes.push_back({&mesh, model, r->Color, r->Unlit});
         if (!r->Cast_Shadow || shadow_strength <= 0) continue;
         // A blob on the ground under the mesh's footprint, fainter and wider the higher it floats.
-        const Vec3 centre = Vec3(model * Vec4((mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f, 1));
+        const Vec3 centre = placed.Centre;
         const Vec3 extent = (mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f;
         Vec3 u = Vec3(model[0]) * extent.x, v = Vec3(model[2]) * extent.z;
         const float bottom = centre.y - std::abs(model[1][1] * extent.y) - std::abs(Vec3(model[0]).y * extent.x) -
@@ -139,15 +137,15 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
         }
     }
 }
-// What the GL backend issues: the sky, one call per mesh, sprites and UI quads in batches.
-int Count_Draw_Calls(const Render_Frame& frame) {
+// What the GL backend issues: the sky, one call per batch of meshes, sprites and UI quads in batches.
+int Count_Draw_Calls(const Render_Frame& frame, Mesh_Batches& batches) {
     constexpr size_t batch = 8192;
     int calls = 0;
     for (int i = 0; i < frame.Pass_Count; ++i) {
         const Camera_Pass& pass = frame.Passes[i];
         if (pass.Clear == 0) ++calls;
-        for (const Mesh_Draw& d : pass.Meshes)
-            if (d.Mesh && !d.Mesh->Vertices.empty() && d.Tint.a > 0) ++calls;
+        Batch_Meshes(pass, batches);
+        calls += static_cast<int>(batches.Batches.size());
         calls += static_cast<int>((pass.Shadows.size() / 4 + batch - 1) / batch);
         calls += static_cast<int>((pass.Particles.size() / 4 + batch - 1) / batch);
     }
@@ -178,7 +176,32 @@ void Null_Backend::Draw(const Render_Frame& frame) {
         Stats.Particle_Sprites += static_cast<int>((pass.Particles.size() + pass.Overlay_Particles.size()) / 4);
     }
     Stats.UI_Quads = static_cast<int>(frame.UI.Quads.size());
-    Stats.Draw_Calls = Count_Draw_Calls(frame);
+    Stats.Draw_Calls = Count_Draw_Calls(frame, batches_);
+}
+
+void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out) {
+    out.Order.clear();
+    out.Batches.clear();
+    const auto visible = [&](int i) {
+        const Mesh_Draw& d = pass.Meshes[static_cast<size_t>(i)];
+        return d.Mesh && !d.Mesh->Vertices.empty() && d.Tint.a > 0;
+    };
+    const auto transparent = [&](int i) { return pass.Meshes[static_cast<size_t>(i)].Tint.a < 0.999f; };
+    for (int i = 0; i < static_cast<int>(pass.Meshes.size()); ++i)
+        if (visible(i) && !transparent(i)) out.Order.push_back(i);
+    std::stable_sort(out.Order.begin(), out.Order.end(), [&](int a, int b) {
+        return pass.Meshes[static_cast<size_t>(a)].Mesh->Id < pass.Meshes[static_cast<size_t>(b)].Mesh->Id;
+    });
+    const size_t opaque = out.Order.size();
+    for (int i = 0; i < static_cast<int>(pass.Meshes.size()); ++i)
+        if (visible(i) && transparent(i)) out.Order.push_back(i);
+    for (size_t k = 0; k < out.Order.size(); ++k) {
+        const engine::Mesh* mesh = pass.Meshes[static_cast<size_t>(out.Order[k])].Mesh;
+        const bool see_through = k >= opaque;
+        if (out.Batches.empty() || out.Batches.back().Mesh != mesh || out.Batches.back().Transparent != see_through)
+            out.Batches.push_back({mesh, static_cast<int>(k), 0, see_through});
+        ++out.Batches.back().Count;
+    }
 }
 
 void Install_Render(Engine& engine) { engine.Module<Render_State>(); }

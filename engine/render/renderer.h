@@ -74,6 +74,21 @@ struct Render_Frame {
     Draw_List_2D UI;
 };
 
+// The meshes of a pass grouped into the draws a backend issues: the opaque ones by mesh (behind the depth
+// test any order draws the same pixels), then the see-through ones in the order given, runs of one mesh
+// together. `Order` lists indices into the pass's meshes, batch after batch; empty and invisible
+// meshes are left out.
+struct Mesh_Batch {
+    const engine::Mesh* Mesh = nullptr;
+    int First = 0, Count = 0;  // in Order
+    bool Transparent = false;
+};
+struct Mesh_Batches {
+    std::vector<int> Order;
+    std::vector<Mesh_Batch> Batches;
+};
+void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out);
+
 class Render_Backend {
 public:
     virtual ~Render_Backend() = default;
@@ -90,6 +105,9 @@ class Null_Backend : public Render_Backend {
 public:
     void Draw(const Render_Frame& frame) override;
     Render_Stats Stats;
+
+private:
+    Mesh_Batches batches_;
 };
 
 // ---- The renderer ----

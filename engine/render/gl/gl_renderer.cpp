@@ -17,19 +17,29 @@ namespace {
 // The quad index buffer holds this many quads; bigger batches are drawn in pieces.
 constexpr int Max_Batch_Quads = 8192;
 constexpr int Ui_Floats_Per_Vertex = 20;
+// Per mesh instance: the model matrix, the normal matrix, the tint and the unlit switch.
+constexpr int Instance_Floats = 16 + 9 + 4 + 1;
 
+// Meshes are drawn instanced: what differs between the objects drawn with one mesh (their placement,
+// colour and lighting) comes per instance from a buffer.
 const char* Mesh_Vertex_Shader = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in mat3 a_normal_matrix;
+layout(location = 9) in vec4 a_tint;
+layout(location = 10) in float a_unlit;
 uniform mat4 u_view_proj;
-uniform mat4 u_model;
-uniform mat3 u_normal_matrix;
 out vec3 v_normal;
 out vec3 v_world;
+out vec4 v_tint;
+out float v_unlit;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = u_normal_matrix * a_normal;
+    v_normal = a_normal_matrix * a_normal;
+    v_tint = a_tint;
+    v_unlit = a_unlit;
     gl_Position = u_view_proj * world;
 }
 )";
@@ -38,8 +48,8 @@ const char* Mesh_Fragment_Shader = R"(#version 300 es
 precision mediump float;
 in vec3 v_normal;
 in vec3 v_world;
-uniform vec4 u_tint;
-uniform float u_unlit;
+in vec4 v_tint;
+in float v_unlit;
 uniform vec3 u_to_light;
 uniform vec3 u_light;
 uniform vec3 u_sky_ambient;
@@ -53,13 +63,13 @@ void main() {
     // Wrapped diffuse keeps the shadowed sides readable; the hemisphere ambient tints them by the sky.
     float wrap = clamp((dot(n, u_to_light) + 0.35) / 1.35, 0.0, 1.0);
     vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-    vec3 lit = u_tint.rgb * (ambient + u_light * wrap * wrap);
-    vec3 color = mix(lit, u_tint.rgb, u_unlit);
+    vec3 lit = v_tint.rgb * (ambient + u_light * wrap * wrap);
+    vec3 color = mix(lit, v_tint.rgb, v_unlit);
     if (u_fog.y > u_fog.x) {
         float f = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
         color = mix(color, u_fog_color, f * f);
     }
-    o_color = vec4(color, u_tint.a);
+    o_color = vec4(color, v_tint.a);
 }
 )";
 
@@ -301,6 +311,7 @@ bool Gl_Renderer::Init(std::string* error) {
     }
     glGenBuffers(1, &quad_indices_);
 
+    glGenBuffers(1, &instance_vbo_);
     glGenVertexArrays(1, &sprite_vao_);
     glGenBuffers(1, &sprite_vbo_);
     glBindVertexArray(sprite_vao_);
@@ -353,7 +364,7 @@ bool Gl_Renderer::Init(std::string* error) {
 void Gl_Renderer::Forget_Resources() {
     ready_ = false;
     for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_}) *p = Program{};
-    empty_vao_ = sprite_vao_ = sprite_vbo_ = ui_vao_ = ui_vbo_ = quad_indices_ = white_texture_ = 0;
+    empty_vao_ = sprite_vao_ = sprite_vbo_ = ui_vao_ = ui_vbo_ = quad_indices_ = white_texture_ = instance_vbo_ = 0;
     meshes_.clear();
     textures_.clear();
 }
@@ -368,8 +379,8 @@ void Gl_Renderer::Release() {
     for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_}) glDeleteProgram(p->id);
     const unsigned arrays[3] = {empty_vao_, sprite_vao_, ui_vao_};
     glDeleteVertexArrays(3, arrays);
-    const unsigned buffers[3] = {sprite_vbo_, ui_vbo_, quad_indices_};
-    glDeleteBuffers(3, buffers);
+    const unsigned buffers[4] = {sprite_vbo_, ui_vbo_, quad_indices_, instance_vbo_};
+    glDeleteBuffers(4, buffers);
     glDeleteTextures(1, &white_texture_);
     Forget_Resources();
 }
@@ -389,6 +400,10 @@ Gl_Renderer::Gl_Mesh& Gl_Renderer::Mesh_Buffers(const Mesh& mesh) {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh_Vertex),
                               reinterpret_cast<void*>(offsetof(Mesh_Vertex, Normal)));
+        for (unsigned location = 2; location <= 10; ++location) {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
     } else {
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
@@ -478,29 +493,42 @@ void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass
     Uniform(p.U("u_eye"), pass.Eye);
     Uniform(p.U("u_fog_color"), Vec3(frame.Sky.Horizon));
     glUniform2f(p.U("u_fog"), frame.Sky.Fog_Start, frame.Sky.Fog_End);
-    const int u_model = p.U("u_model"), u_normal = p.U("u_normal_matrix"), u_tint = p.U("u_tint"),
-              u_unlit = p.U("u_unlit");
+    Batch_Meshes(pass, batches_);
+    instances_.clear();
+    for (int index : batches_.Order) {
+        const Mesh_Draw& d = pass.Meshes[static_cast<size_t>(index)];
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
+        instances_.insert(instances_.end(), &d.Model[0][0], &d.Model[0][0] + 16);
+        instances_.insert(instances_.end(), &normal[0][0], &normal[0][0] + 9);
+        instances_.insert(instances_.end(), {d.Tint.r, d.Tint.g, d.Tint.b, d.Tint.a, d.Unlit ? 1.0f : 0.0f});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    if (!instances_.empty())
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
+                     GL_STREAM_DRAW);
     // Opaque first, then the see-through ones without writing depth.
-    for (int transparent = 0; transparent < 2; ++transparent) {
-        if (transparent) {
+    glDisable(GL_BLEND);
+    bool blending = false;
+    for (const Mesh_Batch& batch : batches_.Batches) {
+        if (batch.Transparent && !blending) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
+            blending = true;
         }
-        for (const Mesh_Draw& d : pass.Meshes) {
-            if (!d.Mesh || d.Mesh->Vertices.empty() || (d.Tint.a < 0.999f) != (transparent == 1)) continue;
-            if (d.Tint.a <= 0) continue;
-            Gl_Mesh& m = Mesh_Buffers(*d.Mesh);
-            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
-            glUniformMatrix4fv(u_model, 1, GL_FALSE, &d.Model[0][0]);
-            glUniformMatrix3fv(u_normal, 1, GL_FALSE, &normal[0][0]);
-            glUniform4f(u_tint, d.Tint.r, d.Tint.g, d.Tint.b, d.Tint.a);
-            glUniform1f(u_unlit, d.Unlit ? 1.0f : 0.0f);
-            glBindVertexArray(m.vao);
-            glDrawArrays(GL_TRIANGLES, 0, m.count);
-        }
+        Gl_Mesh& m = Mesh_Buffers(*batch.Mesh);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+        const GLsizei stride = Instance_Floats * sizeof(float);
+        const size_t first = static_cast<size_t>(batch.First) * Instance_Floats * sizeof(float);
+        const auto at = [&](int floats) { return reinterpret_cast<void*>(first + static_cast<size_t>(floats) * sizeof(float)); };
+        for (int column = 0; column < 4; ++column)
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride, at(column * 4));
+        for (int column = 0; column < 3; ++column)
+            glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, stride, at(16 + column * 3));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+        glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(29));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, batch.Count);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);

@@ -61,6 +61,9 @@ private:
     unsigned sprite_vao_ = 0, sprite_vbo_ = 0;
     unsigned ui_vao_ = 0, ui_vbo_ = 0;
     unsigned quad_indices_ = 0;  // shared by the sprite and UI batches
+    unsigned instance_vbo_ = 0;  // this pass's mesh instances
+    Mesh_Batches batches_;
+    std::vector<float> instances_;
     unsigned white_texture_ = 0;
     std::map<uint64_t, Gl_Mesh> meshes_;
     std::map<const Alpha_Texture*, Gl_Texture> textures_;
