@@ -30,12 +30,6 @@ struct Error_Sax : nlohmann::json_sax<nlohmann::json> {
     }
 };
 
-bool Known_Object_Key(const std::string& key) {
-    for (const char* k : {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children",
-                          "prefab", "overrides"})
-        if (key == k) return true;
-    return false;
-}
 }  // namespace
 
 std::optional<nlohmann::json> Parse_Json_With_Position(const std::string& text, std::string* error) {
@@ -57,7 +51,9 @@ bool Scene_Loader::Fail(const std::string& where, const std::string& what) {
 bool Scene_Loader::Prefab_Exists(const std::string& name) const { return engine_.Has_Prefab(name); }
 
 void Scene_Loader::Defer_Reference(const std::string& path, std::function<std::string(Object*)> assign) {
-    deferred_.push_back({path, std::move(assign), base_stack_.empty() ? nullptr : base_stack_.back(), where_});
+    // Where the reference was read from, for the error should it not resolve.
+    const std::string where = where_.path ? *where_.path + ": " + *where_.type + "." + *where_.field : std::string();
+    deferred_.push_back({path, std::move(assign), base_stack_.empty() ? nullptr : base_stack_.back(), where});
 }
 
 bool Scene_Loader::Load_Scene(Scene& scene) {
@@ -138,20 +134,35 @@ std::unique_ptr<Object> Scene_Loader::Build(const nlohmann::json& json, const st
 bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::string& parent_path,
                          bool is_instance, int depth) {
     if (!json.is_object()) return Fail(parent_path, "expected an object");
-    if (json.contains("name")) {
-        if (!json["name"].is_string()) return Fail(parent_path, "name: expected a text");
-        object.Name = json["name"].get<std::string>();
+    // One pass over the keys; they are applied in this order whatever their order in the file.
+    enum Key { Name, Tag, Layer, Active, Position, Rotation, Scale, Components, Children, Prefab, Overrides, Count };
+    static const char* const names[Count] = {"name",  "tag",        "layer",    "active", "position", "rotation",
+                                             "scale", "components", "children", "prefab", "overrides"};
+    const nlohmann::json* value[Count] = {};
+    const std::string* unknown = nullptr;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const std::string& key = it.key();
+        int k = 0;
+        while (k < Count && key != names[k]) ++k;
+        if (k == Count) {
+            if (!unknown) unknown = &key;
+            continue;
+        }
+        value[k] = &it.value();
+    }
+    if (value[Name]) {
+        if (!value[Name]->is_string()) return Fail(parent_path, "name: expected a text");
+        object.Name = value[Name]->get<std::string>();
     }
     const std::string path = parent_path.empty() ? object.Name : parent_path + "/" + object.Name;
-    for (auto it = json.begin(); it != json.end(); ++it)
-        if (!Known_Object_Key(it.key())) return Fail(path, "unknown key \"" + it.key() + "\"");
+    if (unknown) return Fail(path, "unknown key \"" + *unknown + "\"");
 
-    if (json.contains("tag")) {
-        if (!json["tag"].is_string()) return Fail(path, "tag: expected a text");
-        object.Tag = json["tag"].get<std::string>();
+    if (value[Tag]) {
+        if (!value[Tag]->is_string()) return Fail(path, "tag: expected a text");
+        object.Tag = value[Tag]->get<std::string>();
     }
-    if (json.contains("layer")) {
-        const auto& l = json["layer"];
+    if (value[Layer]) {
+        const auto& l = *value[Layer];
         if (l.is_number_integer()) {
             object.Layer = l.get<int>();
         } else if (l.is_string()) {
@@ -162,38 +173,39 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::
             return Fail(path, "layer: expected a layer name");
         }
     }
-    if (json.contains("active")) {
-        if (!json["active"].is_boolean()) return Fail(path, "active: expected true or false");
-        object.active_self_ = json["active"].get<bool>();
+    if (value[Active]) {
+        if (!value[Active]->is_boolean()) return Fail(path, "active: expected true or false");
+        object.active_self_ = value[Active]->get<bool>();
     }
-    if (json.contains("position")) {
-        if (auto e = Read_Field_Value(object.Local_Position, json["position"], *this); !e.empty())
+    if (value[Position]) {
+        if (auto e = Read_Field_Value(object.Local_Position, *value[Position], *this); !e.empty())
             return Fail(path, "position: " + e);
     }
-    if (json.contains("rotation")) {
-        if (auto e = Read_Field_Value(object.Local_Rotation, json["rotation"], *this); !e.empty())
+    if (value[Rotation]) {
+        if (auto e = Read_Field_Value(object.Local_Rotation, *value[Rotation], *this); !e.empty())
             return Fail(path, "rotation: " + e);
     }
-    if (json.contains("scale")) {
-        if (json["scale"].is_number()) {
-            object.Local_Scale = Vec3(json["scale"].get<float>());
-        } else if (auto e = Read_Field_Value(object.Local_Scale, json["scale"], *this); !e.empty()) {
+    if (value[Scale]) {
+        if (value[Scale]->is_number()) {
+            object.Local_Scale = Vec3(value[Scale]->get<float>());
+        } else if (auto e = Read_Field_Value(object.Local_Scale, *value[Scale], *this); !e.empty()) {
             return Fail(path, "scale: " + e);
         }
     }
-    if (json.contains("components") && !Apply_Components(object, json["components"], path, is_instance)) return false;
-    if (json.contains("children")) {
-        if (!json["children"].is_array()) return Fail(path, "children: expected an array");
-        for (const auto& entry : json["children"]) {
+    if (value[Components] && !Apply_Components(object, *value[Components], path, is_instance)) return false;
+    if (value[Children]) {
+        if (!value[Children]->is_array()) return Fail(path, "children: expected an array");
+        for (const auto& entry : *value[Children]) {
             auto child = Build(entry, path, object.scene_, depth + 1);
             if (!child) return false;
             child->parent_ = &object;
             object.children_.push_back(std::move(child));
         }
     }
-    if (json.contains("overrides")) {
-        if (!json["overrides"].is_object()) return Fail(path, "overrides: expected an object of path: patch");
-        for (auto it = json["overrides"].begin(); it != json["overrides"].end(); ++it) {
+    if (value[Overrides]) {
+        const nlohmann::json& overrides = *value[Overrides];
+        if (!overrides.is_object()) return Fail(path, "overrides: expected an object of path: patch");
+        for (auto it = overrides.begin(); it != overrides.end(); ++it) {
             Object* target = object.Find(it.key());
             if (!target) return Fail(path, "overrides: no object \"" + it.key() + "\" below " + object.Name);
             const auto slash = it.key().rfind('/');
@@ -207,9 +219,10 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::
 bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, const std::string& path, bool merge) {
     if (!list.is_array()) return Fail(path, "components: expected an array");
     for (const auto& entry : list) {
-        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+        const auto type_entry = entry.is_object() ? entry.find("type") : entry.end();
+        if (!entry.is_object() || type_entry == entry.end() || !type_entry->is_string())
             return Fail(path, "components: each entry needs a \"type\"");
-        const std::string type_name = entry["type"].get<std::string>();
+        const std::string& type_name = type_entry->get_ref<const std::string&>();
         const Type_Info* type = Find_Type(type_name);
         if (!type || !type->create) return Fail(path, "unknown component type \"" + type_name + "\"");
         Component* component = nullptr;
@@ -231,7 +244,7 @@ bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, 
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             const std::string& key = it.key();
             if (key == "type") continue;
-            where_ = path + ": " + type_name + "." + key;
+            where_ = {&path, &type_name, &key};
             if (key == "enabled") {
                 if (!it.value().is_boolean()) return Fail(path, type_name + ".enabled: expected true or false");
                 component->enabled_ = it.value().get<bool>();
@@ -239,8 +252,9 @@ bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, 
             }
             const Field_Info* field = type->Find_Field(key);
             if (!field) return Fail(path, type_name + "." + key + ": unknown field");
-            if (auto e = field->read(static_cast<void*>(component), it.value(), *this); !e.empty())
-                return Fail(path, type_name + "." + key + ": " + e);
+            const std::string e = field->read(static_cast<void*>(component), it.value(), *this);
+            where_ = {};
+            if (!e.empty()) return Fail(path, type_name + "." + key + ": " + e);
         }
     }
     return true;
