@@ -45,16 +45,21 @@ struct Played_Level {
         Main_Game_Control::Start_Game_Override = [] {};
         engine::Create_Object("Main")->Add_Component<Main_Game_Control>();
         if (engine::Object* rig = engine.Instantiate("Camera_Rig")) Zorv::Camera_Control = rig->Get_Component<Camera_Control>();
+        if (!scene.empty()) Link(scene);
+    }
+    // Loads the level and links it as the game does; false if it did not load or link.
+    bool Link(const std::string& scene) {
         engine::Scene* loaded = engine.Load_Scene(scene);
-        if (!loaded) return;
+        if (!loaded) return false;
         if (engine::Object* root = loaded->Find("Level_Control")) level = root->Get_Component<Level_Control>();
-        if (!level) return;
+        if (!level) return false;
         Zorv::Level_Control = level;
         Zorv::Player_Control = level->Player_Control;
         level->Init_Level({}, {});
         if (Zorv::Camera_Control) Zorv::Camera_Control->Set_Game_Camera();
         bot.Begin(Autoplay::Goal::Complete);
         host.Run_Frames(1);
+        return true;
     }
     ~Played_Level() {
         engine::Set_Frame_Drawing(true);
@@ -121,6 +126,24 @@ void BM_Load_And_Link_The_Heaviest_Level(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Load_And_Link_The_Heaviest_Level)->Unit(benchmark::kMillisecond);
+
+// Goal: under 3 ms. The heaviest level on its own into an engine that has loaded no level yet (its
+// prefabs read for the first time), linked and initialised, and its first frame run.
+void BM_Load_And_Link_The_Heaviest_Level_Clean(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto played = std::make_unique<Played_Level>("");
+        state.ResumeTiming();
+        if (!played->Link("Level_20")) {
+            state.SkipWithError("Level_20 did not load or link");
+            return;
+        }
+        state.PauseTiming();
+        played.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Load_And_Link_The_Heaviest_Level_Clean)->Unit(benchmark::kMillisecond);
 
 void BM_Bot_Completes_A_Level(benchmark::State& state) {
     double game_seconds = 0, wall_seconds = 0;
