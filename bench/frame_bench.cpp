@@ -113,11 +113,7 @@ struct Played_Game {
         if (!engine.Load_Scene("Game")) return;
         ready = Start_Level();
     }
-    ~Played_Game() {
-        engine::Remove_Log_Sink(sink);
-        engine::Services::Reset_All();
-        engine::Audio::Reset();
-    }
+    ~Played_Game() { engine::Remove_Log_Sink(sink); }
 
     bool Start_Level() {
         if (!host.Run_Until([] { return sim_game::Playing(); }, 40)) return false;
