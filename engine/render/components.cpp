@@ -136,7 +136,8 @@ const Mesh& Skinned_Mesh_Renderer::Current_Mesh() {
     if (!base_built_ || base_shape_ != Shape || (!Shape_Is_Unit(Shape) && base_size_ != Size)) Rebuild_Base();
     bool any = false;
     for (float w : Blend_Shape_Weights) any = any || w > 0;
-    if (!any) return base_;
+    // Unsquashed it is the shared mesh (the same vertices), so it is drawn in one batch with the others.
+    if (!any) return Mesh_Renderer::Current_Mesh();
     if (dirty_) {
         Blend(base_, Blend_Shape_Weights, blended_);
         dirty_ = false;

@@ -286,3 +286,33 @@ TEST_F(Render_Fixture, A_Mesh_Is_Culled_Where_It_Is_Now_After_Its_Chain_Or_Shape
         host.Run_Frames(1);
     }
 }
+
+// Meshes of one shape are drawn together; a squashed one has a mesh of its own until it is whole again.
+TEST_F(Render_Fixture, Draws_Of_One_Mesh_Are_Batched_And_A_Squashed_Mesh_Goes_Alone) {
+    Make("Camera")->Add_Component<engine::Camera>();  // the sky is one draw
+    std::vector<engine::Skinned_Mesh_Renderer*> squashable;
+    for (int i = 0; i < 5; ++i) {
+        Object* o = Make("Box");
+        o->Local_Position = Vec3(float(i) - 2, 0, 6);
+        if (i < 2) {
+            squashable.push_back(o->Add_Component<engine::Skinned_Mesh_Renderer>());
+        } else {
+            auto* r = o->Add_Component<engine::Mesh_Renderer>();
+            r->Color = engine::Color(0.1f * float(i), 0.5f, 0.5f, 1);
+        }
+    }
+    Make("Ball")->Add_Component<engine::Mesh_Renderer>()->Shape = engine::Mesh_Shape::Sphere;
+    engine::Object* ball = Make("Glass");
+    ball->Add_Component<engine::Mesh_Renderer>()->Color = engine::Color(1, 1, 1, 0.5f);
+    ball->Local_Position = Vec3(0, 0, 4);
+    host.Run_Frames(1);
+    const auto& s = engine::Last_Render_Stats();
+    EXPECT_EQ(s.Mesh_Draws, 7);
+    EXPECT_EQ(s.Draw_Calls, 1 + 3);  // the sky; the boxes; the ball; the see-through box after the solid ones
+    squashable[0]->Set_Blend_Shape_Weight(0, 60);
+    host.Run_Frames(1);
+    EXPECT_EQ(s.Draw_Calls, 1 + 4);
+    squashable[0]->Set_Blend_Shape_Weight(0, 0);
+    host.Run_Frames(1);
+    EXPECT_EQ(s.Draw_Calls, 1 + 3);
+}
