@@ -121,7 +121,8 @@ struct Played_Game {
         return Zorv::Game_Control && Zorv::Game_Control->Get_Current_Level_Scene_Name() == "Level_20";
     }
 
-    void Frame() {
+    // Not inlined, so that a profiler can count the instructions of one frame of play.
+    [[gnu::noinline]] void Frame() {
         bot.Frame(host);
         host.Run_Frames(1);
     }
