@@ -64,6 +64,7 @@ soak: build
 bench: build web
 	./build/native/bench/zorv_bench
 	node bench/web_start_bench.mjs build/web/site
+	node bench/web_frame_bench.mjs build/web/site
 
 # Every generated scene and prefab under content/, from its generator (tools/make_content.py).
 content:

@@ -1,0 +1,81 @@
+// The page's CPU per frame while its bot plays the heaviest level in this machine's headless Chromium,
+// 390 x 844 points at two pixels a point (a 780 x 1688 canvas): the medians of the page's own probe
+// (update: the frame outside the render phase; render: the render phase, the GL calls included), each
+// against its budget (`make bench`).
+//   node bench/web_frame_bench.mjs [SITE_DIR] [--runs N] [--seconds S]
+// A figure is one entry of FIGURES: a name, a unit, a budget and how to read it from one run's probe.
+import fs from 'node:fs';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(path.join(here, '..', 'tests', 'web', 'package.json'));
+const { chromium } = require('playwright-core');
+const { findChromium, launch, serve } = await import(path.join(here, '..', 'tests', 'web', 'harness.mjs'));
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => (args.includes(name) ? +args[args.indexOf(name) + 1] : fallback);
+const site = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ||
+                          path.join(here, '..', 'build', 'web', 'site'));
+const runs = option('--runs', 3);
+const seconds = option('--seconds', 20);
+const HEAVIEST_LEVEL_INDEX = 19;  // Level_20, the last of the default list
+
+export const FIGURES = [
+  { name: 'page CPU per frame, update + render', unit: 'ms', budget: 1.5,
+    read: (probe) => probe.update.median + probe.render.median },
+  { name: 'page CPU per frame, update', unit: 'ms', budget: null, read: (probe) => probe.update.median },
+  { name: 'page CPU per frame, render', unit: 'ms', budget: null, read: (probe) => probe.render.median },
+];
+
+async function oneRun(browser, base) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2,
+                                             hasTouch: true, isMobile: true });
+  // A saved game that has reached the heaviest level.
+  await context.addInitScript((index) => {
+    if (localStorage.getItem('zorv.Current_Level_Index') !== null) return;
+    localStorage.setItem('zorv.Save_Data_Version', '3');
+    localStorage.setItem('zorv.Current_Level_Index', String(index));
+  }, HEAVIEST_LEVEL_INDEX);
+  const page = await context.newPage();
+  await page.goto(base + '?trace=1');
+  await page.waitForFunction(() => window.zorvSnapshot && window.zorvSnapshot().playing === true, null,
+                             { timeout: 60000 });
+  const level = (await page.evaluate(() => window.zorvSnapshot())).level_index;
+  await page.evaluate(() => window.zorvBot('end'));
+  // The probe keeps the latest 1,200 frames: these are all frames of play.
+  await page.waitForTimeout(seconds * 1000);
+  const probe = await page.evaluate(() => window.zorvFrameTimes());
+  await page.evaluate(() => window.zorvBot(''));
+  await context.close();
+  return { level, probe };
+}
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor((s.length - 1) / 2)]; };
+
+const executablePath = findChromium();
+if (!executablePath || !fs.existsSync(path.join(site, 'index.html'))) {
+  console.log(`web frame benchmark skipped: ${executablePath ? 'no built page in ' + site + ' (make web)' : 'no chromium'}`);
+  process.exit(0);
+}
+const server = await serve(site);
+const browser = await launch(chromium, executablePath);
+try {
+  const results = [];
+  for (let i = 0; i < runs; ++i) results.push(await oneRun(browser, server.base));
+  console.log(`page frames in headless Chromium (SwiftShader), ${runs} runs of ${seconds} s of the bot playing ` +
+              `level index ${results.map((r) => r.level).join(', ')}, 780x1688`);
+  console.log(`${'figure'.padEnd(40)} ${'median'.padStart(9)} ${'worst'.padStart(9)} ${'budget'.padStart(9)}`);
+  for (const f of FIGURES) {
+    const values = results.map((r) => f.read(r.probe));
+    const worst = Math.max(...values);
+    const verdict = f.budget === null ? '' : worst <= f.budget ? '  within' : '  OVER';
+    console.log(`${f.name.padEnd(40)} ${(median(values).toFixed(3) + ' ' + f.unit).padStart(9)} ` +
+                `${(worst.toFixed(3) + ' ' + f.unit).padStart(9)} ${(f.budget === null ? '' : f.budget + ' ' + f.unit).padStart(9)}${verdict}`);
+  }
+  console.log('frames per run: ' + results.map((r) => r.probe.frames).join(', '));
+} finally {
+  await browser.close();
+  server.close();
+}
