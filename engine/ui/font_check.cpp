@@ -2,7 +2,10 @@
 // table offset past the end, a glyph whose outline runs past its neighbour or a composite glyph that
 // contains itself makes it read outside the file or recurse without end. Reads at 16-bit offsets from
 // a table that passed are covered by the zeros the loader puts after the file (Use_Font_Data); what
-// 32-bit offsets and counts reach is checked here.
+// 32-bit offsets and counts reach is checked here, and so is the range of a composite's transform:
+// stb_truetype stores each transformed point in 16 bits, and a float out of that range is undefined.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@ struct Reader {
         return at + 2 <= d.size() ? (uint32_t(uint8_t(d[at])) << 8 | uint8_t(d[at + 1])) : 0;
     }
     int32_t S16(uint64_t at) const { return static_cast<int16_t>(U16(at)); }
+    int32_t S8(uint64_t at) const { return at < d.size() ? static_cast<int8_t>(d[at]) : 0; }
     uint32_t U32(uint64_t at) const { return U16(at) << 16 | U16(at + 2); }
 };
 
@@ -28,8 +32,31 @@ struct Table {
 
 constexpr int Max_Composite_Depth = 8;
 
+// The points a glyph's outline gives stb_truetype, the origin included (the control point of a
+// straight segment is stored as zero and transformed with the rest).
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    void Add(double x, double y) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+};
+
+// A component's transform as stb_truetype applies it, at the corners of the component's box (the
+// transform is affine, so the corners bound it); false where a point leaves the 16-bit range (with
+// half a unit to spare for the float rounding stb_truetype computes in).
+bool Transform_Box(const Box& in, const float mtx[6], Box& out) {
+    const float m = std::sqrt(mtx[0] * mtx[0] + mtx[1] * mtx[1]), n = std::sqrt(mtx[2] * mtx[2] + mtx[3] * mtx[3]);
+    for (const double x : {in.x0, in.x1})
+        for (const double y : {in.y0, in.y1}) {
+            const double tx = m * (mtx[0] * x + mtx[2] * y + mtx[4]), ty = n * (mtx[1] * x + mtx[3] * y + mtx[5]);
+            if (!(tx > -32768.5 && tx < 32767.5 && ty > -32768.5 && ty < 32767.5)) return false;
+            out.Add(std::trunc(tx), std::trunc(ty));
+        }
+    return true;
+}
+
 std::string Check_Glyph(const Reader& r, const Table& glyf, const std::vector<uint64_t>& loca, uint32_t glyph,
-                        int depth, std::vector<uint8_t>& state) {
+                        int depth, std::vector<uint8_t>& state, std::vector<Box>& boxes) {
     if (glyph + 1 >= loca.size()) return "glyph " + std::to_string(glyph) + " is past the glyph count";
     if (state[glyph] == 2) return "";
     if (state[glyph] == 1 || depth > Max_Composite_Depth)
@@ -78,6 +105,31 @@ std::string Check_Glyph(const Reader& r, const Table& glyf, const std::vector<ui
             coordinates += (flag & 4) ? 1 : (flag & 32) ? 0 : 2;
         }
         if (at + coordinates > end) return where + ": coordinates run past the glyph";
+        // Deltas summed as stb_truetype sums them, each point kept in 16 bits.
+        std::vector<int16_t> xs(flags.size());
+        int32_t x = 0, y = 0;
+        for (size_t i = 0; i < flags.size(); ++i) {
+            const uint8_t flag = flags[i];
+            if (flag & 2) {
+                const int32_t dx = static_cast<uint8_t>(r.d[at++]);
+                x += (flag & 16) ? dx : -dx;
+            } else if (!(flag & 16)) {
+                x += r.S16(at);
+                at += 2;
+            }
+            xs[i] = static_cast<int16_t>(x);
+        }
+        for (size_t i = 0; i < flags.size(); ++i) {
+            const uint8_t flag = flags[i];
+            if (flag & 4) {
+                const int32_t dy = static_cast<uint8_t>(r.d[at++]);
+                y += (flag & 32) ? dy : -dy;
+            } else if (!(flag & 32)) {
+                y += r.S16(at);
+                at += 2;
+            }
+            boxes[glyph].Add(xs[i], static_cast<int16_t>(y));
+        }
     } else {
         state[glyph] = 1;
         uint64_t at = start + 10;
@@ -85,10 +137,22 @@ std::string Check_Glyph(const Reader& r, const Table& glyf, const std::vector<ui
             if (at + 4 > end) return where + ": a component runs past the glyph";
             const uint32_t flags = r.U16(at), part = r.U16(at + 2);
             // As stb_truetype reads it: offsets only with ARGS_ARE_XY_VALUES (anchor points are not read).
+            float mtx[6] = {1, 0, 0, 1, 0, 0};
+            const uint64_t args = at + 4;
+            if (flags & 2) {
+                mtx[4] = static_cast<float>((flags & 1) ? r.S16(args) : r.S8(args));
+                mtx[5] = static_cast<float>((flags & 1) ? r.S16(args + 2) : r.S8(args + 1));
+            }
             at += 4 + ((flags & 2) ? ((flags & 1) ? 4 : 2) : 0);
+            const auto Scale = [&](int i) { return r.S16(at + 2ull * i) / 16384.0f; };
+            if (flags & 8) mtx[0] = mtx[3] = Scale(0);
+            else if (flags & 0x40) mtx[0] = Scale(0), mtx[3] = Scale(1);
+            else if (flags & 0x80) mtx[0] = Scale(0), mtx[1] = Scale(1), mtx[2] = Scale(2), mtx[3] = Scale(3);
             at += (flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
             if (at > end) return where + ": a component runs past the glyph";
-            if (auto e = Check_Glyph(r, glyf, loca, part, depth + 1, state); !e.empty()) return e;
+            if (auto e = Check_Glyph(r, glyf, loca, part, depth + 1, state, boxes); !e.empty()) return e;
+            if (!Transform_Box(boxes[part], mtx, boxes[glyph]))
+                return where + ": a component's transform takes it outside the coordinate range";
             if (!(flags & 0x20)) break;
         }
     }
@@ -200,8 +264,9 @@ std::string Check_Font_Tables(const std::string& data) {
         if (auto e = Check_Gpos(r, gpos); !e.empty()) return e;
     // Every glyph: the ones the interface draws come through the map, composites reach any other.
     std::vector<uint8_t> state(glyphs, 0);
+    std::vector<Box> boxes(glyphs);
     for (uint32_t g = 0; g < glyphs; ++g)
-        if (auto e = Check_Glyph(r, glyf, offsets, g, 0, state); !e.empty()) return e;
+        if (auto e = Check_Glyph(r, glyf, offsets, g, 0, state, boxes); !e.empty()) return e;
     return "";
 }
 

@@ -198,3 +198,27 @@ TEST(Font, Fuzzer_Finds_Are_Refused_Or_Drawn_Safely) {
     Font_Fixture f;
     if (engine::Use_Font_Data(*inside_out, "inside out")) Use_Everything();
 }
+
+// A composite's offset moves its component's points: past 16 bits stb_truetype's conversion is undefined.
+TEST(Font, A_Composite_Moved_Out_Of_The_Coordinate_Range_Is_Refused) {
+    const std::string corpus = engine::Default_Content_Dir() + "/../tests/fuzz/corpus/fuzz_font_loader";
+    const auto seed = engine::Directory_Content(corpus).Read("boxes.ttf");
+    ASSERT_TRUE(seed);
+    struct Case {
+        int dx;  // the offset of "C"'s second part, a triangle 600 wide
+        bool refused;
+    };
+    for (const Case c : {Case{32000, false}, Case{32700, true}, Case{-32768, false}}) {
+        std::string font = *seed;
+        Put16(font, Glyph(font, 3) + 10 + 8 + 4, uint16_t(int16_t(c.dx)));
+        const std::string found = engine::Check_Font_Tables(font);
+        EXPECT_EQ(found.find("outside the coordinate range") != std::string::npos, c.refused) << c.dx << ": " << found;
+        Font_Fixture f;
+        EXPECT_EQ(engine::Use_Font_Data(font, "moved"), !c.refused) << c.dx;
+        Use_Everything();
+        EXPECT_EQ(f.warnings.size(), c.refused ? 1u : 0u) << c.dx;
+    }
+    const auto moved = engine::Directory_Content(corpus).Read("composite_moved_out_of_range.ttf");
+    ASSERT_TRUE(moved);
+    EXPECT_NE(engine::Check_Font_Tables(*moved).find("outside the coordinate range"), std::string::npos);
+}
