@@ -133,6 +133,7 @@ std::string Check_Glyph(const Reader& r, const Table& glyf, const std::vector<ui
     } else {
         state[glyph] = 1;
         uint64_t at = start + 10;
+        bool by_points = false;
         for (;;) {
             if (at + 4 > end) return where + ": a component runs past the glyph";
             const uint32_t flags = r.U16(at), part = r.U16(at + 2);
@@ -151,10 +152,13 @@ std::string Check_Glyph(const Reader& r, const Table& glyf, const std::vector<ui
             at += (flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
             if (at > end) return where + ": a component runs past the glyph";
             if (auto e = Check_Glyph(r, glyf, loca, part, depth + 1, state, boxes); !e.empty()) return e;
+            by_points |= !(flags & 2);
             if (!Transform_Box(boxes[part], mtx, boxes[glyph]))
                 return where + ": a component's transform takes it outside the coordinate range";
             if (!(flags & 0x20)) break;
         }
+        // stb_truetype asserts on these and leaves the part unmoved.
+        if (by_points) return where + ": a component placed by matching points, which is not read";
     }
     state[glyph] = 2;
     return "";

@@ -193,6 +193,9 @@ TEST(Font, Fuzzer_Finds_Are_Refused_Or_Drawn_Safely) {
     const auto cycle = engine::Directory_Content(corpus).Read("composite_without_offsets_contains_itself.ttf");
     ASSERT_TRUE(cycle);
     EXPECT_NE(engine::Check_Font_Tables(*cycle).find("contains itself"), std::string::npos);
+    const auto by_points = engine::Directory_Content(corpus).Read("composite_placed_by_matching_points.ttf");
+    ASSERT_TRUE(by_points);
+    EXPECT_NE(engine::Check_Font_Tables(*by_points).find("placed by matching points"), std::string::npos);
     const auto inside_out = engine::Directory_Content(corpus).Read("glyph_box_inside_out.ttf");
     ASSERT_TRUE(inside_out);
     Font_Fixture f;
