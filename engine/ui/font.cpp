@@ -96,10 +96,13 @@ bool Begin_Bake(Font_State& f) {
         ranges[1].chardata_for_range = bake.latin;
         const int n = stbtt_PackFontRangesGatherRects(&f.pack, &f.info, ranges, 2, &f.rects[at]);
         // A glyph box turned inside out or larger than the atlas (a damaged outline's header) would
-        // break the packer: that glyph is not drawn.
+        // break the packer or the rasteriser: that glyph is not drawn. A rect is the box with the padding
+        // and the oversampling added, so one narrower than those is a box inside out.
+        const int min_w = f.pack.padding + static_cast<int>(f.pack.h_oversample) - 1,
+                  min_h = f.pack.padding + static_cast<int>(f.pack.v_oversample) - 1;
         for (int i = at; i < at + n; ++i) {
             const stbrp_rect& r = f.rects[i];
-            if (r.w < 0 || r.h < 0 || r.w > Atlas_Width || r.h > Atlas_Height) f.rects[i].w = f.rects[i].h = 0;
+            if (r.w < min_w || r.h < min_h || r.w > Atlas_Width || r.h > Atlas_Height) f.rects[i].w = f.rects[i].h = 0;
         }
         stbtt_PackFontRangesPackRects(&f.pack, &f.rects[at], n);
         at += n;

@@ -196,10 +196,12 @@ TEST(Font, Fuzzer_Finds_Are_Refused_Or_Drawn_Safely) {
     const auto by_points = engine::Directory_Content(corpus).Read("composite_placed_by_matching_points.ttf");
     ASSERT_TRUE(by_points);
     EXPECT_NE(engine::Check_Font_Tables(*by_points).find("placed by matching points"), std::string::npos);
-    const auto inside_out = engine::Directory_Content(corpus).Read("glyph_box_inside_out.ttf");
-    ASSERT_TRUE(inside_out);
-    Font_Fixture f;
-    if (engine::Use_Font_Data(*inside_out, "inside out")) Use_Everything();
+    for (const char* inside_out : {"glyph_box_inside_out.ttf", "glyph_box_inside_out_by_less_than_its_padding.ttf"}) {
+        const auto data = engine::Directory_Content(corpus).Read(inside_out);
+        ASSERT_TRUE(data) << inside_out;
+        Font_Fixture f;
+        if (engine::Use_Font_Data(*data, inside_out)) Use_Everything();
+    }
 }
 
 // A composite's offset moves its component's points: past 16 bits stb_truetype's conversion is undefined.
