@@ -1,6 +1,6 @@
 // The page's game. index.html fetches content.pack and the wasm together, then calls zorv_start with
-// the pack's bytes, the scene to open (the game; ?scene=Sample opens the renderer's sample) and whether
-// the page records the trace (?trace=1).
+// the pack's bytes, the scene to open (the game) and whether the page records the trace (?trace=1). The
+// renderer's sample is the desktop build's (zorv --sample), not the page's.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -97,7 +97,6 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     std::shared_ptr<engine::Content_Source> content = Unpack(pack, pack_size > 0 ? static_cast<size_t>(pack_size) : 0);
     if (!content) return 0;
     const std::string scene = scene_name && *scene_name ? scene_name : "Game";
-    if (scene == "Sample") content = engine::Sample_Content(content);
     engine::Add_Log_Sink([](engine::Log_Level level, const std::string& text) {
         if (text == "Game Data Loaded!" || text == "Game data invalid!") game_data_read = true;
         // A sink takes the lines from stderr: the browser console keeps them.

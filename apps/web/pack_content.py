@@ -35,6 +35,8 @@ def main():
     files = []
     for folder, dirs, names in os.walk(root):
         dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d != "__pycache__")
+        if folder == root and "sample" in dirs:
+            dirs.remove("sample")  # the renderer's sample is the desktop build's, not the page's
         for name in sorted(names):
             if name.startswith(".") or name.endswith(SKIP_SUFFIXES):
                 continue

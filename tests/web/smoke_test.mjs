@@ -13,7 +13,7 @@ const site = path.resolve(args[0] || 'build/web/site');
 const option = (name) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : undefined; };
 const screenshotPath = option('--screenshot');
 const tapScreenshotPath = option('--tap-screenshot');
-const scene = option('--scene') || 'Sample';
+const scene = option('--scene') || 'Game';
 if (!fs.existsSync(path.join(site, 'zorv.wasm'))) {
   console.log(`skipped: no built page in ${site} (make web)`);
   process.exit(77);
@@ -85,7 +85,7 @@ try {
   const page = await context.newPage();
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => lines.push('page error: ' + e.message));
-  await page.goto(base + '?scene=' + encodeURIComponent(scene));
+  await page.goto(base + '?trace=1&scene=' + encodeURIComponent(scene));
   let running = true;
   try {
     await page.waitForFunction(() => (window.zorvFrames || 0) > 30, null, { timeout: 60000 });
@@ -100,12 +100,15 @@ try {
   const colours = distinctColours(shot);
   check('the canvas is not blank', colours > 40, `${colours} colours`);
 
-  // The open 3D view between the top bar and the card.
-  await page.touchscreen.tap(195, 330);
+  // A tap on the open view while the level plays: the giant takes a step.
   let tapped = true;
   try {
+    await page.waitForFunction(() => window.zorvSnapshot().playing === true, null, { timeout: 60000 });
+    const before = await page.evaluate(() => window.zorvTrace.length);
+    await page.touchscreen.tap(195, 330);
     const deadline = Date.now() + 30000;
-    while (!lines.some((l) => /tap 1\b/.test(l))) {
+    while (!(await page.evaluate((n) => window.zorvTrace.slice(n).some((e) => e.event === 'sound' && e.name === 'Foot_Step'),
+                                 before))) {
       if (Date.now() > deadline) { tapped = false; break; }
       await page.waitForTimeout(100);
     }

@@ -1,6 +1,6 @@
 // The page around the game: the loading bar while the wasm and the content download, the messages when
 // the game cannot start, the save when the page is hidden or closed. Everything comes from this origin.
-//   ?scene=Sample   the renderer's sample instead of the game      ?trace=1   the trace for tests
+//   ?scene=NAME   another scene of the content instead of the game      ?trace=1   the trace for tests
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
