@@ -159,9 +159,8 @@ void Play_Frames(benchmark::State& state, int copies) {
     state.counters["most_draw_calls"] = most_draw_calls;
     const int objects = Count_Objects(played->engine);
     state.counters["objects"] = objects;
-    state.counters["per_object"] = benchmark::Counter(objects,
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+    state.counters["per_object"] =
+        benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Goal: under 60 us.

@@ -41,8 +41,7 @@ struct Level {
             return b;
         };
         auto capsule = [](glm::vec3 along, float length, float radius) {
-            return Shape{Shape_Type::Capsule, along * (0.5f * length), {}, radius, length,
-                         along.x != 0 ? 0 : 1};
+            return Shape{Shape_Type::Capsule, along * (0.5f * length), {}, radius, length, along.x != 0 ? 0 : 1};
         };
         const Body_Id pelvis = part({0, 1, 0}, {Shape_Type::Box, {}, {0.35f, 0.2f, 0.2f}}, 3);
         const Body_Id chest = part({0, 1.1f, 0}, {Shape_Type::Box, {0, 0.3f, 0}, {0.4f, 0.5f, 0.22f}}, 3);
@@ -75,8 +74,7 @@ struct Level {
         walked += 0.025f;
         if (walked > 58.0f) walked = 0.0f;
         for (int f = 0; f < 2; ++f)
-            world.Set_Body_Pose(feet[f], {f ? 0.08f : -0.08f, 0.09f, walked + (f ? 0.3f : 0.0f)},
-                                {1, 0, 0, 0});
+            world.Set_Body_Pose(feet[f], {f ? 0.08f : -0.08f, 0.09f, walked + (f ? 0.3f : 0.0f)}, {1, 0, 0, 0});
     }
     void Stand_Up_At(float z) {
         for (size_t i = 0; i < ragdoll.size(); ++i)
@@ -193,8 +191,7 @@ struct Scene_Level {
     void Walk() {
         walked += 0.025f;
         if (walked > 58.0f) walked = 0.0f;
-        for (int f = 0; f < 2; ++f)
-            feet[f]->Local_Position = {f ? 0.08f : -0.08f, 0.09f, walked + (f ? 0.3f : 0.0f)};
+        for (int f = 0; f < 2; ++f) feet[f]->Local_Position = {f ? 0.08f : -0.08f, 0.09f, walked + (f ? 0.3f : 0.0f)};
     }
     void Stand_Up_At(float z) {
         for (size_t i = 0; i < bones.size(); ++i) {

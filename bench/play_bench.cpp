@@ -12,8 +12,8 @@
 #include "engine/core/scene.h"
 #include "engine/host/app_start.h"
 #include "engine/host/headless_host.h"
-#include "engine/render/renderer.h"
 #include "engine/physics/physics.h"
+#include "engine/render/renderer.h"
 #include "game/camera/camera_control.h"
 #include "game/core/main_game_control.h"
 #include "game/core/zorv.h"
@@ -44,7 +44,8 @@ struct Played_Level {
         engine.Load_Manifest();
         Main_Game_Control::Start_Game_Override = [] {};
         engine::Create_Object("Main")->Add_Component<Main_Game_Control>();
-        if (engine::Object* rig = engine.Instantiate("Camera_Rig")) Zorv::Camera_Control = rig->Get_Component<Camera_Control>();
+        if (engine::Object* rig = engine.Instantiate("Camera_Rig"))
+            Zorv::Camera_Control = rig->Get_Component<Camera_Control>();
         if (!scene.empty()) Link(scene);
     }
     // Loads the level and links it as the game does; false if it did not load or link.

@@ -43,8 +43,10 @@ struct Screen {
             b->Add_Component<engine::Image>()->Sprite = "Rounded";
             b->Add_Component<engine::Shadow>();
             b->Add_Component<engine::Button>();
-            Element("Label", b, Vec2(0), Vec2(280, 100))->Add_Component<engine::Text>()->Value = "PLAY " + std::to_string(i);
-            Element("Icon", b, Vec2(-100, 0), Vec2(80))->Add_Component<engine::Image>()->Sprite = i % 2 ? "Video" : "Lock";
+            Element("Label", b, Vec2(0), Vec2(280, 100))->Add_Component<engine::Text>()->Value =
+                "PLAY " + std::to_string(i);
+            Element("Icon", b, Vec2(-100, 0), Vec2(80))->Add_Component<engine::Image>()->Sprite =
+                i % 2 ? "Video" : "Lock";
         }
         Object* view = Element("View", canvas, Vec2(0, 0), Vec2(1000, 300));
         view->Add_Component<engine::Image>();

@@ -112,12 +112,12 @@ json Summary(std::vector<double> samples) {
 void Attach(engine::Engine& engine, bool with_trace) {
     the_engine = &engine;
     // First of the render phase, last of it, and last of the frame.
-    engine.Add_Hook(engine::Phase::Render, [] { probe.render_start = emscripten_get_now(); },
-                    std::numeric_limits<int>::min());
-    engine.Add_Hook(engine::Phase::Render, [] { probe.render_end = emscripten_get_now(); },
-                    std::numeric_limits<int>::max());
-    engine.Add_Hook(engine::Phase::End_Frame, [] { probe.Frame_End(emscripten_get_now()); },
-                    std::numeric_limits<int>::max());
+    engine.Add_Hook(
+        engine::Phase::Render, [] { probe.render_start = emscripten_get_now(); }, std::numeric_limits<int>::min());
+    engine.Add_Hook(
+        engine::Phase::Render, [] { probe.render_end = emscripten_get_now(); }, std::numeric_limits<int>::max());
+    engine.Add_Hook(
+        engine::Phase::End_Frame, [] { probe.Frame_End(emscripten_get_now()); }, std::numeric_limits<int>::max());
     zorv_probe_install();
     if (!with_trace) return;
     zorv_trace_install();

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr float Margin = 0.03f;        // kept between the foot and a hazard
-constexpr float Sample_Step = 0.01f;   // landing places tried along z
+constexpr float Margin = 0.03f;       // kept between the foot and a hazard
+constexpr float Sample_Step = 0.01f;  // landing places tried along z
 // Where a thumb rests on the touch surface: the middle of the screen, whatever its size (as `hold` presses).
 engine::Vec2 Touch_Point() { return engine::Vec2(engine::Screen_Width() / 2.0f, engine::Screen_Height() / 2.0f); }
 
@@ -193,8 +193,8 @@ float Autoplay::Score(float z, float other_z, int foot, bool& allowed, bool& on_
     bool on_hazard = false;
     for (const Span& s : spans_) {
         const float margin = s.Kind == 1 ? margin_ : -0.01f;
-        const bool overlaps = lo.x < s.Max.x + margin && hi.x > s.Min.x - margin && lo.z < s.Max.z + margin &&
-                              hi.z > s.Min.z - margin;
+        const bool overlaps =
+            lo.x < s.Max.x + margin && hi.x > s.Min.x - margin && lo.z < s.Max.z + margin && hi.z > s.Min.z - margin;
         if (!overlaps) continue;
         if (s.Kind == 1) on_hazard = true;
         if (s.Kind == 0) score += 2.0f + std::min(s.Coins, 100) * 0.2f;

@@ -26,8 +26,8 @@ public:
     void Frame(engine::Headless_Host& host);
     // What a person would do now; Frame applies it to the host, tests may hand it to the player directly.
     Action Decide();
-    bool Reached() const;    // the play has ended (completed or failed) since Begin
-    bool Completed() const;  // ... and it was a completion
+    bool Reached() const;                    // the play has ended (completed or failed) since Begin
+    bool Completed() const;                  // ... and it was a completion
     void Stop(engine::Headless_Host& host);  // lifts the finger if it is down
     // Where each foot came down since Begin (x, z), and the hazard the play ended on ("" if none).
     const std::vector<engine::Vec2>& Landings() const { return landings_; }

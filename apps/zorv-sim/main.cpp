@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
             number(options.Fps);
             // Not a NaN (no comparison holds), and frames short enough that a second still ends.
             if (!(options.Fps >= Min_Fps && options.Fps <= Max_Fps)) {
-                std::fprintf(stderr, "zorv-sim: --fps: expected %g to %g frames a second, got %s\n", Min_Fps,
-                             Max_Fps, argv[i]);
+                std::fprintf(stderr, "zorv-sim: --fps: expected %g to %g frames a second, got %s\n", Min_Fps, Max_Fps,
+                             argv[i]);
                 return 1;
             }
         } else if (arg == "--screen") {

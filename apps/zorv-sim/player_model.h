@@ -18,10 +18,10 @@ struct Player_Skill {
 class Player_Model {
 public:
     struct Step {
-        double Reaction;       // seconds, never below 0.05
-        double Hold_Error;     // seconds, added to the hold
-        bool Early;            // this step is let go early ...
-        double Early_Fraction; // ... this far (0.2-0.7) along the hold it meant to make
+        double Reaction;        // seconds, never below 0.05
+        double Hold_Error;      // seconds, added to the hold
+        bool Early;             // this step is let go early ...
+        double Early_Fraction;  // ... this far (0.2-0.7) along the hold it meant to make
     };
 
     static const Player_Skill* Find(const std::string& name) {

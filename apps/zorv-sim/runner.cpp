@@ -6,15 +6,15 @@
 
 #include "apps/zorv-sim/autoplay.h"
 #include "apps/zorv-sim/sim_game.h"
+#include "engine/audio/audio.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/host/app_start.h"
 #include "engine/host/headless_host.h"
 #include "engine/host/offscreen.h"
-#include "engine/audio/audio.h"
-#include "engine/host/app_start.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/services/frame_hooks.h"
@@ -70,22 +70,28 @@ bool Check_Frames(const json& c, const Script_Limits& limits, std::string& error
     const json& n = c["frames"];
     if (!n.is_number_integer() || (n.is_number_unsigned() ? false : n.get<long long>() < 0))
         return Expect(false, error, "frames: expected a whole number");
-    return Expect(n.get<unsigned long long>() <= static_cast<unsigned long long>(limits.Max_Frames), error,
-                  "frames: " + n.dump() + " is more than a command may run (" + std::to_string(limits.Max_Frames) +
-                      ")");
+    return Expect(
+        n.get<unsigned long long>() <= static_cast<unsigned long long>(limits.Max_Frames), error,
+        "frames: " + n.dump() + " is more than a command may run (" + std::to_string(limits.Max_Frames) + ")");
 }
-bool Check_Press(const json& c, const Script_Limits&, std::string& error) { return Check_Point(c["press"], "press", error); }
+bool Check_Press(const json& c, const Script_Limits&, std::string& error) {
+    return Check_Point(c["press"], "press", error);
+}
 bool Check_Release(const json& c, const Script_Limits&, std::string& error) {
     return Check_Point(c["release"], "release", error);
 }
-bool Check_Drag(const json& c, const Script_Limits&, std::string& error) { return Check_Point(c["drag"], "drag", error); }
+bool Check_Drag(const json& c, const Script_Limits&, std::string& error) {
+    return Check_Point(c["drag"], "drag", error);
+}
 bool Check_Tap(const json& c, const Script_Limits&, std::string& error) {
     return Check_Text(c, "tap", "a path", error) && Check_Optional_Bool(c, "optional", "tap", error);
 }
 bool Check_Key(const json& c, const Script_Limits&, std::string& error) {
     return Check_Text(c, "key", "a key name", error) && Check_Optional_Bool(c, "down", "key", error);
 }
-bool Check_Ad(const json& c, const Script_Limits&, std::string& error) { return Check_Text(c, "ad", "a status text", error); }
+bool Check_Ad(const json& c, const Script_Limits&, std::string& error) {
+    return Check_Text(c, "ad", "a status text", error);
+}
 bool Check_Remote(const json& c, const Script_Limits&, std::string& error) {
     return Expect(c["remote"].is_object(), error, "remote: expected an object of values");
 }
@@ -106,8 +112,9 @@ bool Check_Until(const json& c, const Script_Limits& limits, std::string& error)
 }
 bool Check_Autoplay(const json& c, const Script_Limits& limits, std::string& error) {
     const json& request = c["autoplay"];
-    const char* usage = "autoplay: expected {\"until\": \"complete\" | \"fail\" | \"end\", \"timeout\": S, "
-                        "\"skill\": \"novice\" | \"casual\" | \"expert\", \"seed\": N} (or \"for\": S)";
+    const char* usage =
+        "autoplay: expected {\"until\": \"complete\" | \"fail\" | \"end\", \"timeout\": S, "
+        "\"skill\": \"novice\" | \"casual\" | \"expert\", \"seed\": N} (or \"for\": S)";
     if (!request.is_object() || !request.contains("until") || !request["until"].is_string())
         return Expect(false, error, usage);
     const std::string goal = request["until"].get<std::string>();
@@ -177,7 +184,8 @@ void Runner::Shut_Down() {
 
 bool Runner::Start(std::string& error) {
     // What `until` looks for; the trace's own observers come once the services are there.
-    log_sink_ = engine::Add_Log_Sink([this](engine::Log_Level, const std::string& text) { recent_logs_.push_back(text); });
+    log_sink_ =
+        engine::Add_Log_Sink([this](engine::Log_Level, const std::string& text) { recent_logs_.push_back(text); });
 
     engine::Random_Seed(options_.Seed);
     engine_ = std::make_unique<engine::Engine>();
@@ -430,8 +438,10 @@ bool Runner::Autoplay_Command(const json& c, std::string& error) {
         if (!human) return;
         json path = json::array();
         for (const auto& p : autoplay_->Landings()) path.push_back({p.x, p.y});
-        trace_->Emit("autoplay", {{"skill", human->Skill().Name}, {"outcome", outcome},
-                                  {"seconds", engine::Time() - start}, {"failed_on", autoplay_->Failed_On()},
+        trace_->Emit("autoplay", {{"skill", human->Skill().Name},
+                                  {"outcome", outcome},
+                                  {"seconds", engine::Time() - start},
+                                  {"failed_on", autoplay_->Failed_On()},
                                   {"path", path}});
     };
     // "for": S plays at most S seconds and then lets go, ended or not (a look at a level midway).

@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include "engine/core/object.h"
+#include "engine/core/types.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components.h"
 #include "engine/services/services.h"
+#include "engine/ui/controls.h"
 #include "engine/ui/ui.h"
 #include "game/camera/camera_control.h"
 #include "game/camera/game_camera_control.h"
@@ -16,6 +19,8 @@
 #include "game/player/player_control.h"
 #include "game/services/monetization_control.h"
 #include "game/services/remote_config_control.h"
+#include "game/shop/shop_screen_v02.h"
+#include "game/shop/shop_snapshot.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/home_screen.h"
 #include "game/ui/level_completed_screen.h"
@@ -25,11 +30,6 @@
 #include "game/ui/not_enough_coins_popup.h"
 #include "game/ui/tutorial_elements.h"
 #include "game/ui/ui_control.h"
-#include "engine/core/types.h"
-#include "engine/render/components.h"
-#include "engine/ui/controls.h"
-#include "game/shop/shop_screen_v02.h"
-#include "game/shop/shop_snapshot.h"
 
 namespace sim_game {
 namespace {
@@ -102,17 +102,28 @@ std::optional<bool> Screen_Visible(const std::string& field_name) {
     if (field_name == "Message_Popup_Control")
         return ui->Message_Popup_Control ? std::optional<bool>(Message_Popup_Visible(*ui->Message_Popup_Control))
                                          : std::nullopt;
-    if (field_name == "Screen_Touch") screen = As_Component(ui->Screen_Touch);
-    else if (field_name == "Home_Screen") screen = As_Component(ui->Home_Screen);
-    else if (field_name == "Game_Screen") screen = As_Component(ui->Game_Screen);
-    else if (field_name == "Shop_Screen_v01") screen = As_Component(ui->Shop_Screen_v01);
-    else if (field_name == "Shop_Screen_v02") screen = As_Component(ui->Shop_Screen_v02);
-    else if (field_name == "Level_Completed_Screen") screen = As_Component(ui->Level_Completed_Screen);
-    else if (field_name == "Level_Failed_Screen") screen = As_Component(ui->Level_Failed_Screen);
-    else if (field_name == "Achievement_Show_Screen") screen = As_Component(ui->Achievement_Show_Screen);
-    else if (field_name == "Tutorial_Elements") screen = As_Component(ui->Tutorial_Elements);
-    else if (field_name == "Not_Enough_Coins_Popup_Control") screen = As_Component(ui->Not_Enough_Coins_Popup_Control);
-    else return std::nullopt;
+    if (field_name == "Screen_Touch")
+        screen = As_Component(ui->Screen_Touch);
+    else if (field_name == "Home_Screen")
+        screen = As_Component(ui->Home_Screen);
+    else if (field_name == "Game_Screen")
+        screen = As_Component(ui->Game_Screen);
+    else if (field_name == "Shop_Screen_v01")
+        screen = As_Component(ui->Shop_Screen_v01);
+    else if (field_name == "Shop_Screen_v02")
+        screen = As_Component(ui->Shop_Screen_v02);
+    else if (field_name == "Level_Completed_Screen")
+        screen = As_Component(ui->Level_Completed_Screen);
+    else if (field_name == "Level_Failed_Screen")
+        screen = As_Component(ui->Level_Failed_Screen);
+    else if (field_name == "Achievement_Show_Screen")
+        screen = As_Component(ui->Achievement_Show_Screen);
+    else if (field_name == "Tutorial_Elements")
+        screen = As_Component(ui->Tutorial_Elements);
+    else if (field_name == "Not_Enough_Coins_Popup_Control")
+        screen = As_Component(ui->Not_Enough_Coins_Popup_Control);
+    else
+        return std::nullopt;
     if (!screen) return std::nullopt;
     return Visible(screen);
 }
@@ -151,10 +162,10 @@ json Snapshot() {
         }
         if (Loading_Screen* loading = ui->Loading_Screen) {
             const float alpha = loading->Fade_Image ? loading->Fade_Image->Color.a : 0.0f;
-            screens["Loading_Screen"] = {{"visible", Visible(loading) && alpha > 0.0f},
-                                         {"alpha", std::round(alpha * 1e4) / 1e4},
-                                         {"blocks", loading->Fade_Image && loading->Fade_Image->Raycast_Target &&
-                                                        Visible(loading)}};
+            screens["Loading_Screen"] = {
+                {"visible", Visible(loading) && alpha > 0.0f},
+                {"alpha", std::round(alpha * 1e4) / 1e4},
+                {"blocks", loading->Fade_Image && loading->Fade_Image->Raycast_Target && Visible(loading)}};
         }
         if (Message_Popup* popup = ui->Message_Popup_Control) {
             screens["Message_Popup_Control"] = {
@@ -173,8 +184,7 @@ json Snapshot() {
             engine::Object* cam = camera->Camera->Game_Object();
             out["camera"] = {{"position", Vec(cam->Position())}, {"rotation", Vec(cam->Euler_Angles())}};
         }
-        if (camera->Game_Camera_Control)
-            out["rig"] = Vec(camera->Game_Camera_Control->Game_Object()->Position());
+        if (camera->Game_Camera_Control) out["rig"] = Vec(camera->Game_Camera_Control->Game_Object()->Position());
     }
     out["items"] = Items_Snapshot();
     out["unlock_counts"] = Unlock_Counts_Snapshot();

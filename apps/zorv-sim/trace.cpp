@@ -78,27 +78,35 @@ Trace_Observers::Trace_Observers(Trace& trace, engine::Engine& engine) {
         t->Emit("sound", {{"name", play.Clip}, {"pitch", std::round(play.Pitch * 1e6) / 1e6}});
     });
     // These go with the engine and the services.
-    engine.Add_Scene_Event_Listener(
-        [t](const std::string& op, const std::string& name) { t->Emit("scene", {{"op", op}, {"name", name}}); });
-    engine::Services::Prefs().Set_Observer(engine::Prefs_Observer{
-        [t](const std::string& key, const engine::Prefs_Value& value) {
-            t->Emit("prefs", {{"key", key}, {"value", Prefs_Value_Json(value)}});
-        },
-        [t](const std::string& key) { t->Emit("prefs", {{"key", key}, {"value", nullptr}}); },
-        [t](bool written) { t->Emit("prefs_commit", {{"written", written}}); }});
-    engine::Services::Ads().Set_Observer(engine::Ad_Observer{
-        [t](engine::Ad_Kind kind) { t->Emit("ad", {{"call", engine::Ad_Kind_Name(kind)}}); },
-        [t](engine::Ad_Kind kind, const std::string& status) {
-            t->Emit("ad_status", {{"call", engine::Ad_Kind_Name(kind)}, {"status", status}});
-        }});
+    engine.Add_Scene_Event_Listener([t](const std::string& op, const std::string& name) {
+        t->Emit("scene", {{"op", op}, {"name", name}});
+    });
+    engine::Services::Prefs().Set_Observer(
+        engine::Prefs_Observer{[t](const std::string& key, const engine::Prefs_Value& value) {
+                                   t->Emit("prefs", {{"key", key}, {"value", Prefs_Value_Json(value)}});
+                               },
+                               [t](const std::string& key) {
+                                   t->Emit("prefs", {{"key", key}, {"value", nullptr}});
+                               },
+                               [t](bool written) {
+                                   t->Emit("prefs_commit", {{"written", written}});
+                               }});
+    engine::Services::Ads().Set_Observer(
+        engine::Ad_Observer{[t](engine::Ad_Kind kind) {
+                                t->Emit("ad", {{"call", engine::Ad_Kind_Name(kind)}});
+                            },
+                            [t](engine::Ad_Kind kind, const std::string& status) {
+                                t->Emit("ad_status", {{"call", engine::Ad_Kind_Name(kind)}, {"status", status}});
+                            }});
     engine::Services::Analytics().Set_Observer([t](const engine::Analytics_Event& e) {
         if (e.Event_Kind == engine::Analytics_Event::Kind::Progression)
             t->Emit("progression", {{"type", e.Type}, {"level", e.Level}, {"sub", e.Sub_Level}, {"score", e.Score}});
         else if (e.Event_Kind == engine::Analytics_Event::Kind::Design)
             t->Emit("design", {{"id", e.Id}, {"value", e.Value}});
     });
-    engine::Services::Haptics().Set_Observer(
-        [t](engine::Haptic_Type type) { t->Emit("haptic", {{"pattern", Haptic_Pattern(type)}}); });
+    engine::Services::Haptics().Set_Observer([t](engine::Haptic_Type type) {
+        t->Emit("haptic", {{"pattern", Haptic_Pattern(type)}});
+    });
 }
 
 Trace_Observers::~Trace_Observers() {

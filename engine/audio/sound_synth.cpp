@@ -78,8 +78,8 @@ public:
         return true;
     }
 
-    bool Choice(const char* key, int& out, std::initializer_list<const char*> names, int fallback,
-                std::string& error, bool required = false) {
+    bool Choice(const char* key, int& out, std::initializer_list<const char*> names, int fallback, std::string& error,
+                bool required = false) {
         auto it = object_.find(key);
         if (it == object_.end()) {
             if (required) {
@@ -139,16 +139,15 @@ struct Layer {
 std::string Read_Layer(const json& value, const std::string& where, float nyquist, Layer& layer) {
     std::string error;
     Reader r(value, where);
-    if (!r.Check_Object(error, {"type", "color", "start", "duration", "gain", "freq", "freq_end", "duty",
-                                "vibrato", "envelope", "filter", "repeat"}))
+    if (!r.Check_Object(error, {"type", "color", "start", "duration", "gain", "freq", "freq_end", "duty", "vibrato",
+                                "envelope", "filter", "repeat"}))
         return error;
     int type = 0, colour = 0;
     if (!r.Choice("type", type, {"sine", "square", "triangle", "saw", "noise"}, 0, error, true) ||
         !r.Choice("color", colour, {"white", "pink", "brown"}, 0, error) ||
         !r.Number("start", layer.start, 0, 0, Longest_Sound, error) ||
         !r.Number("duration", layer.duration, 0, 0.001f, Longest_Sound, error, true) ||
-        !r.Number("gain", layer.gain, 1, 0, 4, error) ||
-        !r.Number("duty", layer.duty, 0.5f, 0.01f, 0.99f, error))
+        !r.Number("gain", layer.gain, 1, 0, 4, error) || !r.Number("duty", layer.duty, 0.5f, 0.01f, 0.99f, error))
         return error;
     layer.wave = static_cast<Wave>(type);
     layer.colour = static_cast<Colour>(colour);
@@ -260,7 +259,8 @@ void Render_Layer(const Layer& l, int sample_rate, size_t first, float gain, flo
         } else {
             float freq = l.freq * std::pow(l.freq_end / l.freq, u) * pitch;
             if (l.vibrato_depth > 0)
-                freq *= std::pow(2.0f, l.vibrato_depth / 12 * std::sin(static_cast<float>(Two_Pi) * l.vibrato_rate * t));
+                freq *=
+                    std::pow(2.0f, l.vibrato_depth / 12 * std::sin(static_cast<float>(Two_Pi) * l.vibrato_rate * t));
             const float dt = std::min(0.5f, freq / rate);
             const float p = static_cast<float>(phase);
             switch (l.wave) {
@@ -345,8 +345,8 @@ std::string Synthesize_Sound(const std::string& name, const json& description, i
     for (const Placed& p : layers) {
         float gain = p.layer.gain, pitch = 1;
         for (float at : p.starts) {
-            Render_Layer(p.layer, sample_rate, static_cast<size_t>(at * static_cast<float>(sample_rate)), gain,
-                         pitch, noise, mix);
+            Render_Layer(p.layer, sample_rate, static_cast<size_t>(at * static_cast<float>(sample_rate)), gain, pitch,
+                         noise, mix);
             gain *= p.layer.gain_step;
             pitch *= std::pow(2.0f, p.layer.pitch_step / 12);
         }

@@ -29,8 +29,8 @@ public:
             [receiver, operation](Args... args) { (receiver->*operation)(std::forward<Args>(args)...); });
     }
 
-    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...> &&
-                                                !std::is_same_v<std::decay_t<F>, Callback>>>
+    template <class F,
+              class = std::enable_if_t<std::is_invocable_v<F&, Args...> && !std::is_same_v<std::decay_t<F>, Callback>>>
     Callback(F f) : call_(std::make_shared<std::function<void(Args...)>>(std::move(f))) {}
 
     explicit operator bool() const { return call_ != nullptr; }

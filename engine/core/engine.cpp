@@ -19,9 +19,7 @@ constexpr double Time_Epsilon = 1e-9;
 
 // A wait is authored as a float: 0.1f is a little more than 0.1, and six frames of 1/60 s reach 0.1 but
 // not 0.1f. Compared at the precision it was written in, the wait ends on the frame that reaches it.
-bool Wait_Reached(double elapsed, float seconds) {
-    return static_cast<float>(elapsed + Time_Epsilon) >= seconds;
-}
+bool Wait_Reached(double elapsed, float seconds) { return static_cast<float>(elapsed + Time_Epsilon) >= seconds; }
 
 // Calls each listener in turn. A listener may add or remove listeners while it runs: the list is walked
 // by index and each callback copied before the call.
@@ -253,9 +251,9 @@ void Engine::Complete_Loads_And_Unloads() {
     const std::vector<Pending_Unload> unloads = Take_Requested_Before(pending_unloads_, clock_.frame);
     for (auto& u : unloads) {
         // A scene still waiting to load is dropped from the queue.
-        pending_loads_.erase(std::remove_if(pending_loads_.begin(), pending_loads_.end(),
-                                            [&](auto& l) { return l.scene == u.scene; }),
-                             pending_loads_.end());
+        pending_loads_.erase(
+            std::remove_if(pending_loads_.begin(), pending_loads_.end(), [&](auto& l) { return l.scene == u.scene; }),
+            pending_loads_.end());
         const std::string name = u.scene->name_;
         Destroy_Scene_Objects(*u.scene);
         Flush_Destroyed();
@@ -422,8 +420,7 @@ void Engine::Component_Activated(Component& c) {
         c.awoken_ = true;
         c.Awake();
     }
-    if (c.enabled_ && !c.live_enabled_ && !c.destroyed_ && c.owner_->Active_In_Hierarchy())
-        Component_Enabled(c);
+    if (c.enabled_ && !c.live_enabled_ && !c.destroyed_ && c.owner_->Active_In_Hierarchy()) Component_Enabled(c);
 }
 
 void Engine::Component_Enabled(Component& c) {

@@ -22,13 +22,13 @@ class Sequence;
 
 // Points of the frame where modules (physics, UI, tweens, rendering, services) plug in.
 enum class Phase {
-    Input,           // 1. pointer and key events are routed (the UI takes Take_Pointer_Events())
-    Physics_Step,    // 2. once per physics step, after the Fixed_Update calls: simulate, report triggers
-    After_Update,    // 3. after the per-frame updates (limb solvers, animators)
-    Tween,           // 4. before the late-frame updates
+    Input,         // 1. pointer and key events are routed (the UI takes Take_Pointer_Events())
+    Physics_Step,  // 2. once per physics step, after the Fixed_Update calls: simulate, report triggers
+    After_Update,  // 3. after the per-frame updates (limb solvers, animators)
+    Tween,         // 4. before the late-frame updates
     After_Late_Update,
-    Render,          // 5.
-    End_Frame,       //    the preferences store commits here
+    Render,     // 5.
+    End_Frame,  //    the preferences store commits here
 };
 
 // The runtime: scenes, objects' life cycles, the clock, sequences and the frame loop. One exists
@@ -51,7 +51,7 @@ public:
 
     // Scenes. A name that is not in the manifest is an error, never a file path.
     Scene* Load_Scene(const std::string& name, std::string* error = nullptr);  // now (start-up, tests)
-    Scene* Load_Scene_Async(const std::string& name);  // completes at a later frame boundary
+    Scene* Load_Scene_Async(const std::string& name);                          // completes at a later frame boundary
     std::shared_ptr<Async_Operation> Unload_Scene_Async(Scene* scene);
     std::vector<Scene*> Scenes() const;  // loaded ones, in load order
     Scene* Active_Scene() const;         // where new root objects go: the first loaded scene

@@ -270,14 +270,14 @@ bool Register_Type(const char* name, int execution_order, void (*describe)(Type_
 #define ZORV_CONCAT(a, b) ZORV_CONCAT_INNER(a, b)
 
 // ZORV_COMPONENT(Type, execution_order) { Field("Name", &Type::Name); ... }
-#define ZORV_COMPONENT(TYPE, ORDER)                                                                     \
-    static void ZORV_CONCAT(zorv_describe_, __LINE__)(::engine::Type_Builder<TYPE> & Field);            \
-    [[maybe_unused]] static const bool ZORV_CONCAT(zorv_registered_, __LINE__) =                        \
-        ::engine::Register_Type<TYPE>(#TYPE, ORDER, &ZORV_CONCAT(zorv_describe_, __LINE__));            \
+#define ZORV_COMPONENT(TYPE, ORDER)                                                          \
+    static void ZORV_CONCAT(zorv_describe_, __LINE__)(::engine::Type_Builder<TYPE> & Field); \
+    [[maybe_unused]] static const bool ZORV_CONCAT(zorv_registered_, __LINE__) =             \
+        ::engine::Register_Type<TYPE>(#TYPE, ORDER, &ZORV_CONCAT(zorv_describe_, __LINE__)); \
     static void ZORV_CONCAT(zorv_describe_, __LINE__)([[maybe_unused]] ::engine::Type_Builder<TYPE> & Field)
 
 #define ZORV_RECORD(TYPE) ZORV_COMPONENT(TYPE, 0)
 
-#define ZORV_ENUM(TYPE, ...)                                                  \
+#define ZORV_ENUM(TYPE, ...)                                               \
     [[maybe_unused]] static const bool ZORV_CONCAT(zorv_enum_, __LINE__) = \
         (::engine::Register_Enum_Names(typeid(TYPE), {__VA_ARGS__}), true)

@@ -10,9 +10,7 @@ namespace engine {
 struct Object_Handle {
     uint32_t Index = 0;
     uint32_t Generation = 0;
-    bool operator==(const Object_Handle& other) const {
-        return Index == other.Index && Generation == other.Generation;
-    }
+    bool operator==(const Object_Handle& other) const { return Index == other.Index && Generation == other.Generation; }
     bool operator!=(const Object_Handle& other) const { return !(*this == other); }
 };
 

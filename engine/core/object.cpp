@@ -98,9 +98,7 @@ void Object::Set_Rotation(const Quat& world_rotation) {
 
 Vec3 Object::Lossy_Scale() const { return parent_ ? World().scale : Local_Scale; }
 
-Vec3 Object::Transform_Point(const Vec3& local_point) const {
-    return Vec3(World_Matrix() * Vec4(local_point, 1));
-}
+Vec3 Object::Transform_Point(const Vec3& local_point) const { return Vec3(World_Matrix() * Vec4(local_point, 1)); }
 
 Vec3 Object::Inverse_Transform_Point(const Vec3& world_point) const {
     World_Pose& w = World();

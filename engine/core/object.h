@@ -95,7 +95,7 @@ public:
 
     bool Is_Destroyed() const { return destroyed_; }
     Object_Handle Handle() const { return handle_; }  // Engine::Find gives it back while it lives
-    bool Is_Live() const { return live_; }  // in a loaded scene, so life-cycle calls run
+    bool Is_Live() const { return live_; }            // in a loaded scene, so life-cycle calls run
 
 private:
     friend class Engine;
@@ -116,7 +116,7 @@ private:
         Vec3 from_scale = Vec3(0);
         const Object* from_parent = nullptr;
         uint64_t parent_stamp = 0;
-        uint64_t stamp = 0;  // unique to each remaking; 0: never made
+        uint64_t stamp = 0;    // unique to each remaking; 0: never made
         uint64_t checked = 0;  // the still period in which it was last found current
         Mat4 matrix = Mat4(1);
         Quat rotation = Identity_Rotation();

@@ -23,8 +23,7 @@ struct Error_Sax : nlohmann::json_sax<nlohmann::json> {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string& last_token,
-                     const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t position, const std::string& last_token, const nlohmann::detail::exception&) override {
         message = "not valid JSON near byte " + std::to_string(position) + " (at \"" + last_token + "\")";
         return false;
     }
@@ -80,8 +79,8 @@ bool Scene_Loader::Load_Scene(Scene& scene) {
     return true;
 }
 
-std::unique_ptr<Object> Scene_Loader::Load_Prefab(const nlohmann::json& prefab, const std::string& name,
-                                                  Scene* scene, Object* parent) {
+std::unique_ptr<Object> Scene_Loader::Load_Prefab(const nlohmann::json& prefab, const std::string& name, Scene* scene,
+                                                  Object* parent) {
     scene_ = scene;
     nlohmann::json instance = {{"prefab", name}};
     auto root = Build(instance, parent ? parent->Path() : "", scene, 0);
@@ -94,7 +93,8 @@ std::unique_ptr<Object> Scene_Loader::Load_Prefab(const nlohmann::json& prefab, 
 std::unique_ptr<Object> Scene_Loader::Build(const nlohmann::json& json, const std::string& parent_path, Scene* scene,
                                             int depth) {
     if (depth > Max_Depth) {
-        Fail(parent_path, "objects nested more than " + std::to_string(Max_Depth) + " deep (a prefab that contains itself?)");
+        Fail(parent_path,
+             "objects nested more than " + std::to_string(Max_Depth) + " deep (a prefab that contains itself?)");
         return nullptr;
     }
     if (!json.is_object()) {
@@ -131,8 +131,8 @@ std::unique_ptr<Object> Scene_Loader::Build(const nlohmann::json& json, const st
     return object;
 }
 
-bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::string& parent_path,
-                         bool is_instance, int depth) {
+bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::string& parent_path, bool is_instance,
+                         int depth) {
     if (!json.is_object()) return Fail(parent_path, "expected an object");
     // One pass over the keys; they are applied in this order whatever their order in the file.
     enum Key { Name, Tag, Layer, Active, Position, Rotation, Scale, Components, Children, Prefab, Overrides, Count };
@@ -209,7 +209,8 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::
             Object* target = object.Find(it.key());
             if (!target) return Fail(path, "overrides: no object \"" + it.key() + "\" below " + object.Name);
             const auto slash = it.key().rfind('/');
-            const std::string target_parent = slash == std::string::npos ? path : path + "/" + it.key().substr(0, slash);
+            const std::string target_parent =
+                slash == std::string::npos ? path : path + "/" + it.key().substr(0, slash);
             if (!Apply(*target, it.value(), target_parent, true, depth + 1)) return false;
         }
     }

@@ -59,7 +59,7 @@ private:
     std::string error_;
     Scene* scene_ = nullptr;
     std::vector<Object*> base_stack_;  // prefab roots being built; references resolve from the top one
-    struct Where {  // the field being read; pointers into the loop that reads it
+    struct Where {                     // the field being read; pointers into the loop that reads it
         const std::string* path = nullptr;
         const std::string* type = nullptr;
         const std::string* field = nullptr;

@@ -14,10 +14,10 @@ class Component;
 //   Start_Sequence("Hide_Loader").Wait(0.1f).Then([this] { Hide(); });
 class Sequence {
 public:
-    Sequence& Wait(float seconds);            // game time
-    Sequence& Wait_Unscaled(float seconds);   // real time since start, unaffected by the time scale
-    Sequence& Wait_Physics_Step();            // until a physics step that begins after this point has completed
-    Sequence& Wait_Frame();                   // until the next frame
+    Sequence& Wait(float seconds);           // game time
+    Sequence& Wait_Unscaled(float seconds);  // real time since start, unaffected by the time scale
+    Sequence& Wait_Physics_Step();           // until a physics step that begins after this point has completed
+    Sequence& Wait_Frame();                  // until the next frame
     Sequence& Wait_Until(std::function<bool()> condition);  // checked once a frame
     Sequence& Then(std::function<void()> action);
 

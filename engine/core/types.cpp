@@ -100,10 +100,14 @@ bool Parse_Color(const nlohmann::json& value, Color& out) {
         for (size_t i = at; i < at + 2; ++i) {
             const char c = text[i];
             v *= 16;
-            if (c >= '0' && c <= '9') v += c - '0';
-            else if (c >= 'a' && c <= 'f') v += c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') v += c - 'A' + 10;
-            else return false;
+            if (c >= '0' && c <= '9')
+                v += c - '0';
+            else if (c >= 'a' && c <= 'f')
+                v += c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                v += c - 'A' + 10;
+            else
+                return false;
         }
         channel = static_cast<float>(v) / 255.0f;
         return true;

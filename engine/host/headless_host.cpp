@@ -23,7 +23,8 @@ void Headless_Host::Run_Seconds(double game_seconds) {
 bool Headless_Host::Run_Until(const std::function<bool()>& condition, double timeout_seconds) {
     if (condition()) return true;
     const double end = engine_.Clock().time + timeout_seconds;
-    const long long frame_limit = engine_.Clock().frame + static_cast<long long>(std::ceil(timeout_seconds / frame_seconds_)) + 1;
+    const long long frame_limit =
+        engine_.Clock().frame + static_cast<long long>(std::ceil(timeout_seconds / frame_seconds_)) + 1;
     while (engine_.Clock().time + 1e-9 < end && engine_.Clock().frame < frame_limit) {
         engine_.Run_Frame(frame_seconds_);
         if (condition()) return true;

@@ -39,9 +39,7 @@ Vec3 To_Euler_Degrees(const Quat& q_in) {
     return Vec3(wrap(x), wrap(y), wrap(z));
 }
 
-Quat Angle_Axis(float degrees, const Vec3& axis) {
-    return glm::angleAxis(degrees * Deg_To_Rad, glm::normalize(axis));
-}
+Quat Angle_Axis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * Deg_To_Rad, glm::normalize(axis)); }
 
 float Smooth_Step(float a, float b, float t) {
     const float u = std::clamp(t, 0.0f, 1.0f);

@@ -31,7 +31,7 @@ float Smooth_Step(float a, float b, float t);
 Vec3 Smooth_Damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smooth_time, float dt);
 float Smooth_Damp(float current, float target, float& velocity, float smooth_time, float dt);
 
-float Lerp(float a, float b, float t);            // t clamped to [0, 1]
+float Lerp(float a, float b, float t);              // t clamped to [0, 1]
 float Inverse_Lerp(float a, float b, float value);  // clamped to [0, 1]; 0 when a == b
 float Move_Towards(float current, float target, float max_delta);
 float Delta_Angle(float from_degrees, float to_degrees);  // shortest signed difference in (-180, 180]

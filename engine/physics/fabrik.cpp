@@ -27,8 +27,7 @@ void Bend_Towards(std::vector<glm::vec3>& joints, size_t i, const glm::vec3& pol
     const glm::vec3 joint_side = arm - axis * glm::dot(axis, arm);
     const glm::vec3 pole_side = (pole - base) - axis * glm::dot(axis, pole - base);
     if (glm::length(joint_side) < 1e-7f || glm::length(pole_side) < 1e-7f) return;
-    const float angle =
-        std::atan2(glm::dot(glm::cross(joint_side, pole_side), axis), glm::dot(joint_side, pole_side));
+    const float angle = std::atan2(glm::dot(glm::cross(joint_side, pole_side), axis), glm::dot(joint_side, pole_side));
     joints[i] = base + glm::angleAxis(angle, axis) * arm;
 }
 
@@ -53,8 +52,7 @@ void Fabrik_Chain::Set_Rest(const std::vector<glm::vec3>& joints) {
     }
 }
 
-void Fabrik_Chain::Solve(std::vector<glm::vec3>& joints, const glm::vec3& target,
-                         const glm::vec3* pole) const {
+void Fabrik_Chain::Solve(std::vector<glm::vec3>& joints, const glm::vec3& target, const glm::vec3* pole) const {
     const size_t n = joints.size();
     if (n < 2 || lengths_.size() != n - 1) return;
     const glm::vec3 root = joints[0];

@@ -20,8 +20,7 @@ public:
     // Poses `joints` (root first; the root stays) so that the tip reaches `target`, or points straight at
     // it when it is out of reach. With a pole, each bend turns towards the pole. A chain whose joint count
     // differs from the rest shape is left as it is.
-    void Solve(std::vector<glm::vec3>& joints, const glm::vec3& target,
-               const glm::vec3* pole = nullptr) const;
+    void Solve(std::vector<glm::vec3>& joints, const glm::vec3& target, const glm::vec3* pole = nullptr) const;
 
 private:
     std::vector<float> lengths_;

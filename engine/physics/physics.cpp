@@ -220,8 +220,8 @@ struct Physics_System {
             const Vec3 body_position = world.Body_Position(c->body_->id_);
             const Quat body_rotation = world.Body_Rotation(c->body_->id_);
             const Quat inverse = glm::conjugate(body_rotation);
-            world.Set_Local_Pose(
-                c->id_, {inverse * (pose.Position - body_position), inverse * pose.Rotation, pose.Scale});
+            world.Set_Local_Pose(c->id_,
+                                 {inverse * (pose.Position - body_position), inverse * pose.Rotation, pose.Scale});
             c->applied_pose_ = {};  // back to static, it is placed afresh
             c->applied_stamp_ = 0;
         }
@@ -231,10 +231,9 @@ struct Physics_System {
         for (Character_Joint* j : joints) {
             Rigidbody* body = j->Owner().Get_Component<Rigidbody>();
             Rigidbody* connected = j->Connected_Body;
-            const bool ready = body && connected && body != connected && world.Is_Valid(body->id_) &&
-                               world.Is_Valid(connected->id_);
-            if (ready && world.Is_Valid(j->id_) && body == j->joined_body_ &&
-                connected == j->joined_connected_)
+            const bool ready =
+                body && connected && body != connected && world.Is_Valid(body->id_) && world.Is_Valid(connected->id_);
+            if (ready && world.Is_Valid(j->id_) && body == j->joined_body_ && connected == j->joined_connected_)
                 continue;
             world.Remove_Joint(j->id_);
             j->id_ = {};
@@ -323,9 +322,7 @@ void Install_Physics(Engine& engine) {
         Phase::After_Update, [system] { system->Solve_Limbs(); }, 10);
 }
 
-physics::World& Physics_World() {
-    return Physics_System::Of_Current_Engine().world;
-}
+physics::World& Physics_World() { return Physics_System::Of_Current_Engine().world; }
 
 // ---- colliders ----
 
@@ -429,9 +426,7 @@ void Rigidbody::On_Disable() {
     system_->Forget_Body(this);
 }
 
-void Rigidbody::On_Destroy() {
-    On_Disable();
-}
+void Rigidbody::On_Destroy() { On_Disable(); }
 
 // ---- joints ----
 
@@ -448,15 +443,11 @@ void Character_Joint::On_Disable() {
     joined_body_ = joined_connected_ = nullptr;
 }
 
-void Character_Joint::On_Destroy() {
-    On_Disable();
-}
+void Character_Joint::On_Destroy() { On_Disable(); }
 
 // ---- settings ----
 
-void Physics_Settings::On_Enable() {
-    Apply();
-}
+void Physics_Settings::On_Enable() { Apply(); }
 
 void Physics_Settings::Apply() {
     physics::World& world = Physics_World();
@@ -488,13 +479,11 @@ void Limb_Solver::On_Disable() {
     if (system_) Remove_From(system_->solvers, this);
 }
 
-void Limb_Solver::On_Destroy() {
-    On_Disable();
-}
+void Limb_Solver::On_Destroy() { On_Disable(); }
 
 void Limb_Solver::Solve() {
-    const bool complete = Bones.size() >= 2 && Target &&
-                          std::none_of(Bones.begin(), Bones.end(), [](Object* b) { return b == nullptr; });
+    const bool complete =
+        Bones.size() >= 2 && Target && std::none_of(Bones.begin(), Bones.end(), [](Object* b) { return b == nullptr; });
     if (!complete) {
         if (!warned_)
             Log_Warning(Owner().Path() + ": Limb_Solver needs a Target and at least two Bones, none empty; " +
@@ -516,8 +505,7 @@ void Limb_Solver::Solve() {
         const Vec3 to = joints_[i + 1] - joints_[i];
         bone.Set_Rotation(glm::normalize(physics::Rotation_Between(from, to) * bone.Rotation()));
         // A chain whose bones are not parent and child is placed joint by joint.
-        if (glm::distance(Bones[i + 1]->Position(), joints_[i + 1]) > 1e-4f)
-            Bones[i + 1]->Set_Position(joints_[i + 1]);
+        if (glm::distance(Bones[i + 1]->Position(), joints_[i + 1]) > 1e-4f) Bones[i + 1]->Set_Position(joints_[i + 1]);
     }
     if (Tip_Takes_Target_Rotation) Bones.back()->Set_Rotation(Target->Rotation());
 }

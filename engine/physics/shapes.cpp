@@ -41,8 +41,7 @@ Placed_Shape Place(const Shape& shape, const Pose& pose) {
             const int axis = std::clamp(shape.Direction, 0, 2);
             const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
             out.Radius = std::abs(shape.Radius) * across;
-            const float half_segment =
-                std::max(0.0f, 0.5f * std::abs(shape.Height) * scale[axis] - out.Radius);
+            const float half_segment = std::max(0.0f, 0.5f * std::abs(shape.Height) * scale[axis] - out.Radius);
             glm::vec3 local_axis(0.0f);
             local_axis[axis] = 1.0f;
             const glm::vec3 dir = pose.Rotation * local_axis;
@@ -75,8 +74,8 @@ glm::vec3 Closest_On_Segment(const glm::vec3& a, const glm::vec3& b, const glm::
     return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
 }
 
-void Closest_On_Segments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
-                         float& s, float& t) {
+void Closest_On_Segments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1, float& s,
+                         float& t) {
     const glm::vec3 d1 = p1 - p0, d2 = q1 - q0, r = p0 - q0;
     const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
     constexpr float eps = 1e-12f;
@@ -110,9 +109,7 @@ void Closest_On_Segments(const glm::vec3& p0, const glm::vec3& p1, const glm::ve
 
 namespace {
 
-glm::vec3 To_Box(const Placed_Shape& box, const glm::vec3& p) {
-    return glm::transpose(box.Axes) * (p - box.Center);
-}
+glm::vec3 To_Box(const Placed_Shape& box, const glm::vec3& p) { return glm::transpose(box.Axes) * (p - box.Center); }
 
 float Box_Distance2_Local(const glm::vec3& half, const glm::vec3& local) {
     const glm::vec3 d = local - glm::clamp(local, -half, half);

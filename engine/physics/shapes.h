@@ -66,8 +66,8 @@ struct Penetration {
 Penetration Ball_Into(const Placed_Shape& solid, const glm::vec3& centre, float radius);
 
 // Closest points between two segments, as parameters in [0, 1] along each.
-void Closest_On_Segments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1,
-                         float& s, float& t);
+void Closest_On_Segments(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0, const glm::vec3& q1, float& s,
+                         float& t);
 glm::vec3 Closest_On_Segment(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p);
 // The point of segment a-b nearest to the box.
 glm::vec3 Closest_Segment_Point_To_Box(const Placed_Shape& box, const glm::vec3& a, const glm::vec3& b);

@@ -33,7 +33,7 @@ struct Collider {
     bool fresh = true;  // nothing to sweep from: just added, switched on or moved onto a body
     bool placed_dirty = true;
     bool queued = false;  // still, and waiting to be placed again
-    bool mover = false;  // this step: a trigger or on an awake simulated body
+    bool mover = false;   // this step: a trigger or on an awake simulated body
     Placed_Shape placed;
     Bounds shape_bounds;  // of placed
     Bounds bounds;        // for the sweep: grown by the motion of this step
@@ -95,7 +95,7 @@ struct Joint {
     glm::vec3 anchor_a{0.0f}, anchor_b{0.0f};  // from each origin, body space
     glm::quat frame_a{1.0f, 0.0f, 0.0f, 0.0f}, frame_b{1.0f, 0.0f, 0.0f, 0.0f};
     float low_twist = 0, high_twist = 0, swing_1 = 0, swing_2 = 0;  // radians
-    float cos_inner_swing = 1;  // inside this cone neither swing limit is near
+    float cos_inner_swing = 1;                                      // inside this cone neither swing limit is near
 };
 
 struct Contact {
@@ -105,9 +105,7 @@ struct Contact {
     float lambda;
 };
 
-uint64_t Pair_Key(uint32_t trigger, uint32_t other) {
-    return (uint64_t(trigger) << 32) | other;
-}
+uint64_t Pair_Key(uint32_t trigger, uint32_t other) { return (uint64_t(trigger) << 32) | other; }
 
 glm::vec3 Any_Perpendicular(const glm::vec3& v) {
     const glm::vec3 other = std::abs(v.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
@@ -368,8 +366,8 @@ struct World::State {
                 c.bounds.Add(Bounds_Of(Place(c.shape, c.last_world)));
             if (simulated) {
                 const glm::vec3 reach = c.bounds.Max - c.bounds.Min;
-                const float travel = glm::length(body->v) * dt + fall +
-                                     glm::length(body->w) * dt * glm::length(reach) + bounds_margin;
+                const float travel =
+                    glm::length(body->v) * dt + fall + glm::length(body->w) * dt * glm::length(reach) + bounds_margin;
                 c.bounds.Min -= glm::vec3(travel);
                 c.bounds.Max += glm::vec3(travel);
             }
@@ -384,8 +382,8 @@ struct World::State {
     void Consider(uint32_t ia, uint32_t ib) {
         const Collider& a = colliders[ia];
         const Collider& b = colliders[ib];
-        if (a.bounds.Max.x < b.bounds.Min.x || b.bounds.Max.x < a.bounds.Min.x ||
-            a.bounds.Max.y < b.bounds.Min.y || b.bounds.Max.y < a.bounds.Min.y)
+        if (a.bounds.Max.x < b.bounds.Min.x || b.bounds.Max.x < a.bounds.Min.x || a.bounds.Max.y < b.bounds.Min.y ||
+            b.bounds.Max.y < a.bounds.Min.y)
             return;
         if (!Pair_Allowed(a, b)) return;
         if (a.trigger || b.trigger) {
@@ -464,8 +462,7 @@ struct World::State {
 
     // ---- simulation ----
 
-    void Solve_Contact(uint32_t body_index, const glm::vec3& point, const glm::vec3& normal, float depth,
-                       float h) {
+    void Solve_Contact(uint32_t body_index, const glm::vec3& point, const glm::vec3& normal, float depth, float h) {
         Body& b = bodies[body_index];
         const float correction = std::min(depth, max_depenetration_speed * h);
         glm::vec3 r = point - b.x;
@@ -488,12 +485,10 @@ struct World::State {
         contacts.push_back({body_index, r_local, normal, lambda});
     }
 
-    void Solve_Ball(uint32_t body_index, const Placed_Shape* solid, const glm::vec3& centre, float radius,
-                    float h) {
+    void Solve_Ball(uint32_t body_index, const Placed_Shape* solid, const glm::vec3& centre, float radius, float h) {
         if (!solid) {
             const float depth = world.Ground_Height - (centre.y - radius);
-            if (depth > 0.0f)
-                Solve_Contact(body_index, centre - glm::vec3(0, radius, 0), {0, 1, 0}, depth, h);
+            if (depth > 0.0f) Solve_Contact(body_index, centre - glm::vec3(0, radius, 0), {0, 1, 0}, depth, h);
             return;
         }
         const Penetration p = Ball_Into(*solid, centre, radius);
@@ -621,8 +616,7 @@ struct World::State {
             const glm::vec3 vt = velocity - c.normal * vn;
             glm::vec3 change(0.0f);
             const float vt_length = glm::length(vt);
-            if (vt_length > 1e-7f)
-                change -= vt / vt_length * std::min(world.Friction * c.lambda / h, vt_length);
+            if (vt_length > 1e-7f) change -= vt / vt_length * std::min(world.Friction * c.lambda / h, vt_length);
             if (vn < 0.0f) change -= c.normal * vn;  // no bounce
             const float size = glm::length(change);
             if (size < 1e-9f) continue;
@@ -683,8 +677,7 @@ struct World::State {
             // Anchors again, last: a ragdoll hitting the ground stays joined, and the next substep's contacts
             // take up what the joints pushed back in.
             for (const auto& j : joints)
-                if (j.used && (bodies[j.a].active || bodies[j.b].active))
-                    Solve_Anchors(j, bodies[j.a], bodies[j.b]);
+                if (j.used && (bodies[j.a].active || bodies[j.b].active)) Solve_Anchors(j, bodies[j.a], bodies[j.b]);
             for (auto& b : bodies) {
                 if (!b.used || !b.active) continue;
                 b.q = glm::normalize(b.q);
@@ -710,8 +703,7 @@ struct World::State {
         for (auto& b : bodies) {
             if (!b.used || !b.active) continue;
             const glm::vec3 w_local = glm::conjugate(b.q) * b.w;
-            const float energy =
-                0.5f * glm::dot(b.v, b.v) + 0.5f * glm::dot(w_local, w_local / b.inv_inertia) / b.mass;
+            const float energy = 0.5f * glm::dot(b.v, b.v) + 0.5f * glm::dot(w_local, w_local / b.inv_inertia) / b.mass;
             const bool quiet = energy < sleep_energy;
             b.quiet_time = quiet ? b.quiet_time + dt : 0.0f;
             least_quiet[b.island] = std::min(least_quiet[b.island], b.quiet_time);
@@ -747,10 +739,8 @@ struct World::State {
         const int samples = std::clamp(int(std::ceil(travel / spacing)), 1, 64);
         for (int i = 0; i < samples; ++i) {
             const float t = float(i) / float(samples);
-            const Placed_Shape pa =
-                a_moved ? Place(a.shape, Interpolate(a.last_world, a.world, t)) : a.placed;
-            const Placed_Shape pb =
-                b_moved ? Place(b.shape, Interpolate(b.last_world, b.world, t)) : b.placed;
+            const Placed_Shape pa = a_moved ? Place(a.shape, Interpolate(a.last_world, a.world, t)) : a.placed;
+            const Placed_Shape pb = b_moved ? Place(b.shape, Interpolate(b.last_world, b.world, t)) : b.placed;
             if (Overlap(pa, pb)) return true;
         }
         return false;
@@ -777,8 +767,7 @@ struct World::State {
             if (std::binary_search(overlaps.begin(), overlaps.end(), key)) continue;
             const uint32_t t = uint32_t(key >> 32), o = uint32_t(key & 0xffffffffu);
             if (colliders[t].switched_on && !colliders[t].report_on_enable) continue;  // there before it
-            reports.push_back(
-                {Collider_Id{t, colliders[t].generation}, Collider_Id{o, colliders[o].generation}});
+            reports.push_back({Collider_Id{t, colliders[t].generation}, Collider_Id{o, colliders[o].generation}});
         }
         overlaps.swap(next_overlaps);
     }
@@ -853,9 +842,7 @@ void World::Remove_Collider(Collider_Id id) {
     s.order_dirty = true;
 }
 
-bool World::Is_Valid(Collider_Id id) const {
-    return state_->Find(id) != nullptr;
-}
+bool World::Is_Valid(Collider_Id id) const { return state_->Find(id) != nullptr; }
 
 void* World::User(Collider_Id id) const {
     const Collider* c = state_->Find(id);
@@ -1007,9 +994,7 @@ void World::Remove_Body(Body_Id id) {
     s.bodies.Remove(id.Index);
 }
 
-bool World::Is_Valid(Body_Id id) const {
-    return state_->Find(id) != nullptr;
-}
+bool World::Is_Valid(Body_Id id) const { return state_->Find(id) != nullptr; }
 
 void* World::User(Body_Id id) const {
     const Body* b = state_->Find(id);
@@ -1143,9 +1128,7 @@ void World::Remove_Joint(Joint_Id id) {
     state_->joints.Remove(id.Index);
 }
 
-bool World::Is_Valid(Joint_Id id) const {
-    return state_->Find(id) != nullptr;
-}
+bool World::Is_Valid(Joint_Id id) const { return state_->Find(id) != nullptr; }
 
 float World::Joint_Error(Joint_Id id) const {
     const Joint* j = state_->Find(id);
@@ -1168,9 +1151,7 @@ void World::Step(float dt) {
     s.Finish_Step();
 }
 
-const std::vector<Trigger_Report>& World::Pending_Reports() const {
-    return state_->reports;
-}
+const std::vector<Trigger_Report>& World::Pending_Reports() const { return state_->reports; }
 
 void World::Deliver_Reports(const std::function<void(const Trigger_Report&)>& deliver) {
     std::vector<Trigger_Report> batch;
@@ -1183,11 +1164,7 @@ void World::Deliver_Reports(const std::function<void(const Trigger_Report&)>& de
     }
 }
 
-int World::Collider_Count() const {
-    return state_->colliders.Count();
-}
-int World::Body_Count() const {
-    return state_->bodies.Count();
-}
+int World::Collider_Count() const { return state_->colliders.Count(); }
+int World::Body_Count() const { return state_->bodies.Count(); }
 
 }  // namespace engine::physics

@@ -68,8 +68,7 @@ ZORV_COMPONENT(Directional_Light, 0) {
 
 const Mesh& Mesh_Renderer::Current_Mesh() {
     const bool unit = Shape_Is_Unit(Shape);
-    if (!cached_ || cached_shape_ != Shape ||
-        (!unit && (cached_size_ != Size || cached_radius_ != Corner_Radius))) {
+    if (!cached_ || cached_shape_ != Shape || (!unit && (cached_size_ != Size || cached_radius_ != Corner_Radius))) {
         cached_ = &Shared_Mesh(Shape, Size, Corner_Radius);
         cached_shape_ = Shape;
         cached_size_ = Size;
@@ -90,7 +89,8 @@ const Mesh_Renderer::Placement& Mesh_Renderer::Placed() {
     if (key == placed_key_) return placed_;
     placed_key_ = key;
     const Mat4 model = Mesh_Matrix();
-    const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     placed_.Model = model;
     placed_.Centre = Vec3(model * Vec4((mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f, 1));
     placed_.Radius = glm::length(mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f * scale;
@@ -192,8 +192,13 @@ void Camera::On_Disable() { Register_Camera(this, false); }
 Sky_Look Sky_Look_Of(const Sky_Material* sky) {
     static const Sky_Material defaults{};
     const Sky_Material& s = sky ? *sky : defaults;
-    return {s.Mode == Sky_Material::Kind::Gradient, s.Top_Color, s.Horizon_Color, s.Bottom_Color, s.Gradient_Power,
-            s.Fog_Start, s.Fog_End};
+    return {s.Mode == Sky_Material::Kind::Gradient,
+            s.Top_Color,
+            s.Horizon_Color,
+            s.Bottom_Color,
+            s.Gradient_Power,
+            s.Fog_Start,
+            s.Fog_End};
 }
 
 void Sky_Material::On_Destroy() { Forget_Sky(this); }

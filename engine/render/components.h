@@ -26,7 +26,7 @@ public:
 
     // The current mesh placed in the world, kept until the owner moves or the mesh changes.
     struct Placement {
-        Mat4 Model = Mat4(1);  // mesh space to world
+        Mat4 Model = Mat4(1);   // mesh space to world
         Vec3 Centre = Vec3(0);  // of the bounds, in the world
         float Radius = 0;       // of a sphere around the bounds, in the world
     };
@@ -83,9 +83,9 @@ public:
     float Field_Of_View = 60;  // vertical, degrees
     float Near = 0.1f;
     float Far = 300;
-    int Depth = 0;                             // lower draws first
-    Vec4 Viewport = Vec4(0, 0, 1, 1);          // x, y, width, height as fractions of the screen, from the top left
-    std::vector<std::string> Culling_Layers;   // layer names drawn; empty: every layer
+    int Depth = 0;                            // lower draws first
+    Vec4 Viewport = Vec4(0, 0, 1, 1);         // x, y, width, height as fractions of the screen, from the top left
+    std::vector<std::string> Culling_Layers;  // layer names drawn; empty: every layer
     Clear_Mode Clear = Clear_Mode::Sky;
     Color Background = Color(0.2f, 0.2f, 0.25f, 1);
 
@@ -135,7 +135,7 @@ public:
     float Intensity = 0.6f;
     Color Sky_Ambient = Color(0.60f, 0.66f, 0.78f, 1);
     Color Ground_Ambient = Color(0.48f, 0.43f, 0.40f, 1);
-    float Shadow_Height = 0;      // world height of the ground the blob shadows lie on
+    float Shadow_Height = 0;  // world height of the ground the blob shadows lie on
     float Shadow_Strength = 0.35f;
 
 protected:

@@ -21,14 +21,14 @@ struct Alpha_Texture {
 struct Quad_2D {
     enum class Shape : uint8_t { Rect, Rounded_Rect, Ellipse, Ring, Glyph };
     Shape Kind = Shape::Rect;
-    Vec2 Corners[4];          // top left, top right, bottom right, bottom left (may be rotated)
+    Vec2 Corners[4];  // top left, top right, bottom right, bottom left (may be rotated)
     Color Fill = Color(1);
-    float Corner_Radius = 0;  // Rounded_Rect, in pixels
-    float Ring_Width = 0;     // Ring, in pixels
-    float Fill_Amount = 1;    // radial fill from 12 o'clock clockwise, 0..1 (Ellipse, Ring); horizontal otherwise
-    float Softness = 1;       // edge blur in pixels (shadows use more)
+    float Corner_Radius = 0;     // Rounded_Rect, in pixels
+    float Ring_Width = 0;        // Ring, in pixels
+    float Fill_Amount = 1;       // radial fill from 12 o'clock clockwise, 0..1 (Ellipse, Ring); horizontal otherwise
+    float Softness = 1;          // edge blur in pixels (shadows use more)
     Vec4 Uv = Vec4(0, 0, 1, 1);  // Glyph: u0, v0, u1, v1 in the texture
-    const Alpha_Texture* Texture = nullptr;  // Glyph only
+    const Alpha_Texture* Texture = nullptr;      // Glyph only
     Vec4 Clip = Vec4(-1e9f, -1e9f, 1e9f, 1e9f);  // x0, y0, x1, y1: drawn only inside (scroll views)
 };
 

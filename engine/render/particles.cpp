@@ -104,8 +104,9 @@ void Particle_System::Emit(int count) {
         p.Velocity = direction * Speed * (1 - Speed_Random * Next_Random());
         p.Lifetime = std::max(0.01f, Lifetime * (1 - Lifetime_Random * Next_Random()));
         p.Age = 0;
-        p.Start = Palette.empty() ? Start_Color
-                                  : Palette[std::min(Palette.size() - 1, static_cast<size_t>(Next_Random() * Palette.size()))];
+        p.Start = Palette.empty()
+                      ? Start_Color
+                      : Palette[std::min(Palette.size() - 1, static_cast<size_t>(Next_Random() * Palette.size()))];
         p.Angle = Next_Random() * 360;
         p.Spin = Spin * (Next_Random() < 0.5f ? -1.0f : 1.0f) * (0.5f + Next_Random() * 0.5f);
         particles_.push_back(p);

@@ -15,30 +15,30 @@ public:
     enum class Sprite_Shape { Circle, Square };
 
     bool Play_On_Enable = false;
-    bool Looping = false;      // keeps emitting at Rate; otherwise stops after Duration
+    bool Looping = false;  // keeps emitting at Rate; otherwise stops after Duration
     float Duration = 1;
-    int Burst = 20;            // particles at every Play
-    float Rate = 0;            // per second while playing
+    int Burst = 20;                // particles at every Play
+    float Rate = 0;                // per second while playing
     float Rate_Over_Distance = 0;  // per unit moved while playing (trails)
     float Lifetime = 1;
     float Lifetime_Random = 0.3f;  // fraction of the lifetime taken off at random
     float Speed = 3;
-    float Speed_Random = 0.5f;     // fraction
+    float Speed_Random = 0.5f;       // fraction
     Vec3 Direction = Vec3(0, 1, 0);  // local
-    float Spread = 35;             // cone half-angle in degrees; 180 sends them every way
+    float Spread = 35;               // cone half-angle in degrees; 180 sends them every way
     float Emit_Radius = 0.1f;
-    float Gravity = 6;             // units per second squared, downward
-    float Drag = 0.5f;             // fraction of speed lost per second
+    float Gravity = 6;  // units per second squared, downward
+    float Drag = 0.5f;  // fraction of speed lost per second
     Color Start_Color = Color(1, 1, 1, 1);
     Color End_Color = Color(1, 1, 1, 0);
-    std::vector<Color> Palette;    // when set, each particle starts in one of these (alpha from End_Color at death)
+    std::vector<Color> Palette;  // when set, each particle starts in one of these (alpha from End_Color at death)
     float Start_Size = 0.25f;
     float End_Size = 0.05f;
-    float Spin = 0;                // degrees per second, either way at random
+    float Spin = 0;  // degrees per second, either way at random
     Sprite_Shape Shape = Sprite_Shape::Circle;
-    bool World_Space = true;       // particles stay where emitted when the owner moves
+    bool World_Space = true;  // particles stay where emitted when the owner moves
     int Max_Particles = 300;
-    bool Over_UI = false;          // drawn over the user interface (the finish confetti over its screen)
+    bool Over_UI = false;  // drawn over the user interface (the finish confetti over its screen)
 
     void Play();   // restarts the emission and fires the burst
     void Stop();   // no new particles; those alive finish

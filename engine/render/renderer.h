@@ -41,8 +41,8 @@ struct Camera_Pass {
     int Clear = 0;                   // Camera::Clear_Mode
     Color Background = Color(0);
     std::vector<Mesh_Draw> Meshes;
-    std::vector<Sprite_Vertex> Shadows;    // four per sprite
-    std::vector<Sprite_Vertex> Particles;  // four per sprite
+    std::vector<Sprite_Vertex> Shadows;            // four per sprite
+    std::vector<Sprite_Vertex> Particles;          // four per sprite
     std::vector<Sprite_Vertex> Overlay_Particles;  // four per sprite, drawn after the user interface
 };
 

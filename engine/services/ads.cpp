@@ -6,12 +6,9 @@ namespace engine {
 
 const char* Ad_Kind_Name(Ad_Kind kind) {
     switch (kind) {
-        case Ad_Kind::Banner:
-            return "banner";
-        case Ad_Kind::Interstitial:
-            return "interstitial";
-        case Ad_Kind::Rewarded:
-            return "rewarded";
+        case Ad_Kind::Banner: return "banner";
+        case Ad_Kind::Interstitial: return "interstitial";
+        case Ad_Kind::Rewarded: return "rewarded";
     }
     return "?";
 }
@@ -21,14 +18,12 @@ void Ad_Service::Show_Banner() {
     On_Banner();
 }
 
-void Ad_Service::Show_Interstitial(Ad_Status_Callback status_callback, const std::string& arg_text,
-                                   int arg_int) {
+void Ad_Service::Show_Interstitial(Ad_Status_Callback status_callback, const std::string& arg_text, int arg_int) {
     if (observer.On_Call) observer.On_Call(Ad_Kind::Interstitial);
     On_Request({Ad_Kind::Interstitial, std::move(status_callback), arg_text, arg_int});
 }
 
-void Ad_Service::Show_Rewarded_Video(Ad_Status_Callback status_callback, const std::string& arg_text,
-                                     int arg_int) {
+void Ad_Service::Show_Rewarded_Video(Ad_Status_Callback status_callback, const std::string& arg_text, int arg_int) {
     if (observer.On_Call) observer.On_Call(Ad_Kind::Rewarded);
     On_Request({Ad_Kind::Rewarded, std::move(status_callback), arg_text, arg_int});
 }
@@ -51,15 +46,9 @@ void Ad_Service::Answer_Next_Frame(Request request, const std::string& status) {
 
 void Scripted_Ads::On_Request(Request request) {
     switch (mode) {
-        case Mode::Wait_For_Script:
-            pending.push_back(std::move(request));
-            break;
-        case Mode::Always_Success:
-            Answer_Next_Frame(std::move(request), Ad_Success);
-            break;
-        case Mode::Always_Fail:
-            Answer_Next_Frame(std::move(request), Ad_Fail);
-            break;
+        case Mode::Wait_For_Script: pending.push_back(std::move(request)); break;
+        case Mode::Always_Success: Answer_Next_Frame(std::move(request), Ad_Success); break;
+        case Mode::Always_Fail: Answer_Next_Frame(std::move(request), Ad_Fail); break;
     }
 }
 
@@ -87,9 +76,7 @@ void Test_Ads::Update(const Service_Time& time) {
     Ad_Service::Update(time);
 }
 
-bool Test_Ads::Reward_Earned() const {
-    return panel == Panel::Rewarded && now - shown_at >= Reward_Seconds;
-}
+bool Test_Ads::Reward_Earned() const { return panel == Panel::Rewarded && now - shown_at >= Reward_Seconds; }
 
 int Test_Ads::Countdown_Seconds() const {
     if (panel != Panel::Rewarded || Reward_Earned()) return 0;

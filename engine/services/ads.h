@@ -17,8 +17,7 @@ inline constexpr const char* Ad_Fail = "fail";
 
 // Called once per interstitial or rewarded request, on the game thread, with the request's argument
 // text and integer handed back unchanged.
-using Ad_Status_Callback =
-    std::function<void(const std::string& status, const std::string& arg_text, int arg_int)>;
+using Ad_Status_Callback = std::function<void(const std::string& status, const std::string& arg_text, int arg_int)>;
 
 struct Ad_Observer {
     std::function<void(Ad_Kind kind)> On_Call;
@@ -31,10 +30,8 @@ public:
     virtual ~Ad_Service() = default;
 
     void Show_Banner();
-    void Show_Interstitial(Ad_Status_Callback status_callback, const std::string& arg_text = "",
-                           int arg_int = 0);
-    void Show_Rewarded_Video(Ad_Status_Callback status_callback, const std::string& arg_text = "",
-                             int arg_int = 0);
+    void Show_Interstitial(Ad_Status_Callback status_callback, const std::string& arg_text = "", int arg_int = 0);
+    void Show_Rewarded_Video(Ad_Status_Callback status_callback, const std::string& arg_text = "", int arg_int = 0);
 
     // Once per frame, from the host.
     virtual void Update(const Service_Time& now);

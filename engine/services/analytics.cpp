@@ -8,9 +8,7 @@ std::string Analytics_Line(const Analytics_Event& event) {
     // ordered_json keeps the fields in the order a reader expects.
     nlohmann::ordered_json line;
     switch (event.Event_Kind) {
-        case Analytics_Event::Kind::Initialize:
-            line["event"] = "initialize";
-            break;
+        case Analytics_Event::Kind::Initialize: line["event"] = "initialize"; break;
         case Analytics_Event::Kind::Progression:
             line["event"] = "progression";
             line["type"] = event.Type;

@@ -28,13 +28,10 @@ public:
     virtual ~Analytics_Service() = default;
 
     void Initialize();
-    void Progression_Event(const std::string& type, const std::string& level, const std::string& sub_level,
-                           int score);
+    void Progression_Event(const std::string& type, const std::string& level, const std::string& sub_level, int score);
     void Design_Event(const std::string& id, const std::string& value);
 
-    void Set_Observer(std::function<void(const Analytics_Event&)> observer) {
-        this->observer = std::move(observer);
-    }
+    void Set_Observer(std::function<void(const Analytics_Event&)> observer) { this->observer = std::move(observer); }
 
 protected:
     virtual void Send(const Analytics_Event& event) = 0;

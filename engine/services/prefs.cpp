@@ -21,9 +21,7 @@ std::string Prefs_Store::Get_String(const std::string& key, const std::string& d
     return value ? *value : default_value;
 }
 
-bool Prefs_Store::Has_Key(const std::string& key) const {
-    return entries.count(key) != 0;
-}
+bool Prefs_Store::Has_Key(const std::string& key) const { return entries.count(key) != 0; }
 
 void Prefs_Store::Set_Int(const std::string& key, int value) {
     entries[key] = value;

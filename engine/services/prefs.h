@@ -83,7 +83,6 @@ enum class Prefs_Parse_Result { Ok, Not_Json, Not_An_Object };
 Prefs_Parse_Result Prefs_From_Json(const std::string& text, const std::string& where, Prefs_Entries& out);
 // One value in its JSON form ("12", "\"text\""); false (with a warning naming the key) for other types.
 std::string Prefs_Value_To_Json(const Prefs_Value& value);
-bool Prefs_Value_From_Json(const std::string& text, const std::string& key, const std::string& where,
-                           Prefs_Value& out);
+bool Prefs_Value_From_Json(const std::string& text, const std::string& key, const std::string& where, Prefs_Value& out);
 
 }  // namespace engine

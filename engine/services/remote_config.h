@@ -42,8 +42,8 @@ using Remote_Values = std::map<std::string, Remote_Value>;
 // as its JSON text or its kind ("null", "true", "array") for the game to judge. False (with a warning)
 // when the text is not a JSON object.
 bool Remote_Values_From_Json(const std::string& text, const std::string& where, Remote_Values& out);
-// "key=value": a value that is a JSON number reads as in a JSON object, anything else is a text. False when there is no '='
-// or no key.
+// "key=value": a value that is a JSON number reads as in a JSON object, anything else is a text. False when there is no
+// '=' or no key.
 bool Parse_Remote_Override(const std::string& assignment, std::string& key, Remote_Value& value);
 // A page's query string ("?remote.shop_screen=1&x=2"): the percent-decoded "remote." parameters.
 Remote_Values Remote_Overrides_From_Query(const std::string& query);

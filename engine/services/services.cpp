@@ -24,21 +24,13 @@ Interface& Or_Stand_In(std::unique_ptr<Interface>& slot) {
 }
 }  // namespace
 
-Prefs_Store& Services::Prefs() {
-    return Or_Stand_In<Prefs_Store, Memory_Prefs_Store>(Get().prefs);
-}
-Ad_Service& Services::Ads() {
-    return Or_Stand_In<Ad_Service, No_Ads>(Get().ads);
-}
-Analytics_Service& Services::Analytics() {
-    return Or_Stand_In<Analytics_Service, Recorded_Analytics>(Get().analytics);
-}
+Prefs_Store& Services::Prefs() { return Or_Stand_In<Prefs_Store, Memory_Prefs_Store>(Get().prefs); }
+Ad_Service& Services::Ads() { return Or_Stand_In<Ad_Service, No_Ads>(Get().ads); }
+Analytics_Service& Services::Analytics() { return Or_Stand_In<Analytics_Service, Recorded_Analytics>(Get().analytics); }
 Remote_Config_Service& Services::Remote_Config() {
     return Or_Stand_In<Remote_Config_Service, Scripted_Remote_Config>(Get().remote_config);
 }
-Haptics_Service& Services::Haptics() {
-    return Or_Stand_In<Haptics_Service, Recorded_Haptics>(Get().haptics);
-}
+Haptics_Service& Services::Haptics() { return Or_Stand_In<Haptics_Service, Recorded_Haptics>(Get().haptics); }
 
 Prefs_Store& Services::Set_Prefs(std::unique_ptr<Prefs_Store> prefs) {
     Get().prefs = std::move(prefs);

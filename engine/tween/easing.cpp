@@ -7,10 +7,9 @@
 namespace engine {
 
 ZORV_ENUM(Ease, "Linear", "In_Sine", "Out_Sine", "In_Out_Sine", "In_Quad", "Out_Quad", "In_Out_Quad", "In_Cubic",
-          "Out_Cubic", "In_Out_Cubic", "In_Quart", "Out_Quart", "In_Out_Quart", "In_Quint", "Out_Quint",
-          "In_Out_Quint", "In_Expo", "Out_Expo", "In_Out_Expo", "In_Circ", "Out_Circ", "In_Out_Circ", "In_Back",
-          "Out_Back", "In_Out_Back", "In_Elastic", "Out_Elastic", "In_Out_Elastic", "In_Bounce", "Out_Bounce",
-          "In_Out_Bounce");
+          "Out_Cubic", "In_Out_Cubic", "In_Quart", "Out_Quart", "In_Out_Quart", "In_Quint", "Out_Quint", "In_Out_Quint",
+          "In_Expo", "Out_Expo", "In_Out_Expo", "In_Circ", "Out_Circ", "In_Out_Circ", "In_Back", "Out_Back",
+          "In_Out_Back", "In_Elastic", "Out_Elastic", "In_Out_Elastic", "In_Bounce", "Out_Bounce", "In_Out_Bounce");
 
 namespace {
 
@@ -115,12 +114,11 @@ float Evaluate_Ease(Ease ease, float t) {
 
 const char* Ease_Name(Ease ease) {
     static const char* const names[] = {
-        "Linear",      "In_Sine",     "Out_Sine",       "In_Out_Sine",  "In_Quad",     "Out_Quad",
-        "In_Out_Quad", "In_Cubic",    "Out_Cubic",      "In_Out_Cubic", "In_Quart",    "Out_Quart",
-        "In_Out_Quart", "In_Quint",   "Out_Quint",      "In_Out_Quint", "In_Expo",     "Out_Expo",
-        "In_Out_Expo", "In_Circ",     "Out_Circ",       "In_Out_Circ",  "In_Back",     "Out_Back",
-        "In_Out_Back", "In_Elastic",  "Out_Elastic",    "In_Out_Elastic", "In_Bounce", "Out_Bounce",
-        "In_Out_Bounce"};
+        "Linear",      "In_Sine",      "Out_Sine",     "In_Out_Sine", "In_Quad",     "Out_Quad",     "In_Out_Quad",
+        "In_Cubic",    "Out_Cubic",    "In_Out_Cubic", "In_Quart",    "Out_Quart",   "In_Out_Quart", "In_Quint",
+        "Out_Quint",   "In_Out_Quint", "In_Expo",      "Out_Expo",    "In_Out_Expo", "In_Circ",      "Out_Circ",
+        "In_Out_Circ", "In_Back",      "Out_Back",     "In_Out_Back", "In_Elastic",  "Out_Elastic",  "In_Out_Elastic",
+        "In_Bounce",   "Out_Bounce",   "In_Out_Bounce"};
     const int index = static_cast<int>(ease);
     return index >= 0 && index < Ease_Count ? names[index] : "Unknown";
 }

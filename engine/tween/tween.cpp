@@ -43,8 +43,8 @@ struct State {
     int loops = 1;
     Loop_Type loop_type = Loop_Type::Restart;
 
-    const void* target = nullptr;     // what Kill_All_Of looks for
-    Object_Handle target_object;      // an object target, while it lives
+    const void* target = nullptr;      // what Kill_All_Of looks for
+    Object_Handle target_object;       // an object target, while it lives
     std::weak_ptr<bool> target_alive;  // a component target, while it lives
     enum class Target { None, Object, Component } target_kind = Target::None;
     Callback<> on_update, on_complete, on_kill;
@@ -53,8 +53,8 @@ struct State {
     std::function<Vec4()> get;
     std::function<void(const Vec4&)> set;
     Vec4 start = Vec4(0), end = Vec4(0), exact_end = Vec4(0);
-    std::vector<Vec4> offsets;     // Offsets: key values relative to the start
-    std::vector<float> segments;   // Offsets: seconds of each key
+    std::vector<Vec4> offsets;    // Offsets: key values relative to the start
+    std::vector<float> segments;  // Offsets: seconds of each key
 
     std::vector<Item> items;  // Sequence, sorted by time
     double length = 0;
@@ -127,7 +127,7 @@ public:
             const Vec3 from = distance(b) + 1e-3f < distance(a) ? b : a;
             s.start = Vec4(from, 0);
             s.end = Vec4(from.x + Delta_Angle(from.x, goal.x), from.y + Delta_Angle(from.y, goal.y),
-                          from.z + Delta_Angle(from.z, goal.z), 0);
+                         from.z + Delta_Angle(from.z, goal.z), 0);
         }
     }
 
@@ -306,8 +306,9 @@ State* Placeable(uint64_t sequence_id, uint64_t tween_id) {
     State* child = Find(tween_id);
     if (!sequence || sequence->mode != Mode::Sequence || !child || child == sequence) return nullptr;
     if (child->parent != 0 || child->started) {
-        Log_Warning("Tween_Sequence: a tween that has started or is in another sequence cannot be placed; "
-                    "left where it is");
+        Log_Warning(
+            "Tween_Sequence: a tween that has started or is in another sequence cannot be placed; "
+            "left where it is");
         return nullptr;
     }
     if (sequence->started) {
@@ -514,8 +515,8 @@ Tween_Sequence& Tween_Sequence::Append_Interval(float seconds) {
 Tween Tweens::Move(Object& target, const Vec3& world_position, float duration) {
     Object* o = &target;
     return Object_Tween(
-        target, Mode::Value, [o] { return Vec4(o->Position(), 0); },
-        [o](const Vec4& v) { o->Set_Position(Vec3(v)); }, Vec4(world_position, 0), duration);
+        target, Mode::Value, [o] { return Vec4(o->Position(), 0); }, [o](const Vec4& v) { o->Set_Position(Vec3(v)); },
+        Vec4(world_position, 0), duration);
 }
 
 Tween Tweens::Move_Local(Object& target, const Vec3& local_position, float duration) {
@@ -542,8 +543,8 @@ Tween Tweens::Rotate_Local(Object& target, const Vec3& local_euler_degrees, floa
 Tween Tweens::Scale(Object& target, const Vec3& local_scale, float duration) {
     Object* o = &target;
     return Object_Tween(
-        target, Mode::Value, [o] { return Vec4(o->Local_Scale, 0); },
-        [o](const Vec4& v) { o->Local_Scale = Vec3(v); }, Vec4(local_scale, 0), duration);
+        target, Mode::Value, [o] { return Vec4(o->Local_Scale, 0); }, [o](const Vec4& v) { o->Local_Scale = Vec3(v); },
+        Vec4(local_scale, 0), duration);
 }
 
 Tween Tweens::Scale(Object& target, float uniform_scale, float duration) {
@@ -599,22 +600,19 @@ Tween Tweens::To(std::function<float()> get, std::function<void(float)> set, flo
         [set = std::move(set)](const Vec4& v) { set(v.x); }, Vec4(end, 0, 0, 0), duration);
 }
 
-Tween Tweens::To(std::function<Vec2()> get, std::function<void(const Vec2&)> set, const Vec2& end,
-                 float duration) {
+Tween Tweens::To(std::function<Vec2()> get, std::function<void(const Vec2&)> set, const Vec2& end, float duration) {
     return Value_Tween(
         Mode::Value, [get = std::move(get)] { return Vec4(get(), 0, 0); },
         [set = std::move(set)](const Vec4& v) { set(Vec2(v)); }, Vec4(end, 0, 0), duration);
 }
 
-Tween Tweens::To(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end,
-                 float duration) {
+Tween Tweens::To(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end, float duration) {
     return Value_Tween(
         Mode::Value, [get = std::move(get)] { return Vec4(get(), 0); },
         [set = std::move(set)](const Vec4& v) { set(Vec3(v)); }, Vec4(end, 0), duration);
 }
 
-Tween Tweens::To(std::function<Vec4()> get, std::function<void(const Vec4&)> set, const Vec4& end,
-                 float duration) {
+Tween Tweens::To(std::function<Vec4()> get, std::function<void(const Vec4&)> set, const Vec4& end, float duration) {
     return Value_Tween(Mode::Value, std::move(get), std::move(set), end, duration);
 }
 

@@ -28,9 +28,9 @@ public:
     explicit Tween(uint64_t id) : id_(id) {}
 
     Tween& Set_Ease(Ease ease);
-    Tween& Set_Delay(float seconds);  // ignored once the tween has started
+    Tween& Set_Delay(float seconds);                                   // ignored once the tween has started
     Tween& Set_Loops(int loops, Loop_Type type = Loop_Type::Restart);  // -1 repeats until killed
-    Tween& Set_Unscaled(bool unscaled = true);                       // real time instead of game time
+    Tween& Set_Unscaled(bool unscaled = true);                         // real time instead of game time
     // The tween stops, without completing, when this object or component is destroyed, and
     // Tweens::Kill_All_Of finds it. Object tweens are tied to their object already.
     Tween& Set_Target(const Object& target);
@@ -81,8 +81,7 @@ public:
     // random jitter of it; both end exactly on the scale they started from. Elasticity 0 to 1: how far
     // each swing goes past the start. Randomness 0 to 180: degrees of change in direction per swing.
     // Punch swings ease (out-quad by default); shake jumps move linearly.
-    static Tween Punch_Scale(Object& target, const Vec3& punch, float duration, int vibrato = 10,
-                             float elasticity = 1);
+    static Tween Punch_Scale(Object& target, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
     static Tween Shake_Scale(Object& target, float duration, float strength = 1, int vibrato = 10,
                              float randomness = 90, bool fade_out = true);
     static Tween Shake_Scale(Object& target, float duration, const Vec3& strength, int vibrato = 10,
@@ -91,10 +90,8 @@ public:
     // Any value through a getter and a setter (image colours, group alpha, a camera's field of view).
     // Give Set_Target the component that owns the value, so the tween stops when it goes.
     static Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-    static Tween To(std::function<Vec2()> get, std::function<void(const Vec2&)> set, const Vec2& end,
-                    float duration);
-    static Tween To(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end,
-                    float duration);
+    static Tween To(std::function<Vec2()> get, std::function<void(const Vec2&)> set, const Vec2& end, float duration);
+    static Tween To(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& end, float duration);
     static Tween To(std::function<Vec4()> get, std::function<void(const Vec4&)> set, const Vec4& end,
                     float duration);  // colours too
 
@@ -120,17 +117,18 @@ public:
 template <class C, class Owner, class V>
 Tween Tweens::To(C& component, V Owner::*field, const V& end, float duration) {
     static_assert(std::is_base_of_v<Component, C> && std::is_base_of_v<Owner, C>);
-    static_assert(std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> ||
-                  std::is_same_v<V, Vec4>, "tweened fields are floats or vectors");
+    static_assert(
+        std::is_same_v<V, float> || std::is_same_v<V, Vec2> || std::is_same_v<V, Vec3> || std::is_same_v<V, Vec4>,
+        "tweened fields are floats or vectors");
     Owner* owner = &component;
     auto get = [owner, field] { return owner->*field; };
     Tween tween;
     if constexpr (std::is_same_v<V, float>)
-        tween = To(std::function<float()>(get), std::function<void(float)>([owner, field](float v) { owner->*field = v; }),
-                   end, duration);
+        tween = To(std::function<float()>(get),
+                   std::function<void(float)>([owner, field](float v) { owner->*field = v; }), end, duration);
     else
-        tween = To(std::function<V()>(get), std::function<void(const V&)>([owner, field](const V& v) { owner->*field = v; }),
-                   end, duration);
+        tween = To(std::function<V()>(get),
+                   std::function<void(const V&)>([owner, field](const V& v) { owner->*field = v; }), end, duration);
     return tween.Set_Target(static_cast<const Component&>(component));
 }
 

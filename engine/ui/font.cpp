@@ -25,8 +25,8 @@ namespace {
 
 constexpr const char* Font_Path = "fonts/DejaVuSans-Bold.ttf";
 constexpr int Atlas_Width = 2048, Atlas_Height = 1024;
-constexpr int First_Range = 32, Range_Count = 95;          // printable ASCII
-constexpr int Second_Range = 160, Second_Count = 96;       // Latin-1 supplement
+constexpr int First_Range = 32, Range_Count = 95;     // printable ASCII
+constexpr int Second_Range = 160, Second_Count = 96;  // Latin-1 supplement
 constexpr float Small_Bake = 40, Large_Bake = 96, Small_Limit = 52;
 
 struct Bake {
@@ -170,7 +170,8 @@ Font_State* Loaded_Font() {
     }
     if (Use_Font_Data(std::move(*bytes), where)) return &f;
     if (where != fallback_dir) {
-        if (auto own = Directory_Content(fallback_dir).Read(Font_Path); own && Use_Font_Data(std::move(*own), fallback_dir))
+        if (auto own = Directory_Content(fallback_dir).Read(Font_Path);
+            own && Use_Font_Data(std::move(*own), fallback_dir))
             return &f;
     }
     return nullptr;

@@ -230,9 +230,8 @@ std::string Check_Font_Tables(const std::string& data) {
         const char* tag;
         Table* table;
     };
-    const Wanted wanted[] = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea},
-                             {"hmtx", &hmtx}, {"loca", &loca}, {"maxp", &maxp}, {"kern", &kern},
-                             {"GPOS", &gpos}};
+    const Wanted wanted[] = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea}, {"hmtx", &hmtx},
+                             {"loca", &loca}, {"maxp", &maxp}, {"kern", &kern}, {"GPOS", &gpos}};
     for (uint32_t i = 0; i < tables; ++i) {
         const uint64_t entry = 12 + 16ull * i;
         const uint64_t offset = r.U32(entry + 8), length = r.U32(entry + 12);

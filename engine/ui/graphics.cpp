@@ -110,8 +110,8 @@ void Image::Draw(const Draw_Context& ctx, Draw_List_2D& out) {
     const Alpha_Texture* texture = nullptr;
     const std::vector<Icon_Part>* parts = Find_Icon(Sprite, texture);
     if (!parts) {
-        Warn_Once("sprite:" + Sprite, "ui: " + Owner().Path() + ": Image.Sprite: unknown sprite \"" + Sprite +
-                                          "\", drawn as a rectangle");
+        Warn_Once("sprite:" + Sprite,
+                  "ui: " + Owner().Path() + ": Image.Sprite: unknown sprite \"" + Sprite + "\", drawn as a rectangle");
         out.Quads.push_back(Make_Quad(ctx, Quad_2D::Shape::Rect, lo, hi, color));
         return;
     }
@@ -128,7 +128,8 @@ void Image::Draw(const Draw_Context& ctx, Draw_List_2D& out) {
     };
     if (shadow)
         for (auto& part : *parts)
-            out.Quads.push_back(icon_quad(part, shadow->Effect_Distance, Shadow_Color(*shadow, color.a * part.color.a)));
+            out.Quads.push_back(
+                icon_quad(part, shadow->Effect_Distance, Shadow_Color(*shadow, color.a * part.color.a)));
     for (auto& part : *parts) out.Quads.push_back(icon_quad(part, Vec2(0), part.color * color));
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/math/math.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -14,9 +14,15 @@ struct Draw_List_2D;
 
 // Alignment of a text inside its rectangle, and of a layout group's children inside the group.
 enum class Text_Anchor {
-    Upper_Left, Upper_Center, Upper_Right,
-    Middle_Left, Middle_Center, Middle_Right,
-    Lower_Left, Lower_Center, Lower_Right,
+    Upper_Left,
+    Upper_Center,
+    Upper_Right,
+    Middle_Left,
+    Middle_Center,
+    Middle_Right,
+    Lower_Left,
+    Lower_Center,
+    Lower_Right,
 };
 Vec2 Anchor_Fraction(Text_Anchor anchor);  // x: 0 left .. 1 right, y: 0 upper .. 1 lower
 
@@ -32,7 +38,7 @@ public:
     struct Draw_Context {
         Mat4 Matrix = Mat4(1);  // element space (canvas units, y up, origin at the pivot) to screen pixels (y down)
         Vec2 Rect_Min = Vec2(0), Rect_Size = Vec2(0);  // the element's rectangle in element space
-        engine::Color Tint = engine::Color(1);          // group alpha and button feedback
+        engine::Color Tint = engine::Color(1);         // group alpha and button feedback
         Vec4 Clip = Vec4(-1e9f, -1e9f, 1e9f, 1e9f);
         float Pixels_Per_Unit = 1;
         const Shadow* Drop_Shadow = nullptr;  // enabled shadow on the same object, if any
@@ -63,7 +69,7 @@ class Text : public Graphic {
 public:
     Text() { Raycast_Target = false; }
 
-    std::string Value;  // authored as "Text"; UTF-8
+    std::string Value;     // authored as "Text"; UTF-8
     float Font_Size = 48;  // canvas units (the em size)
     Text_Anchor Alignment = Text_Anchor::Middle_Center;
     bool Wrap = true;       // break lines at spaces to fit the width

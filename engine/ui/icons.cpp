@@ -45,9 +45,9 @@ float Chevron_Right(Vec2 p) {
 float Hand(Vec2 unit) {
     const float fit = 0.9f;  // with its outline the hand just fills the square
     const Vec2 p = unit / fit + Vec2(0, 0.02f);
-    float d = Segment(p, Vec2(-0.24f, 0.84f), Vec2(-0.24f, -0.1f), 0.15f);      // index finger
-    d = Union(d, Box(p, Vec2(0.14f, -0.5f), Vec2(0.56f, 0.42f), 0.28f));          // palm
-    d = Union(d, Segment(p, Vec2(0.06f, 0.3f), Vec2(0.06f, -0.3f), 0.14f));   // folded fingers
+    float d = Segment(p, Vec2(-0.24f, 0.84f), Vec2(-0.24f, -0.1f), 0.15f);   // index finger
+    d = Union(d, Box(p, Vec2(0.14f, -0.5f), Vec2(0.56f, 0.42f), 0.28f));     // palm
+    d = Union(d, Segment(p, Vec2(0.06f, 0.3f), Vec2(0.06f, -0.3f), 0.14f));  // folded fingers
     d = Union(d, Segment(p, Vec2(0.33f, 0.22f), Vec2(0.33f, -0.3f), 0.135f));
     d = Union(d, Segment(p, Vec2(0.58f, 0.1f), Vec2(0.58f, -0.3f), 0.12f));
     d = Union(d, Segment(p, Vec2(-0.36f, -0.5f), Vec2(-0.66f, -0.16f), 0.13f));  // thumb
@@ -104,8 +104,10 @@ float Refresh(Vec2 p) {
     float arc = Ring(p, Vec2(0), 0.6f, 0.12f);
     if (angle > 30 && angle < 95) arc = std::max(arc, 0.2f);
     const float a = 30 * Deg_To_Rad;
-    const Vec2 at = Vec2(std::cos(a), std::sin(a)) * 0.6f, along(-std::sin(a), std::cos(a)), out(std::cos(a), std::sin(a));
-    const float head = Polygon(p, {at + along * 0.34f, at - along * 0.04f + out * 0.32f, at - along * 0.04f - out * 0.32f});
+    const Vec2 at = Vec2(std::cos(a), std::sin(a)) * 0.6f, along(-std::sin(a), std::cos(a)),
+               out(std::cos(a), std::sin(a));
+    const float head =
+        Polygon(p, {at + along * 0.34f, at - along * 0.04f + out * 0.32f, at - along * 0.04f - out * 0.32f});
     return Union(arc, head - 0.02f);
 }
 
@@ -127,25 +129,24 @@ const std::map<std::string, Builder>& Built_In() {
          }},
         {"Star",
          [] {
-             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
-                                                 return Polygon(p, Star_Points(0.9f, 0.4f, Vec2(0, -0.06f))) - 0.05f;
-                                             }}};
+             return std::vector<Icon_Layer>{
+                 {Color(1), [](Vec2 p) { return Polygon(p, Star_Points(0.9f, 0.4f, Vec2(0, -0.06f))) - 0.05f; }}};
          }},
         {"Play",
          [] {
-             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
-                                                 return Polygon(p, {{-0.48f, 0.72f}, {0.78f, 0}, {-0.48f, -0.72f}}) -
-                                                        0.08f;
-                                             }}};
+             return std::vector<Icon_Layer>{
+                 {Color(1), [](Vec2 p) {
+                      return Polygon(p, {{-0.48f, 0.72f}, {0.78f, 0}, {-0.48f, -0.72f}}) - 0.08f;
+                  }}};
          }},
         {"Video",
          [] {
-             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
-                                                 const float body = Box(p, Vec2(-0.22f, 0), Vec2(0.62f, 0.46f), 0.14f);
-                                                 const float lens =
-                                                     Polygon(p, {{0.36f, 0}, {0.9f, 0.38f}, {0.9f, -0.38f}}) - 0.05f;
-                                                 return Union(body, lens);
-                                             }}};
+             return std::vector<Icon_Layer>{
+                 {Color(1), [](Vec2 p) {
+                      const float body = Box(p, Vec2(-0.22f, 0), Vec2(0.62f, 0.46f), 0.14f);
+                      const float lens = Polygon(p, {{0.36f, 0}, {0.9f, 0.38f}, {0.9f, -0.38f}}) - 0.05f;
+                      return Union(body, lens);
+                  }}};
          }},
         {"Lock",
          [] {
@@ -161,27 +162,47 @@ const std::map<std::string, Builder>& Built_In() {
         {"Check",
          [] {
              return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
-                                                 return Union(Segment(p, Vec2(-0.68f, 0.02f), Vec2(-0.22f, -0.46f), 0.15f),
-                                                              Segment(p, Vec2(-0.22f, -0.46f), Vec2(0.7f, 0.55f), 0.15f));
+                                                 return Union(
+                                                     Segment(p, Vec2(-0.68f, 0.02f), Vec2(-0.22f, -0.46f), 0.15f),
+                                                     Segment(p, Vec2(-0.22f, -0.46f), Vec2(0.7f, 0.55f), 0.15f));
                                              }}};
          }},
-        {"Arrow_Right", [] { return std::vector<Icon_Layer>{{Color(1), Arrow_Right}}; }},
+        {"Arrow_Right",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), Arrow_Right}};
+         }},
         {"Arrow_Left",
-         [] { return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Arrow_Right(Vec2(-p.x, p.y)); }}}; }},
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Arrow_Right(Vec2(-p.x, p.y)); }}};
+         }},
         {"Arrow_Up",
-         [] { return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Arrow_Right(Vec2(p.y, p.x)); }}}; }},
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Arrow_Right(Vec2(p.y, p.x)); }}};
+         }},
         {"Arrow_Down",
-         [] { return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Arrow_Right(Vec2(-p.y, p.x)); }}}; }},
-        {"Chevron_Right", [] { return std::vector<Icon_Layer>{{Color(1), Chevron_Right}}; }},
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Arrow_Right(Vec2(-p.y, p.x)); }}};
+         }},
+        {"Chevron_Right",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), Chevron_Right}};
+         }},
         {"Chevron_Left",
-         [] { return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Chevron_Right(Vec2(-p.x, p.y)); }}}; }},
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) { return Chevron_Right(Vec2(-p.x, p.y)); }}};
+         }},
         {"Hand",
          [] {
-             return std::vector<Icon_Layer>{{Outline_Dark, [](Vec2 p) { return Hand(p) - 0.08f; }},
-                                            {Color(1), Hand}};
+             return std::vector<Icon_Layer>{{Outline_Dark, [](Vec2 p) { return Hand(p) - 0.08f; }}, {Color(1), Hand}};
          }},
-        {"Heart", [] { return std::vector<Icon_Layer>{{Color(1), Heart}}; }},
-        {"Broken_Heart", [] { return std::vector<Icon_Layer>{{Color(1), Broken_Heart}}; }},
+        {"Heart",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), Heart}};
+         }},
+        {"Broken_Heart",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), Broken_Heart}};
+         }},
         {"Plus",
          [] {
              return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
@@ -203,29 +224,43 @@ const std::map<std::string, Builder>& Built_In() {
          }},
         {"Home",
          [] {
-             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
-                                                 float d = Polygon(p, {{-0.86f, 0.05f}, {0, 0.82f}, {0.86f, 0.05f}}) - 0.04f;
-                                                 d = Union(d, Box(p, Vec2(0, -0.35f), Vec2(0.56f, 0.45f), 0.06f));
-                                                 return Subtract(d, Box(p, Vec2(0, -0.5f), Vec2(0.17f, 0.3f), 0.05f));
-                                             }}};
+             return std::vector<Icon_Layer>{
+                 {Color(1), [](Vec2 p) {
+                      float d = Polygon(p, {{-0.86f, 0.05f}, {0, 0.82f}, {0.86f, 0.05f}}) - 0.04f;
+                      d = Union(d, Box(p, Vec2(0, -0.35f), Vec2(0.56f, 0.45f), 0.06f));
+                      return Subtract(d, Box(p, Vec2(0, -0.5f), Vec2(0.17f, 0.3f), 0.05f));
+                  }}};
          }},
         {"Cart",
          [] {
-             return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
-                                                 float d = Polygon(p, {{-0.55f, 0.45f}, {0.82f, 0.45f}, {0.6f, -0.2f}, {-0.38f, -0.2f}}) - 0.04f;
-                                                 d = Union(d, Segment(p, Vec2(-0.9f, 0.7f), Vec2(-0.6f, 0.7f), 0.08f));
-                                                 d = Union(d, Segment(p, Vec2(-0.6f, 0.7f), Vec2(-0.36f, -0.2f), 0.08f));
-                                                 d = Union(d, Circle(p, Vec2(-0.26f, -0.6f), 0.14f));
-                                                 return Union(d, Circle(p, Vec2(0.5f, -0.6f), 0.14f));
-                                             }}};
+             return std::vector<Icon_Layer>{
+                 {Color(1), [](Vec2 p) {
+                      float d = Polygon(p, {{-0.55f, 0.45f}, {0.82f, 0.45f}, {0.6f, -0.2f}, {-0.38f, -0.2f}}) - 0.04f;
+                      d = Union(d, Segment(p, Vec2(-0.9f, 0.7f), Vec2(-0.6f, 0.7f), 0.08f));
+                      d = Union(d, Segment(p, Vec2(-0.6f, 0.7f), Vec2(-0.36f, -0.2f), 0.08f));
+                      d = Union(d, Circle(p, Vec2(-0.26f, -0.6f), 0.14f));
+                      return Union(d, Circle(p, Vec2(0.5f, -0.6f), 0.14f));
+                  }}};
          }},
-        {"Gear", [] { return std::vector<Icon_Layer>{{Color(1), Gear}}; }},
-        {"Refresh", [] { return std::vector<Icon_Layer>{{Color(1), Refresh}}; }},
+        {"Gear",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), Gear}};
+         }},
+        {"Refresh",
+         [] {
+             return std::vector<Icon_Layer>{{Color(1), Refresh}};
+         }},
         {"Crown",
          [] {
              return std::vector<Icon_Layer>{{Color(1), [](Vec2 p) {
-                                                 float d = Polygon(p, {{-0.8f, -0.5f}, {-0.85f, 0.45f}, {-0.4f, 0.0f}, {0, 0.6f},
-                                                                       {0.4f, 0.0f}, {0.85f, 0.45f}, {0.8f, -0.5f}}) - 0.04f;
+                                                 float d = Polygon(p, {{-0.8f, -0.5f},
+                                                                       {-0.85f, 0.45f},
+                                                                       {-0.4f, 0.0f},
+                                                                       {0, 0.6f},
+                                                                       {0.4f, 0.0f},
+                                                                       {0.85f, 0.45f},
+                                                                       {0.8f, -0.5f}}) -
+                                                           0.04f;
                                                  d = Union(d, Circle(p, Vec2(-0.85f, 0.5f), 0.1f));
                                                  d = Union(d, Circle(p, Vec2(0.85f, 0.5f), 0.1f));
                                                  d = Union(d, Circle(p, Vec2(0, 0.66f), 0.1f));
@@ -282,8 +317,9 @@ struct Icon_Atlas {
                     static_cast<uint8_t>(coverage * 255.0f + 0.5f);
             }
         if (cut)
-            Warn_Once("icon-cut:" + name, "ui: icon \"" + name + "\" reaches past its square (x and y within -1..1)"
-                                          " and is cut at the edge");
+            Warn_Once("icon-cut:" + name, "ui: icon \"" + name +
+                                              "\" reaches past its square (x and y within -1..1)"
+                                              " and is cut at the edge");
         uv = Vec4(cx / float(Atlas_Side), cy / float(Atlas_Side), (cx + Cell) / float(Atlas_Side),
                   (cy + Cell) / float(Atlas_Side));
         texture.Version++;

@@ -66,7 +66,6 @@ Vec2 Current_Size(const Object& object) {
     return g.valid ? g.size : rt->Size();
 }
 
-
 // Sizes the children take before any expansion.
 std::vector<Vec2> Child_Base_Sizes(const Layout_Group& group, const std::vector<Object*>& children) {
     std::vector<Vec2> sizes;
@@ -119,12 +118,16 @@ Vec2 UI_Preferred_Size(const Object& object) {
 
 bool UI_Geometry_Access::Layout_Changed(Layout_Group& group, Object& owner, Vec2 size) {
     static std::vector<double> signature;  // scratch, kept to spare an allocation per group and pass
-    signature = {size.x, size.y, group.Spacing, group.Padding.Left, group.Padding.Right,
-                                     group.Padding.Top, group.Padding.Bottom,
-                                     static_cast<double>(group.Child_Alignment),
-                                     static_cast<double>(group.Child_Control_Width * 1 + group.Child_Control_Height * 2 +
-                                                         group.Child_Force_Expand_Width * 4 +
-                                                         group.Child_Force_Expand_Height * 8)};
+    signature = {size.x,
+                 size.y,
+                 group.Spacing,
+                 group.Padding.Left,
+                 group.Padding.Right,
+                 group.Padding.Top,
+                 group.Padding.Bottom,
+                 static_cast<double>(group.Child_Alignment),
+                 static_cast<double>(group.Child_Control_Width * 1 + group.Child_Control_Height * 2 +
+                                     group.Child_Force_Expand_Width * 4 + group.Child_Force_Expand_Height * 8)};
     for (int i = 0; i < owner.Child_Count(); ++i) {
         Object* child = owner.Child(i);
         signature.push_back(static_cast<double>(reinterpret_cast<uintptr_t>(child)));
@@ -146,7 +149,8 @@ void UI_Geometry_Access::Lay_Out(Layout_Group& group, Object& owner, Vec2 size) 
     const bool expand[2] = {group.Child_Force_Expand_Width, group.Child_Force_Expand_Height};
     // Work in a top-left space: x right, y down.
     const Vec2 pad_start(group.Padding.Left, group.Padding.Top);
-    const Vec2 available = size - Vec2(group.Padding.Left + group.Padding.Right, group.Padding.Top + group.Padding.Bottom);
+    const Vec2 available =
+        size - Vec2(group.Padding.Left + group.Padding.Right, group.Padding.Top + group.Padding.Bottom);
     const float n = static_cast<float>(children.size());
 
     float used = group.Spacing * (n - 1);

@@ -12,8 +12,17 @@ class Object;
 class UI_Component : public Component {
 public:
     enum class UI_Kind : uint8_t {
-        Canvas, Rect_Transform, Canvas_Group, Rect_Mask, Graphic, Shadow, Button,
-        Layout_Group, Layout_Element, Content_Size_Fitter, Scroll_Rect,
+        Canvas,
+        Rect_Transform,
+        Canvas_Group,
+        Rect_Mask,
+        Graphic,
+        Shadow,
+        Button,
+        Layout_Group,
+        Layout_Element,
+        Content_Size_Fitter,
+        Scroll_Rect,
     };
     virtual UI_Kind Kind() const = 0;
 };

@@ -43,9 +43,9 @@ struct UI_Geometry_Access {
 };
 
 Object* Root_Canvas_Object(const Object& object);  // the topmost enabled canvas at or above it
-UI_Geometry UI_Geometry_Of(Object& object);       // from its root canvas down; invalid when none
+UI_Geometry UI_Geometry_Of(Object& object);        // from its root canvas down; invalid when none
 const std::vector<Canvas*>& Enabled_Canvases();
-void Register_Canvas(Canvas* canvas, bool add);  // an enabled canvas installs the UI in its engine
+void Register_Canvas(Canvas* canvas, bool add);   // an enabled canvas installs the UI in its engine
 Mat4 Screen_Flip();                               // y-up screen pixels to y-down
 Vec2 Transform_Vector_2D(const Mat4& m, Vec2 v);  // no translation
 bool Inverse_2D(const Mat4& m, Mat4& out);        // the x-y affine part only

@@ -168,7 +168,6 @@ void Collect_All(std::vector<Node>& nodes, const std::vector<Scroll_Rect*>& scro
     for (Object* root : Root_Canvases()) Collect_Node(*root, UI_Geometry{}, true, Walk_State{}, clip_objects, nodes);
 }
 
-
 // Lays out and collects into the system's node list (or a scratch one when not installed).
 std::vector<Node>& Refresh(bool new_frame) {
     static std::vector<Node> scratch;

@@ -25,7 +25,8 @@ bool Game_Camera_Control::Target_Alive() {
         watched_ = Camera_Target;
         watched_alive_.reset();
         watched_scene_ = watched_ ? watched_->Owning_Scene() : nullptr;
-        if (watched_ && watched_->Component_Count() > 0) watched_alive_ = engine::Liveness_Of(*watched_->Component_At(0));
+        if (watched_ && watched_->Component_Count() > 0)
+            watched_alive_ = engine::Liveness_Of(*watched_->Component_At(0));
     }
     if (!Camera_Target) return false;
     // Only pointers are compared here: a scene no longer loaded took the target with it.

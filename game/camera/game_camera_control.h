@@ -8,7 +8,7 @@
 namespace engine {
 class Object;
 class Scene;
-}
+}  // namespace engine
 
 // The follow rig: moves its own object after the player's camera target along the ground, with
 // critically damped smoothing. Game poses placed under it travel with it.

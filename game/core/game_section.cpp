@@ -27,9 +27,8 @@ void Game_Section::Start_Section() { Level_Start_Sequence(); }
 void Game_Section::Level_Start_Sequence() {
     if (Zorv::Input_Control) Zorv::Input_Control->Disable_Input();
     // Waits out the loading screen's fade before the level is asked for.
-    const float fade = Zorv::UI_Control && Zorv::UI_Control->Loading_Screen
-                           ? Zorv::UI_Control->Loading_Screen->Fade_Duration
-                           : 0.25f;
+    const float fade =
+        Zorv::UI_Control && Zorv::UI_Control->Loading_Screen ? Zorv::UI_Control->Loading_Screen->Fade_Duration : 0.25f;
     Start_Sequence("Level_Start_Sequence").Wait(fade).Then([this] {
         if (Zorv::Game_Control)
             Zorv::Game_Control->Start_Level(engine::Callback<>(this, &Game_Section::On_Level_Ready),
@@ -73,7 +72,6 @@ void Game_Section::Load_Next_Level() {
 
 void Game_Section::Load_Prev_Level() {
     End_Section();
-    if (Zorv::Game_Control && Zorv::Game_Control->Current_Level_Index > 0)
-        Zorv::Game_Control->Current_Level_Index -= 1;
+    if (Zorv::Game_Control && Zorv::Game_Control->Current_Level_Index > 0) Zorv::Game_Control->Current_Level_Index -= 1;
     Start_Section();
 }

@@ -20,6 +20,5 @@ void Level_Complete_Section::Next_Clicked() {
 }
 
 void Level_Complete_Section::End_Section() {
-    if (Zorv::UI_Control && Zorv::UI_Control->Level_Completed_Screen)
-        Zorv::UI_Control->Level_Completed_Screen->Hide();
+    if (Zorv::UI_Control && Zorv::UI_Control->Level_Completed_Screen) Zorv::UI_Control->Level_Completed_Screen->Hide();
 }

@@ -51,7 +51,8 @@ void Drop_Small_Items::Show_UI() {
     if (Zorv::UI_Control && Zorv::UI_Control->Game_Screen)
         Zorv::UI_Control->Game_Screen->Show_Start_Button(engine::Callback<>(this, &Drop_Small_Items::Drop_Objects));
     else
-        engine::Log_Warning("Drop_Small_Items: " + Owner().Path() + ": no game screen to show the tap-to-start button on");
+        engine::Log_Warning("Drop_Small_Items: " + Owner().Path() +
+                            ": no game screen to show the tap-to-start button on");
 }
 
 // A level that ends (or is left) before the tap must not leave its button on the next level's screen. A

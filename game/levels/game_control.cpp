@@ -241,11 +241,9 @@ void Game_Control::Unload_Scene_Completely() {
     if (!old_scene) return;  // already gone (unloaded with its earlier replacement)
     // Begins at once, so the old copy is on its way out before the new one is asked for.
     std::shared_ptr<engine::Async_Operation> unloading = host.Unload_Scene_Async(old_scene);
-    Start_Sequence("Unload_Scene_Completely")
-        .Wait_Until([unloading] { return unloading->done; })
-        .Then([] {
-            // The runtime frees a scene's assets with the scene itself; nothing is left to release.
-        });
+    Start_Sequence("Unload_Scene_Completely").Wait_Until([unloading] { return unloading->done; }).Then([] {
+        // The runtime frees a scene's assets with the scene itself; nothing is left to release.
+    });
 }
 
 void Game_Control::Load_Level() {
@@ -300,8 +298,7 @@ void Game_Control::Skip_Unplayable_Level(const std::string& name, const std::str
                             ") and no level of the active list can; no level is started");
         return;
     }
-    engine::Log_Warning("Game_Control: level scene \"" + name + "\" cannot be played (" + why +
-                        "); it is skipped");
+    engine::Log_Warning("Game_Control: level scene \"" + name + "\" cannot be played (" + why + "); it is skipped");
     if (Current_Level_Index < std::numeric_limits<int>::max()) Current_Level_Index += 1;
     if (Current_Level_Index == static_cast<int>(Levels->size())) Shuffle_Level_List();
     if (!Current_Level_Scene.Name.empty()) Unload_Scene_Completely();

@@ -46,7 +46,8 @@ void Hold_Walk_For(Level_Section* section) {
 void Level_Section_Starter::Start() {
     if (Sections.empty()) return;
     if (!Zorv::Game_Control || !Zorv::Game_Control->Playing) {
-        engine::Log_Info("Level_Section_Starter: " + Owner().Path() + ": the level is not being played; its sections stay hidden");
+        engine::Log_Info("Level_Section_Starter: " + Owner().Path() +
+                         ": the level is not being played; its sections stay hidden");
         return;
     }
     // One hint at a time: the walk's hint waits until the sections have had their say.

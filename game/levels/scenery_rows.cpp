@@ -62,8 +62,8 @@ void Scenery_Rows::Awake() {
             if ((side < 0 && !row.Left) || (side > 0 && !row.Right)) continue;
             for (float z = Start_Z + Next() * row.Step; z < End_Z && placed < Max_Pieces;
                  z += row.Step * (1 + row.Step_Jitter * (Next() * 2 - 1))) {
-                const std::string& piece = row.Pieces[std::min(row.Pieces.size() - 1,
-                                                               static_cast<size_t>(Next() * row.Pieces.size()))];
+                const std::string& piece =
+                    row.Pieces[std::min(row.Pieces.size() - 1, static_cast<size_t>(Next() * row.Pieces.size()))];
                 const float x = side * (row.Near + (row.Far - row.Near) * Next());
                 const float turn = row.Face_Road ? (side < 0 ? 90.0f : -90.0f) : row.Turn * Next();
                 const engine::Vec3 scale = row.Scale_Min + (row.Scale_Max - row.Scale_Min) * Next();

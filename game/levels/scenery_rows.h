@@ -10,13 +10,13 @@
 // Near and Far from the road's middle, on the sides it names.
 struct Scenery_Row {
     std::vector<std::string> Pieces;
-    float Near = 1, Far = 2;                   // distance from x = 0
-    float Step = 0.7f, Step_Jitter = 0.25f;    // along z; jitter as a fraction of the step
+    float Near = 1, Far = 2;                 // distance from x = 0
+    float Step = 0.7f, Step_Jitter = 0.25f;  // along z; jitter as a fraction of the step
     bool Left = true, Right = true;
-    bool Face_Road = false;                    // turned to face the road, else turned at random by Turn
-    float Turn = 0;                            // degrees of random turn about y
+    bool Face_Road = false;  // turned to face the road, else turned at random by Turn
+    float Turn = 0;          // degrees of random turn about y
     engine::Vec3 Scale_Min = engine::Vec3(1), Scale_Max = engine::Vec3(1);
-    float Reach = 0;                           // kept this far from every other piece that has a reach; 0: none
+    float Reach = 0;  // kept this far from every other piece that has a reach; 0: none
 };
 
 // A level's scenery laid out when the level loads, so the level file names its rows instead of

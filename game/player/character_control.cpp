@@ -38,8 +38,8 @@ ZORV_COMPONENT(Character_Control, 0) {
 }
 
 namespace {
-constexpr float Side_Offset = 0.08f;      // level feet stand this far either side of the centre line
-constexpr float Side_Merge_Gap = 0.3f;    // a foot this far ahead of or behind the other walks on the line
+constexpr float Side_Offset = 0.08f;    // level feet stand this far either side of the centre line
+constexpr float Side_Merge_Gap = 0.3f;  // a foot this far ahead of or behind the other walks on the line
 constexpr float Pelvis_Height_Gap_Scale = 0.42f;
 constexpr float Pelvis_Spring_Damping = -1.5f;
 }  // namespace

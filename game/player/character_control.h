@@ -7,7 +7,7 @@
 namespace engine {
 class Object;
 class Rigidbody;
-}
+}  // namespace engine
 class Player_Control;
 class Foot_Trigger;
 class Crush_Object;

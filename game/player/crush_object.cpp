@@ -39,7 +39,9 @@ void Crush_Object::Awake() {
     const int layer = engine::Engine::Current().Layer_From_Name("Crush_Object");
     if (layer < 0) {
         static bool warned = false;
-        if (!warned) engine::Log_Warning("Crush_Object: no layer named \"Crush_Object\" in the manifest; crushables keep their layers");
+        if (!warned)
+            engine::Log_Warning(
+                "Crush_Object: no layer named \"Crush_Object\" in the manifest; crushables keep their layers");
         warned = true;
         return;
     }

@@ -10,7 +10,7 @@ class Object;
 class Skinned_Mesh_Renderer;
 class Particle_System;
 class Animator;
-}
+}  // namespace engine
 
 // Anything a foot can crush: props that squash, pay coins and may dress the character, and hazards
 // that make the foot slide or drop the character into a ragdoll.

@@ -4,8 +4,8 @@
 #include "engine/core/object.h"
 #include "engine/render/animator.h"
 #include "engine/render/particles.h"
-#include "game/player/play_calls.h"
 #include "game/player/physics_parts.h"
+#include "game/player/play_calls.h"
 
 ZORV_COMPONENT(Finish_Block, 0) {
     Field("Multiply", &Finish_Block::Multiply);

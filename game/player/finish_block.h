@@ -7,7 +7,7 @@
 namespace engine {
 class Particle_System;
 class Animator;
-}
+}  // namespace engine
 
 // One block of the finish row: a coin multiplier, and whether reaching it ends the level at once.
 class Finish_Block : public engine::Component {

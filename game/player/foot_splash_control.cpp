@@ -18,7 +18,8 @@ void Foot_Splash_Control::Awake() { Particles = Owner().Get_Components_In_Childr
 // A splash enabled with its level scene is enabled before the level is linked; it registers before
 // its first frame instead, by when the level's player controller is in the registry.
 void Foot_Splash_Control::On_Enable() {
-    if (Zorv::Player_Control) Zorv::Player_Control->Add_Step_Listener(engine::Callback<int>(this, &Foot_Splash_Control::Stepped));
+    if (Zorv::Player_Control)
+        Zorv::Player_Control->Add_Step_Listener(engine::Callback<int>(this, &Foot_Splash_Control::Stepped));
 }
 
 void Foot_Splash_Control::Start() { On_Enable(); }

@@ -5,7 +5,7 @@ namespace engine {
 class Object;
 class Collider;
 class Rigidbody;
-}
+}  // namespace engine
 
 // The few physics operations the character and its contacts use, kept apart from the play rules.
 namespace physics_parts {

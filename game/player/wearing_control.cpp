@@ -26,7 +26,8 @@ void Wearing_Control::On_Destroy() {
     if (!registered_with_ || registered_alive_.expired()) return;
     // Built anew: equal callbacks name the same receiver and operation.
     registered_with_->Remove_Shop_List_Change_Listener(engine::Callback<>(this, &Wearing_Control::Shop_List_Changed));
-    registered_with_->Remove_Item_Change_Listener(Shop_Control::Item_Change_Callback(this, &Wearing_Control::Update_Item));
+    registered_with_->Remove_Item_Change_Listener(
+        Shop_Control::Item_Change_Callback(this, &Wearing_Control::Update_Item));
     registered_with_ = nullptr;
 }
 

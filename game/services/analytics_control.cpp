@@ -14,13 +14,9 @@
 
 ZORV_COMPONENT(Analytics_Control, 0) {}
 
-void Analytics_Control::Awake() {
-    engine::Services::Analytics().Initialize();
-}
+void Analytics_Control::Awake() { engine::Services::Analytics().Initialize(); }
 
-int Analytics_Control::Level_Index() const {
-    return Zorv::Game_Control ? Zorv::Game_Control->Current_Level_Index : 0;
-}
+int Analytics_Control::Level_Index() const { return Zorv::Game_Control ? Zorv::Game_Control->Current_Level_Index : 0; }
 
 std::string Analytics_Control::Level_Text(int level_index) {
     char text[32];
@@ -28,9 +24,7 @@ std::string Analytics_Control::Level_Text(int level_index) {
     return text;
 }
 
-std::string Analytics_Control::Level_Index_Str() const {
-    return Level_Text(Level_Index());
-}
+std::string Analytics_Control::Level_Index_Str() const { return Level_Text(Level_Index()); }
 
 std::string Analytics_Control::Level_Name() const {
     return Zorv::Game_Control ? Zorv::Game_Control->Current_Scene_Name : "";

@@ -16,8 +16,7 @@ ZORV_COMPONENT(Audio_Control, 0) {
 }
 
 void Audio_Control::Awake() {
-    for (auto* source : Owner().Get_Components_In_Children<engine::Sound_Source>())
-        Audio_Sources.push_back(source);
+    for (auto* source : Owner().Get_Components_In_Children<engine::Sound_Source>()) Audio_Sources.push_back(source);
 }
 
 engine::Sound_Source* Audio_Control::Find(const std::string& name) const {
@@ -38,48 +37,22 @@ void Audio_Control::Play(const std::string& name, float randomize_pitch) {
     source->Play();
 }
 
-void Audio_Control::Play_Success() {
-    Play("Applause_01");
-}
-void Audio_Control::Play_Fail() {
-    Play("Fail");
-}
-void Audio_Control::Play_Menu_Click() {
-    Play("Menu_Click");
-}
-void Audio_Control::Play_Buy_Item() {
-    Play("Buy_Item");
-}
-void Audio_Control::Play_New_Item() {
-    Play("New_Item");
-}
-void Audio_Control::Play_Foot_Step() {
-    Play("Foot_Step");
-}
-void Audio_Control::Play_Small_Coin() {
-    Play("Small_Coin");
-}
-void Audio_Control::Play_Crush_Coin() {
-    Play("Crush_Coin");
-}
-void Audio_Control::Play_Coin_Collect() {
-    Play("Coin_Collect");
-}
+void Audio_Control::Play_Success() { Play("Applause_01"); }
+void Audio_Control::Play_Fail() { Play("Fail"); }
+void Audio_Control::Play_Menu_Click() { Play("Menu_Click"); }
+void Audio_Control::Play_Buy_Item() { Play("Buy_Item"); }
+void Audio_Control::Play_New_Item() { Play("New_Item"); }
+void Audio_Control::Play_Foot_Step() { Play("Foot_Step"); }
+void Audio_Control::Play_Small_Coin() { Play("Small_Coin"); }
+void Audio_Control::Play_Crush_Coin() { Play("Crush_Coin"); }
+void Audio_Control::Play_Coin_Collect() { Play("Coin_Collect"); }
 
-void Audio_Control::Play_Haptic_Success() {
-    Sound_Switch::Play_Haptic(engine::Haptic_Type::Success);
-}
-void Audio_Control::Play_Haptic_Step() {
-    Sound_Switch::Play_Haptic(engine::Haptic_Type::Medium_Impact);
-}
-void Audio_Control::Play_Haptic_Failure() {
-    Sound_Switch::Play_Haptic(engine::Haptic_Type::Failure);
-}
+void Audio_Control::Play_Haptic_Success() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Success); }
+void Audio_Control::Play_Haptic_Step() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Medium_Impact); }
+void Audio_Control::Play_Haptic_Failure() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Failure); }
 void Audio_Control::Play_Haptic_Heavy() {}
 // The service has no heavy pattern; a medium impact is the nearest it has, so the continuous one is felt.
-void Audio_Control::Play_Haptic_Medium() {
-    Sound_Switch::Play_Haptic(engine::Haptic_Type::Medium_Impact);
-}
+void Audio_Control::Play_Haptic_Medium() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Medium_Impact); }
 
 void Audio_Control::Play_Haptic_Continuous() {
     Haptic_Continuous_Active = true;
@@ -92,6 +65,4 @@ void Audio_Control::Haptic_Continuous_Step() {
     Start_Sequence("Haptic_Continuous").Wait(0.12f).Then([this] { Haptic_Continuous_Step(); });
 }
 
-void Audio_Control::Stop_Haptic_Continuous() {
-    Haptic_Continuous_Active = false;
-}
+void Audio_Control::Stop_Haptic_Continuous() { Haptic_Continuous_Active = false; }

@@ -13,14 +13,10 @@ ZORV_COMPONENT(Monetization_Control, 0) {
 }
 
 namespace {
-float Real_Time() {
-    return static_cast<float>(engine::Unscaled_Time());
-}
+float Real_Time() { return static_cast<float>(engine::Unscaled_Time()); }
 }  // namespace
 
-void Monetization_Control::Start() {
-    Show_Banner();
-}
+void Monetization_Control::Start() { Show_Banner(); }
 
 void Monetization_Control::Show_Banner() {
     if (Show_Ads) engine::Services::Ads().Show_Banner();

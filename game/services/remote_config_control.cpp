@@ -42,7 +42,8 @@ Decimal Parse_Decimal(const std::string& text, std::int64_t& out) {
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     if (i == text.size()) return Decimal::Not_Decimal;
     std::uint64_t magnitude = 0;
-    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
     bool too_large = false;
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9') return Decimal::Not_Decimal;

@@ -16,7 +16,7 @@ public:
     std::vector<engine::Callback<>> Remote_Config_Listeners;
     engine::Remote_Values Config_Values = Default_Values();
 
-    void Add_Remote_Config_Listener(engine::Callback<> callback);     // duplicates allowed
+    void Add_Remote_Config_Listener(engine::Callback<> callback);            // duplicates allowed
     void Remove_Remote_Config_Listener(const engine::Callback<>& callback);  // the first equal one
     // Nothing when the key is absent (from the defaults before the fetch, from the fetched values after).
     std::optional<engine::Remote_Value> Get_Config_Value(const std::string& key) const;
@@ -27,7 +27,7 @@ public:
     struct Config_Number {
         enum class Kind { Whole, Out_Of_Range, Not_A_Number };
         Kind Is = Kind::Whole;
-        std::int64_t Value = 0;  // when Whole
+        std::int64_t Value = 0;   // when Whole
         std::string Shown = "0";  // the value as a log line shows it
 
         bool Within(std::int64_t count) const { return Is == Kind::Whole && Value >= 0 && Value < count; }

@@ -10,8 +10,22 @@
 // item in use per body slot. The item's name is the name of its object.
 class Shop_Item : public engine::Component {
 public:
-    enum class e_Item_State : std::int32_t { Locked = 0, Level_Locked = 1, RV_Locked = 2, Buyable = 3, Owned = 4, In_Use = 5 };
-    enum class e_Shop_Toggle_Group : std::int32_t { Hair = 0, Upper_Wear = 1, Lower_Wear = 2, Shoes = 3, Tatoo = 4, Foot_FX = 5 };
+    enum class e_Item_State : std::int32_t {
+        Locked = 0,
+        Level_Locked = 1,
+        RV_Locked = 2,
+        Buyable = 3,
+        Owned = 4,
+        In_Use = 5
+    };
+    enum class e_Shop_Toggle_Group : std::int32_t {
+        Hair = 0,
+        Upper_Wear = 1,
+        Lower_Wear = 2,
+        Shoes = 3,
+        Tatoo = 4,
+        Foot_FX = 5
+    };
     enum class e_Item_Tear : std::int32_t { Stylish = 0, Glamour = 1, VIP = 2 };
 
     std::string Image;  // sprite name of the icon

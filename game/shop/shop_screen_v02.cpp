@@ -229,7 +229,8 @@ void Shop_Screen_v02::Update_Unlock_Buttons() {
 
 void Shop_Screen_v02::Increment_Unlock_Count() {
     if (Current_Tier < 0) return;
-    if (static_cast<int>(Unlock_Counts.size()) <= Current_Tier) Unlock_Counts.resize(static_cast<size_t>(Current_Tier) + 1, 0);
+    if (static_cast<int>(Unlock_Counts.size()) <= Current_Tier)
+        Unlock_Counts.resize(static_cast<size_t>(Current_Tier) + 1, 0);
     int& count = Unlock_Counts[static_cast<size_t>(Current_Tier)];
     count = std::min(count + 1, Max_Unlock_Count);
 }

@@ -108,8 +108,8 @@ void Shop_Character_View::Late_Update() {
     const auto area = engine::UI_Screen_Rect(View_Area->Owner());
     if (!area || engine.Screen_Width() <= 0 || engine.Screen_Height() <= 0) return;
     const float width = static_cast<float>(engine.Screen_Width()), height = static_cast<float>(engine.Screen_Height());
-    Render_Cam->Viewport = engine::Vec4(area->Min.x / width, area->Min.y / height, area->Size().x / width,
-                                        area->Size().y / height);
+    Render_Cam->Viewport =
+        engine::Vec4(area->Min.x / width, area->Min.y / height, area->Size().x / width, area->Size().y / height);
 }
 
 void Shop_Character_View::Set_Camera(int index) {
@@ -121,7 +121,8 @@ void Shop_Character_View::Set_Camera(int index) {
     engine::Tweens::Kill_All_Of(cam);  // a new move replaces one still running
     engine::Tweens::Kill_All_Of(*Render_Cam);
     engine::Tweens::Sequence()
-        .Insert(0, engine::Tweens::To(*Render_Cam, &engine::Camera::Field_Of_View, target->Field_Of_View, Anim_Duration))
+        .Insert(0,
+                engine::Tweens::To(*Render_Cam, &engine::Camera::Field_Of_View, target->Field_Of_View, Anim_Duration))
         .Insert(0, engine::Tweens::Move(cam, target->Owner().Position(), Anim_Duration))
         .Insert(0, engine::Tweens::Rotate(cam, target->Owner().Euler_Angles(), Anim_Duration));
 }

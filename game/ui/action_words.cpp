@@ -19,9 +19,7 @@ void Append_Descendants(engine::Object& object, std::vector<engine::Object*>& ou
 }
 }  // namespace
 
-void Action_Words::Awake() {
-    Append_Descendants(Owner(), Words);
-}
+void Action_Words::Awake() { Append_Descendants(Owner(), Words); }
 
 void Action_Words::Show_Word() {
     Hide_All_Words();

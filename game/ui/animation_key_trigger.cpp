@@ -7,9 +7,7 @@
 
 ZORV_COMPONENT(Animation_Key_Trigger, 0) {}
 
-void Animation_Key_Trigger::Awake() {
-    Animator = Owner().Get_Component<engine::Animator>();
-}
+void Animation_Key_Trigger::Awake() { Animator = Owner().Get_Component<engine::Animator>(); }
 
 void Animation_Key_Trigger::Update() {
     if (Animator && engine::Get_Key_Down("K")) Animator->Set_Enabled(true);

@@ -41,7 +41,8 @@ void Coin_Tally::Start_Count(long long from, long long to) {
 void Coin_Tally::Update() {
     const auto* game = Zorv::Game_Control;
     if (game && game->Coins != to_ && !counting_) Start_Count(static_cast<long long>(shown_ + 0.5), game->Coins);
-    if (Target) Target->Local_Scale += (engine::Vec3(1) - Target->Local_Scale) * std::min(1.0f, engine::Delta_Time() * 8);
+    if (Target)
+        Target->Local_Scale += (engine::Vec3(1) - Target->Local_Scale) * std::min(1.0f, engine::Delta_Time() * 8);
     if (!counting_) return;
     time_ += engine::Delta_Time();
     const float t = std::clamp(time_ / std::max(0.01f, Count_Time), 0.0f, 1.0f);

@@ -15,9 +15,9 @@ class Text;
 class Coin_Tally : public engine::Component {
 public:
     engine::Text* Balance_Text = nullptr;
-    engine::Object* Source = nullptr;             // where the coins fly from (the level's coins)
-    engine::Object* Target = nullptr;             // where they land (the balance's coin)
-    std::vector<engine::Object*> Coins;           // flying coin images
+    engine::Object* Source = nullptr;    // where the coins fly from (the level's coins)
+    engine::Object* Target = nullptr;    // where they land (the balance's coin)
+    std::vector<engine::Object*> Coins;  // flying coin images
     float Count_Time = 1.1f;
     float Start_Delay = 0.35f;
 

@@ -64,8 +64,8 @@ void Crush_Feedback::Show_Crush(Crush_Object& crushed) {
     if (!camera) return;
     // Screen pixels (y down) to the canvas's world (pixels, y up).
     const int width = engine::Screen_Width(), height = engine::Screen_Height();
-    const engine::Vec3 at = camera->World_To_Screen_Point(crushed.Owner().Position() + engine::Vec3(0, 0.15f, 0),
-                                                          width, height);
+    const engine::Vec3 at =
+        camera->World_To_Screen_Point(crushed.Owner().Position() + engine::Vec3(0, 0.15f, 0), width, height);
     if (at.z <= 0) return;
     const engine::Vec3 from(at.x, static_cast<float>(height) - at.y, 0);
     const float scale = Canvas_Scale(Owner());
@@ -94,8 +94,9 @@ void Crush_Feedback::Show_Crush(Crush_Object& crushed) {
 void Crush_Feedback::Launch(engine::Object* object, engine::Text* figure, engine::Vec3 from, engine::Vec3 to,
                             float delay) {
     // A reused object leaves its old flight.
-    flights_.erase(std::remove_if(flights_.begin(), flights_.end(), [&](const Flight& f) { return f.Object == object; }),
-                   flights_.end());
+    flights_.erase(
+        std::remove_if(flights_.begin(), flights_.end(), [&](const Flight& f) { return f.Object == object; }),
+        flights_.end());
     Flight flight;
     flight.Object = object;
     flight.Figure = figure;

@@ -15,8 +15,8 @@ class Crush_Object;
 // draws no random numbers and calls nothing of the game's.
 class Crush_Feedback : public engine::Component {
 public:
-    std::vector<engine::Text*> Figures;    // "+N" labels, reused oldest first
-    std::vector<engine::Object*> Coins;    // flying coin images, reused oldest first
+    std::vector<engine::Text*> Figures;     // "+N" labels, reused oldest first
+    std::vector<engine::Object*> Coins;     // flying coin images, reused oldest first
     engine::Object* Coin_Target = nullptr;  // where the coins fly: the counter's coin
     int Coins_Per_Figure = 5;               // one flying coin per this many earned, at least one
     int Big_Crush_Coins = 25;               // from here on a crush kicks the camera

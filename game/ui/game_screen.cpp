@@ -54,12 +54,8 @@ void Game_Screen::On_Pointer_Down(engine::Vec2) {
     Set_Active(Shop_Button, false);
 }
 
-void Game_Screen::Show() {
-    Owner().Set_Active(true);
-}
-void Game_Screen::Hide() {
-    Owner().Set_Active(false);
-}
+void Game_Screen::Show() { Owner().Set_Active(true); }
+void Game_Screen::Hide() { Owner().Set_Active(false); }
 
 void Game_Screen::Show_Rotate_Button(engine::Callback<> rotate_clicked) {
     Rotate_Clicked_Callback = std::move(rotate_clicked);
@@ -76,15 +72,9 @@ void Game_Screen::Show_Start_Button(engine::Callback<> tap_to_start_clicked) {
     Set_Active(Tap_To_Start_Button, true);
 }
 
-void Game_Screen::Hide_Rotate_Button() {
-    Set_Active(Rotate_Button, false);
-}
-void Game_Screen::Hide_Next_Button() {
-    Set_Active(Next_Button, false);
-}
-void Game_Screen::Hide_Start_Button() {
-    Set_Active(Tap_To_Start_Button, false);
-}
+void Game_Screen::Hide_Rotate_Button() { Set_Active(Rotate_Button, false); }
+void Game_Screen::Hide_Next_Button() { Set_Active(Next_Button, false); }
+void Game_Screen::Hide_Start_Button() { Set_Active(Tap_To_Start_Button, false); }
 
 void Game_Screen::Rotate_Button_Clicked() {
     if (Rotate_Clicked_Callback) Rotate_Clicked_Callback();
@@ -102,8 +92,7 @@ void Game_Screen::Start_Button_Clicked() {
 }
 
 void Game_Screen::Update_Screen() {
-    if (Coins_Indicator && Zorv::Game_Control)
-        Coins_Indicator->Set_Text(std::to_string(Zorv::Game_Control->Coins));
+    if (Coins_Indicator && Zorv::Game_Control) Coins_Indicator->Set_Text(std::to_string(Zorv::Game_Control->Coins));
     // The layout group does not follow a text change by itself; toggling it lays the counter out anew.
     if (Zorv::MGC) Zorv::MGC->Call_Next_Frame(engine::Callback<>(this, &Game_Screen::Refresh_Coins_Layout));
 }
@@ -120,8 +109,7 @@ void Game_Screen::Update() {
     if (Zorv::Game_Control) Set_Active(Shop_Button, Zorv::Game_Control->Current_Level_Scene.Id != walked_level_);
     auto* player = Zorv::Player_Control;
     auto* level = Zorv::Level_Control;
-    engine::Object* walker =
-        player ? (player->Camera_Target ? player->Camera_Target : player->Game_Object()) : nullptr;
+    engine::Object* walker = player ? (player->Camera_Target ? player->Camera_Target : player->Game_Object()) : nullptr;
     if (!walker || !level) {
         tracked_player_ = nullptr;
         return;
@@ -131,12 +119,10 @@ void Game_Screen::Update() {
         if (!Progress_Bar) return;
         start_z_ = walker->Position().z;
         finish_z_ = std::numeric_limits<float>::infinity();
-        for (auto* block : level->Get_Finish_Blocks())
-            finish_z_ = std::min(finish_z_, block->Owner().Position().z);
+        for (auto* block : level->Get_Finish_Blocks()) finish_z_ = std::min(finish_z_, block->Owner().Position().z);
         Progress_Bar->Show();
     }
     if (!Progress_Bar) return;
     if (!(finish_z_ > start_z_ && finish_z_ < std::numeric_limits<float>::infinity())) return;
-    Progress_Bar->Set_Progress(
-        std::clamp((walker->Position().z - start_z_) / (finish_z_ - start_z_), 0.0f, 1.0f));
+    Progress_Bar->Set_Progress(std::clamp((walker->Position().z - start_z_) / (finish_z_ - start_z_), 0.0f, 1.0f));
 }

@@ -27,7 +27,8 @@ void Level_Banner::Update() {
     if (!game) return;
     const bool bonus = Is_Bonus_Level(game->Current_Scene_Name);
     if (Level_Text)
-        Level_Text->Set_Text(bonus ? std::string("BONUS LEVEL") : "LEVEL " + std::to_string(game->Current_Level_Index + 1));
+        Level_Text->Set_Text(bonus ? std::string("BONUS LEVEL")
+                                   : "LEVEL " + std::to_string(game->Current_Level_Index + 1));
     if (Zorv::Level_Control != shown_level_) {
         shown_level_ = Zorv::Level_Control;
         announcement_left_ = bonus && shown_level_ ? Announcement_Time : 0;

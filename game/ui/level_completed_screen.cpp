@@ -37,9 +37,7 @@ ZORV_COMPONENT(RV_Multiplier_Button, 0) {
 }
 
 namespace {
-int Multiply_Amount() {
-    return Zorv::Player_Control ? Zorv::Player_Control->Multiply_Amount : 1;
-}
+int Multiply_Amount() { return Zorv::Player_Control ? Zorv::Player_Control->Multiply_Amount : 1; }
 
 void Set_Text(engine::Text* text, const std::string& value) {
     if (text) text->Set_Text(value);
@@ -60,8 +58,7 @@ void Level_Completed_Screen::Show(engine::Callback<> next_callback) {
         Set_Active(Button_3X, false);
         if (RV_Gauge_Claimer) {
             RV_Gauge_Claimer->Owner().Set_Active(true);
-            RV_Gauge_Claimer->Show_Gauge(Earned,
-                                         engine::Callback<int>(this, &Level_Completed_Screen::RV_Clicked));
+            RV_Gauge_Claimer->Show_Gauge(Earned, engine::Callback<int>(this, &Level_Completed_Screen::RV_Clicked));
         }
     } else {
         Set_Active(Button_3X, true);
@@ -84,8 +81,7 @@ void Level_Completed_Screen::RV_Clicked(int multiplier) {
     RV_Multiplier = multiplier;
     video_pending_ = true;
     if (Zorv::Monetization_Control)
-        Zorv::Monetization_Control->Show_Rewarded_Video(
-            engine::Callback<>(this, &Level_Completed_Screen::RV_Watched));
+        Zorv::Monetization_Control->Show_Rewarded_Video(engine::Callback<>(this, &Level_Completed_Screen::RV_Watched));
 }
 
 void Level_Completed_Screen::Next_Clicked() {
@@ -116,9 +112,8 @@ void Level_Completed_Screen::Give_Offer() {
     Earned = multiplied;
     if (Zorv::UI_Control) Zorv::UI_Control->Update_All();
     if (Zorv::Audio_Control) Zorv::Audio_Control->Play_Coin_Collect();
-    Set_Text(
-        Finish_Multiply_Text,
-        std::to_string(Game_Control::Saturate_Coins(std::int64_t{Multiply_Amount()} * RV_Multiplier)) + "X");
+    Set_Text(Finish_Multiply_Text,
+             std::to_string(Game_Control::Saturate_Coins(std::int64_t{Multiply_Amount()} * RV_Multiplier)) + "X");
 }
 
 void RV_Multiplier_Button::Clicked() {

@@ -25,16 +25,14 @@ void Level_Failed_Screen::Show(engine::Callback<> next_callback, engine::Callbac
     if (!Pop) return;
     engine::Object& pop = *Pop;
     pop.Local_Scale = engine::Vec3(0.3f, 0.3f, 1);
-    pop_ = engine::Tweens::To([&pop] { return pop.Local_Scale; }, [&pop](const engine::Vec3& s) { pop.Local_Scale = s; },
-                              engine::Vec3(1), Content_Fade * 2)
+    pop_ = engine::Tweens::To([&pop] { return pop.Local_Scale; },
+                              [&pop](const engine::Vec3& s) { pop.Local_Scale = s; }, engine::Vec3(1), Content_Fade * 2)
                .Set_Delay(Content_Delay)
                .Set_Ease(engine::Ease::Out_Back)
                .Set_Target(pop);
 }
 
-void Level_Failed_Screen::Hide() {
-    Owner().Set_Active(false);
-}
+void Level_Failed_Screen::Hide() { Owner().Set_Active(false); }
 
 void Level_Failed_Screen::Next_Clicked() {
     if (Next_Callback) Next_Callback();

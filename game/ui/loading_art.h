@@ -13,7 +13,7 @@ public:
     engine::Image* Fade_Image = nullptr;    // the loading screen's image
     engine::Canvas_Group* Group = nullptr;  // on this object
     engine::Image* Progress_Fill = nullptr;
-    float Load_Seconds = 2.35f;             // the save's wait, the fade and the first level's start
+    float Load_Seconds = 2.35f;  // the save's wait, the fade and the first level's start
 
 protected:
     void Update() override;

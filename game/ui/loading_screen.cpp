@@ -34,18 +34,14 @@ void Loading_Screen::Awake() {
     }
 }
 
-void Loading_Screen::Show() {
-    Show(Fade_Duration);
-}
+void Loading_Screen::Show() { Show(Fade_Duration); }
 
 void Loading_Screen::Show(float fade_duration) {
     Fade_To(1, fade_duration);
     Set_Prevent_Touch(true);
 }
 
-void Loading_Screen::Hide() {
-    Hide(Fade_Duration);
-}
+void Loading_Screen::Hide() { Hide(Fade_Duration); }
 
 void Loading_Screen::Hide(float fade_duration) {
     Fade_To(0, fade_duration);
@@ -75,8 +71,8 @@ void Loading_Screen::Fade_To(float alpha, float duration) {
         image->Color.a = alpha;
         return;
     }
-    fade_ = engine::Tweens::To([image] { return image->Color.a; }, [image](float a) { image->Color.a = a; },
-                               alpha, duration)
+    fade_ = engine::Tweens::To([image] { return image->Color.a; }, [image](float a) { image->Color.a = a; }, alpha,
+                               duration)
                 .Set_Ease(engine::Ease::Linear)
                 .Set_Target(*image);
 }

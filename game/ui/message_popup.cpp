@@ -24,15 +24,12 @@ void Message_Popup::Show_Mesage(const std::string& msg) {
     State = 1;
 }
 
-void Message_Popup::Hide_Message() {
-    State = -1;
-}
+void Message_Popup::Hide_Message() { State = -1; }
 
 void Message_Popup::Update() {
     if (State != 0) {
         if (!Canvas_Group) return;
-        const float step =
-            Fade_Time > 0 ? engine::Delta_Time() * State / Fade_Time : static_cast<float>(State);
+        const float step = Fade_Time > 0 ? engine::Delta_Time() * State / Fade_Time : static_cast<float>(State);
         Canvas_Group->Alpha = std::clamp(Canvas_Group->Alpha + step, 0.0f, 1.0f);
         if (Canvas_Group->Alpha >= 1) {
             State = 0;
@@ -46,9 +43,5 @@ void Message_Popup::Update() {
     }
 }
 
-void Message_Popup::Enable_Popup() {
-    Owner().Set_Active(true);
-}
-void Message_Popup::Disable_Popup() {
-    Owner().Set_Active(false);
-}
+void Message_Popup::Enable_Popup() { Owner().Set_Active(true); }
+void Message_Popup::Disable_Popup() { Owner().Set_Active(false); }

@@ -26,8 +26,7 @@ void Not_Enough_Coins_Popup::Show_Offer(int amount, engine::Callback<> add_watch
 void Not_Enough_Coins_Popup::Watch_Ad_Clicked() {
     if (Zorv::Audio_Control) Zorv::Audio_Control->Play_Menu_Click();
     if (Zorv::Monetization_Control)
-        Zorv::Monetization_Control->Show_Rewarded_Video(
-            engine::Callback<>(this, &Not_Enough_Coins_Popup::Give_Coins));
+        Zorv::Monetization_Control->Show_Rewarded_Video(engine::Callback<>(this, &Not_Enough_Coins_Popup::Give_Coins));
 }
 
 void Not_Enough_Coins_Popup::Give_Coins() {
@@ -37,6 +36,4 @@ void Not_Enough_Coins_Popup::Give_Coins() {
     Hide_Offer();
 }
 
-void Not_Enough_Coins_Popup::Hide_Offer() {
-    Owner().Set_Active(false);
-}
+void Not_Enough_Coins_Popup::Hide_Offer() { Owner().Set_Active(false); }

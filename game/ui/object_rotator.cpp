@@ -4,9 +4,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 
-ZORV_COMPONENT(Object_Rotator, 0) {
-    Field("Rotation", &Object_Rotator::Rotation);
-}
+ZORV_COMPONENT(Object_Rotator, 0) { Field("Rotation", &Object_Rotator::Rotation); }
 
 void Object_Rotator::Update() {
     // Turning by a small rotation each frame keeps the motion smooth where Euler angles would flip.

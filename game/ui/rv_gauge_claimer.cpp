@@ -29,9 +29,7 @@ void RV_Gauge_Claimer::Show_Gauge(int earned, engine::Callback<int> click_callba
     Click_Countdown = 0;
 }
 
-float RV_Gauge_Claimer::Fix_Angle(float angle) {
-    return angle > 180 ? angle - 360 : angle;
-}
+float RV_Gauge_Claimer::Fix_Angle(float angle) { return angle > 180 ? angle - 360 : angle; }
 
 int RV_Gauge_Claimer::Multiplier_At(float a) {
     if (a > 56 || a < -56) return 2;
@@ -49,8 +47,8 @@ void RV_Gauge_Claimer::Update() {
         Current_Multiplier_Amount = Multiplier_At(Fix_Angle(degrees));
     }
     if (Instant_Offer_Amount)
-        Instant_Offer_Amount->Set_Text(std::to_string(
-            Game_Control::Saturate_Coins(std::int64_t{Earned_Amount} * Current_Multiplier_Amount)));
+        Instant_Offer_Amount->Set_Text(
+            std::to_string(Game_Control::Saturate_Coins(std::int64_t{Earned_Amount} * Current_Multiplier_Amount)));
     if (Click_Countdown > 0) Click_Countdown -= engine::Delta_Time();
 }
 
@@ -68,9 +66,7 @@ void RV_Gauge_Claimer::Offer_Clicked() {
     }
 }
 
-void RV_Gauge_Claimer::Cancel_Claim() {
-    engine::Tweens::Kill_All_Of(*this);
-}
+void RV_Gauge_Claimer::Cancel_Claim() { engine::Tweens::Kill_All_Of(*this); }
 
 void RV_Gauge_Claimer::Invoke_Click_Callback() {
     if (Click_Callback) Click_Callback(Current_Multiplier_Amount);

@@ -5,7 +5,6 @@
 class Screen_3_Callback {
 public:
     virtual ~Screen_3_Callback() = default;
-    virtual void Show(engine::Callback<> callback_1, engine::Callback<> callback_2,
-                      engine::Callback<> callback_3) = 0;
+    virtual void Show(engine::Callback<> callback_1, engine::Callback<> callback_2, engine::Callback<> callback_3) = 0;
     virtual void Hide() = 0;
 };

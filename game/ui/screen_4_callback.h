@@ -5,7 +5,7 @@
 class Screen_4_Callback {
 public:
     virtual ~Screen_4_Callback() = default;
-    virtual void Show(engine::Callback<> callback_1, engine::Callback<> callback_2,
-                      engine::Callback<> callback_3, engine::Callback<> callback_4) = 0;
+    virtual void Show(engine::Callback<> callback_1, engine::Callback<> callback_2, engine::Callback<> callback_3,
+                      engine::Callback<> callback_4) = 0;
     virtual void Hide() = 0;
 };

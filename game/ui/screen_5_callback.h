@@ -5,8 +5,7 @@
 class Screen_5_Callback {
 public:
     virtual ~Screen_5_Callback() = default;
-    virtual void Show(engine::Callback<> callback_1, engine::Callback<> callback_2,
-                      engine::Callback<> callback_3, engine::Callback<> callback_4,
-                      engine::Callback<> callback_5) = 0;
+    virtual void Show(engine::Callback<> callback_1, engine::Callback<> callback_2, engine::Callback<> callback_3,
+                      engine::Callback<> callback_4, engine::Callback<> callback_5) = 0;
     virtual void Hide() = 0;
 };

@@ -11,9 +11,7 @@ ZORV_COMPONENT(Sound_Switch, 0) {
     Field.Method("Toggle_Clicked", &Sound_Switch::Toggle_Clicked);
 }
 
-bool Sound_Switch::Is_On() {
-    return engine::Services::Prefs().Get_Int(Key, 1) != 0;
-}
+bool Sound_Switch::Is_On() { return engine::Services::Prefs().Get_Int(Key, 1) != 0; }
 
 void Sound_Switch::Play_Haptic(engine::Haptic_Type type) {
     if (Is_On()) engine::Services::Haptics().Play(type);
@@ -25,9 +23,7 @@ void Sound_Switch::Awake() {
     engine::Audio::Set_Muted(!Is_On());
 }
 
-void Sound_Switch::On_Enable() {
-    Show_State();
-}
+void Sound_Switch::On_Enable() { Show_State(); }
 
 void Sound_Switch::Toggle_Clicked() {
     const bool on = !Is_On();

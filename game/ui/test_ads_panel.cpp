@@ -19,9 +19,7 @@ ZORV_COMPONENT(Test_Ads_Panel, 0) {
 }
 
 namespace {
-engine::Test_Ads* Test_Ads() {
-    return dynamic_cast<engine::Test_Ads*>(&engine::Services::Ads());
-}
+engine::Test_Ads* Test_Ads() { return dynamic_cast<engine::Test_Ads*>(&engine::Services::Ads()); }
 
 void Show(engine::Object* object, bool shown) {
     if (object && object->Active_Self() != shown) object->Set_Active(shown);
@@ -38,8 +36,7 @@ void Test_Ads_Panel::Update() {
     if (Title) Title->Set_Text(rewarded ? "TEST VIDEO AD" : "TEST AD");
     if (Countdown) {
         const int seconds = rewarded ? ads->Countdown_Seconds() : 0;
-        Countdown->Set_Text(seconds > 0 ? "Reward in " + std::to_string(seconds)
-                                        : (rewarded ? "Reward earned!" : ""));
+        Countdown->Set_Text(seconds > 0 ? "Reward in " + std::to_string(seconds) : (rewarded ? "Reward earned!" : ""));
     }
     Show(Ad_Close_Button, ads->Button_Visible(engine::Test_Ads::Close_Button));
     Show(Ad_Claim_Button, ads->Button_Visible(engine::Test_Ads::Claim_Button));

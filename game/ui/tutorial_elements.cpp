@@ -22,8 +22,7 @@ void Tutorial_Elements::Hide_Swipe_Freely() {
 void Tutorial_Elements::Show_Tap_And_Hold() {
     if (Zorv::Game_Control && Zorv::Game_Control->Current_Level_Index > 1) return;
     if (Tap_And_Hold) Tap_And_Hold->Set_Active(true);
-    if (Zorv::MGC)
-        Zorv::MGC->Call_Delay(engine::Callback<>(this, &Tutorial_Elements::Hide_Tap_And_Hold), 2.5f);
+    if (Zorv::MGC) Zorv::MGC->Call_Delay(engine::Callback<>(this, &Tutorial_Elements::Hide_Tap_And_Hold), 2.5f);
 }
 
 void Tutorial_Elements::Hide_Tap_And_Hold() {

@@ -36,7 +36,8 @@ void Achievement_Control::Activate_List(int index) {
     active_list_ = index;
     const Achievement_List* list = Achievement_Lists[static_cast<size_t>(index)];
     if (!list) {
-        engine::Log_Warning("Achievement_Control: unlock list " + std::to_string(index) + " is not set; it grants nothing");
+        engine::Log_Warning("Achievement_Control: unlock list " + std::to_string(index) +
+                            " is not set; it grants nothing");
         Achievements.clear();
         return;
     }
@@ -44,9 +45,8 @@ void Achievement_Control::Activate_List(int index) {
 }
 
 void Achievement_Control::Remote_Config_Changed() {
-    const auto index = Zorv::Remote_Config_Control
-                           ? Zorv::Remote_Config_Control->Get_Config_Number("achievement_list")
-                           : Remote_Config_Control::Config_Number{};
+    const auto index = Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Number("achievement_list")
+                                                   : Remote_Config_Control::Config_Number{};
     if (index.Is == Remote_Config_Control::Config_Number::Kind::Not_A_Number) return;  // warned; the list stays
     if (!index.Within(static_cast<std::int64_t>(Achievement_Lists.size()))) {
         engine::Log_Warning("Achievement_Control: Remote config achievement list index is out of range: " +

@@ -131,7 +131,8 @@ void Achievement_Show_Screen::Ad_Watched_For_Item_On_Level_Unlock() {
 
 void Achievement_Show_Screen::Skip_Clicked() {
     if (Zorv::Audio_Control) Zorv::Audio_Control->Play_Menu_Click();
-    if (Zorv::Analytics_Control) Zorv::Analytics_Control->Send_Skip_Clicked_On_Unlock_Screen(Name_Of(Unlocked_Shop_Item));
+    if (Zorv::Analytics_Control)
+        Zorv::Analytics_Control->Send_Skip_Clicked_On_Unlock_Screen(Name_Of(Unlocked_Shop_Item));
     Item_Show_Complete();
 }
 

@@ -22,10 +22,9 @@ void Scroll_To_Center(engine::Scroll_Rect* scroll_rect, engine::Rect_Transform* 
     if (!scroll_rect || !target) return;
     engine::Rect_Transform* view = View_Of(*scroll_rect);
     if (!view) return;
-    const float offset =
-        Local_Bounds(*view).Center[axis] - UIExtensions::TransformBoundsTo(target, view).Center[axis];
-    const float current = axis == 0 ? scroll_rect->Horizontal_Normalized_Position()
-                                    : scroll_rect->Vertical_Normalized_Position();
+    const float offset = Local_Bounds(*view).Center[axis] - UIExtensions::TransformBoundsTo(target, view).Center[axis];
+    const float current =
+        axis == 0 ? scroll_rect->Horizontal_Normalized_Position() : scroll_rect->Vertical_Normalized_Position();
     float position = current - UIExtensions::NormalizeScrollDistance(scroll_rect, axis, offset);
     // A content no larger than the view gives an infinite or undefined change: nothing to centre,
     // so the position stays where it was, within the range.

@@ -28,7 +28,7 @@ struct Game_Fixture : ::testing::Test {
     engine::Scripted_Ads* ads = nullptr;
     engine::Scripted_Remote_Config* remote = nullptr;
     std::vector<std::string> events;  // "sound:Menu_Click", "design:<id>", "haptic:success", ...
-    bool flow_starts = false;          // the main game controller starts the flow on the first frame
+    bool flow_starts = false;         // the main game controller starts the flow on the first frame
 
     void SetUp() override {
         if (!flow_starts) Main_Game_Control::Start_Game_Override = [] {};

@@ -28,7 +28,7 @@ ZORV_COMPONENT(Sample_Controller, 0) {
 namespace {
 constexpr float Squash_Seconds = 2.2f;  // flat for a while, so a screenshot after a tap still shows it
 constexpr float Flat_Seconds = 1.5f;
-}
+}  // namespace
 
 void Sample_Controller::Start() {
     if (Sky) engine::Set_Sky(Sky);
@@ -37,8 +37,9 @@ void Sample_Controller::Start() {
 
 void Sample_Controller::On_Pointer_Down(const engine::Pointer_Data& data) {
     ++Taps;
-    engine::Log_Info("sample: tap " + std::to_string(Taps) + " at " + std::to_string(static_cast<int>(data.Position.x)) +
-                     ", " + std::to_string(static_cast<int>(data.Position.y)));
+    engine::Log_Info("sample: tap " + std::to_string(Taps) + " at " +
+                     std::to_string(static_cast<int>(data.Position.x)) + ", " +
+                     std::to_string(static_cast<int>(data.Position.y)));
     if (!Crates.empty()) {
         const int i = next_crate_++ % static_cast<int>(Crates.size());
         squash_age_[i] = 0;

@@ -37,7 +37,8 @@ Web* web = nullptr;
 void Fit_Canvas(Web& w) {
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(w.options.Canvas.c_str(), &css_w, &css_h);
-    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, static_cast<double>(w.options.Max_Pixel_Ratio));
+    const double ratio =
+        std::clamp(emscripten_get_device_pixel_ratio(), 1.0, static_cast<double>(w.options.Max_Pixel_Ratio));
     const int pw = std::max(1, static_cast<int>(std::lround(css_w * ratio)));
     const int ph = std::max(1, static_cast<int>(std::lround(css_h * ratio)));
     w.scale = css_w > 0 ? pw / css_w : ratio;
@@ -61,7 +62,8 @@ EM_BOOL On_Touch(int type, const EmscriptenTouchEvent* e, void* data) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
         // Fingers are pointers 1 and up, so they never share an id with the mouse.
-        w.engine->Queue_Pointer_Event({kind, Canvas_Point(w, t.targetX, t.targetY), static_cast<int>(t.identifier) + 1});
+        w.engine->Queue_Pointer_Event(
+            {kind, Canvas_Point(w, t.targetX, t.targetY), static_cast<int>(t.identifier) + 1});
     }
     if (type == EMSCRIPTEN_EVENT_TOUCHEND) Audio::Resume_After_Gesture();
     return EM_TRUE;  // no scrolling, zooming or emulated mouse events
@@ -174,7 +176,9 @@ bool Run_Web(Engine& engine, const Web_Options& options) {
     w.context = emscripten_webgl_create_context(canvas, &attributes);
     if (w.context <= 0) {
         Log_Warning("web: this browser gives no WebGL2 context");
-        EM_ASM({ if (window.zorvFailed) window.zorvFailed('WebGL2 is not available'); });
+        EM_ASM({
+            if (window.zorvFailed) window.zorvFailed('WebGL2 is not available');
+        });
         return false;
     }
     emscripten_webgl_make_context_current(w.context);

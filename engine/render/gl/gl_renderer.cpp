@@ -285,7 +285,8 @@ bool Gl_Renderer::Init(std::string* error) {
         s.program->uniforms.clear();
         s.program->id = glCreateProgram();
         for (int stage = 0; stage < 2; ++stage) {
-            stages[n][stage] = Start_Compile(stage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, stage ? s.fragment : s.vertex);
+            stages[n][stage] =
+                Start_Compile(stage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, stage ? s.fragment : s.vertex);
             glAttachShader(s.program->id, stages[n][stage]);
         }
         glLinkProgram(s.program->id);
@@ -321,13 +322,17 @@ bool Gl_Renderer::Init(std::string* error) {
                  GL_STATIC_DRAW);
     const GLsizei sprite_stride = sizeof(Sprite_Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sprite_stride, reinterpret_cast<void*>(offsetof(Sprite_Vertex, Position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sprite_stride,
+                          reinterpret_cast<void*>(offsetof(Sprite_Vertex, Position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sprite_stride, reinterpret_cast<void*>(offsetof(Sprite_Vertex, Uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sprite_stride,
+                          reinterpret_cast<void*>(offsetof(Sprite_Vertex, Uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sprite_stride, reinterpret_cast<void*>(offsetof(Sprite_Vertex, Tint)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sprite_stride,
+                          reinterpret_cast<void*>(offsetof(Sprite_Vertex, Tint)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sprite_stride, reinterpret_cast<void*>(offsetof(Sprite_Vertex, Square)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sprite_stride,
+                          reinterpret_cast<void*>(offsetof(Sprite_Vertex, Square)));
 
     glGenVertexArrays(1, &ui_vao_);
     glGenBuffers(1, &ui_vbo_);
@@ -339,7 +344,8 @@ bool Gl_Renderer::Init(std::string* error) {
     int offset = 0;
     for (int i = 0; i < 7; ++i) {
         glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, ui_stride, reinterpret_cast<void*>(offset * sizeof(float)));
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, ui_stride,
+                              reinterpret_cast<void*>(offset * sizeof(float)));
         offset += sizes[i];
     }
     glBindVertexArray(0);
@@ -521,7 +527,9 @@ void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
         const GLsizei stride = Instance_Floats * sizeof(float);
         const size_t first = static_cast<size_t>(batch.First) * Instance_Floats * sizeof(float);
-        const auto at = [&](int floats) { return reinterpret_cast<void*>(first + static_cast<size_t>(floats) * sizeof(float)); };
+        const auto at = [&](int floats) {
+            return reinterpret_cast<void*>(first + static_cast<size_t>(floats) * sizeof(float));
+        };
         for (int column = 0; column < 4; ++column)
             glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride, at(column * 4));
         for (int column = 0; column < 3; ++column)
@@ -594,11 +602,26 @@ void Gl_Renderer::Draw_UI(const Render_Frame& frame) {
             const Vec2 uv[4] = {Vec2(q.Uv.x, q.Uv.y), Vec2(q.Uv.z, q.Uv.y), Vec2(q.Uv.z, q.Uv.w), Vec2(q.Uv.x, q.Uv.w)};
             const float param = q.Kind == Quad_2D::Shape::Ring ? q.Ring_Width : q.Corner_Radius;
             for (int i = 0; i < 4; ++i) {
-                const float v[Ui_Floats_Per_Vertex] = {
-                    q.Corners[i].x, q.Corners[i].y, local[i].x, local[i].y, half.x, half.y,
-                    q.Fill.r, q.Fill.g, q.Fill.b, q.Fill.a,
-                    static_cast<float>(q.Kind), param, std::clamp(q.Fill_Amount, 0.0f, 1.0f), q.Softness,
-                    uv[i].x, uv[i].y, q.Clip.x, q.Clip.y, q.Clip.z, q.Clip.w};
+                const float v[Ui_Floats_Per_Vertex] = {q.Corners[i].x,
+                                                       q.Corners[i].y,
+                                                       local[i].x,
+                                                       local[i].y,
+                                                       half.x,
+                                                       half.y,
+                                                       q.Fill.r,
+                                                       q.Fill.g,
+                                                       q.Fill.b,
+                                                       q.Fill.a,
+                                                       static_cast<float>(q.Kind),
+                                                       param,
+                                                       std::clamp(q.Fill_Amount, 0.0f, 1.0f),
+                                                       q.Softness,
+                                                       uv[i].x,
+                                                       uv[i].y,
+                                                       q.Clip.x,
+                                                       q.Clip.y,
+                                                       q.Clip.z,
+                                                       q.Clip.w};
                 ui_vertices_.insert(ui_vertices_.end(), v, v + Ui_Floats_Per_Vertex);
             }
         }

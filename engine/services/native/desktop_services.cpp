@@ -14,8 +14,8 @@ bool Parse_Desktop_Service_Options(std::vector<std::string>& args, Desktop_Servi
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        bool takes_value = arg == "--prefs" || arg == "--remote-config" || arg == "--remote" ||
-                           arg == "--analytics" || arg == "--ads";
+        bool takes_value =
+            arg == "--prefs" || arg == "--remote-config" || arg == "--remote" || arg == "--analytics" || arg == "--ads";
         if (!takes_value) {
             if (arg == "--prefs-memory")
                 options.Prefs_In_Memory = true;
@@ -43,8 +43,7 @@ bool Parse_Desktop_Service_Options(std::vector<std::string>& args, Desktop_Servi
             }
             options.Remote_Overrides[key] = parsed;
         } else {
-            if (value != "none" && value != "success" && value != "fail" && value != "script" &&
-                value != "test") {
+            if (value != "none" && value != "success" && value != "fail" && value != "script" && value != "test") {
                 error = "--ads " + value + ": expected none, success, fail, script or test";
                 return false;
             }

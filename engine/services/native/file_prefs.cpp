@@ -79,9 +79,7 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-std::string Temporary_Path(const std::string& path) {
-    return path + ".tmp-" + std::to_string(getpid());
-}
+std::string Temporary_Path(const std::string& path) { return path + ".tmp-" + std::to_string(getpid()); }
 
 // Temporary files left by a game that crashed mid-commit; those of a running game are its own business.
 void Remove_Stale_Temporaries(const std::string& path) {
@@ -93,8 +91,7 @@ void Remove_Stale_Temporaries(const std::string& path) {
         std::string name = entry->d_name;
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
         std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
         pid_t owner = static_cast<pid_t>(std::stol(digits));
         if (kill(owner, 0) != 0 && errno == ESRCH) unlink((folder + "/" + name).c_str());
@@ -104,13 +101,9 @@ void Remove_Stale_Temporaries(const std::string& path) {
 
 }  // namespace
 
-File_Prefs_Store::File_Prefs_Store(std::string path) : path(std::move(path)), file(Follow_Links(this->path)) {
-    Load();
-}
+File_Prefs_Store::File_Prefs_Store(std::string path) : path(std::move(path)), file(Follow_Links(this->path)) { Load(); }
 
-std::string File_Prefs_Store::Default_Path() {
-    return User_Data_Folder() + "/prefs.json";
-}
+std::string File_Prefs_Store::Default_Path() { return User_Data_Folder() + "/prefs.json"; }
 
 void File_Prefs_Store::Load() {
     Remove_Stale_Temporaries(file);
@@ -153,15 +146,9 @@ void File_Prefs_Store::Load() {
     }
     Prefs_Entries loaded;
     switch (Prefs_From_Json(text, "prefs: " + path, loaded)) {
-        case Prefs_Parse_Result::Ok:
-            Load_Entries(std::move(loaded));
-            return;
-        case Prefs_Parse_Result::Not_Json:
-            Set_Aside("it is not valid JSON");
-            return;
-        case Prefs_Parse_Result::Not_An_Object:
-            Set_Aside("it is JSON but not an object");
-            return;
+        case Prefs_Parse_Result::Ok: Load_Entries(std::move(loaded)); return;
+        case Prefs_Parse_Result::Not_Json: Set_Aside("it is not valid JSON"); return;
+        case Prefs_Parse_Result::Not_An_Object: Set_Aside("it is JSON but not an object"); return;
     }
 }
 

@@ -18,8 +18,7 @@ std::string File_Remote_Config::Default_Path(const std::string& content_folder) 
 void File_Remote_Config::Poll(const Service_Time&) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        Log_Warning("remote config: cannot read " + path + ": " + std::strerror(errno) +
-                    "; using the default values");
+        Log_Warning("remote config: cannot read " + path + ": " + std::strerror(errno) + "; using the default values");
         Complete_With_Defaults();
         return;
     }

@@ -62,8 +62,8 @@ Local_Storage_Prefs::Local_Storage_Prefs() {
     for (auto item = stored.begin(); item != stored.end(); ++item) {
         if (!item.value().is_string()) continue;
         Prefs_Value value;
-        if (Prefs_Value_From_Json(item.value().get<std::string>(), item.key(),
-                                  "prefs: localStorage zorv." + item.key(), value))
+        if (Prefs_Value_From_Json(item.value().get<std::string>(), item.key(), "prefs: localStorage zorv." + item.key(),
+                                  value))
             loaded[item.key()] = std::move(value);
     }
     Load_Entries(std::move(loaded));
@@ -77,19 +77,17 @@ bool Local_Storage_Prefs::Write(const Prefs_Entries& all, const std::set<std::st
         changes[key] =
             found == all.end() ? nlohmann::json(nullptr) : nlohmann::json(Prefs_Value_To_Json(found->second));
     }
-    int result =
-        zorv_storage_commit(changes.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    int result = zorv_storage_commit(changes.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
     if (result == 1) {
         if (failing) Log_Info("prefs: saved to localStorage again");
         failing = false;
         return true;
     }
     if (!failing)
-        Log_Warning(
-            result == 0
-                ? "prefs: localStorage went away; values stay in memory"
-                : "prefs: localStorage refused the save (full?); the previous save is kept, values stay "
-                  "in memory and are saved with the next change");
+        Log_Warning(result == 0
+                        ? "prefs: localStorage went away; values stay in memory"
+                        : "prefs: localStorage refused the save (full?); the previous save is kept, values stay "
+                          "in memory and are saved with the next change");
     failing = true;
     return false;
 }

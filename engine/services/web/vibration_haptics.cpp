@@ -24,11 +24,8 @@ void Vibration_Haptics::Play_Pattern(Haptic_Type type) {
     const int* pattern = light;
     int count = 1;
     switch (type) {
-        case Haptic_Type::Light_Impact:
-            break;
-        case Haptic_Type::Medium_Impact:
-            pattern = medium;
-            break;
+        case Haptic_Type::Light_Impact: break;
+        case Haptic_Type::Medium_Impact: pattern = medium; break;
         case Haptic_Type::Success:
             pattern = success;
             count = 3;

@@ -52,7 +52,10 @@ TEST_F(Audio_Fixture, The_Recorded_Backend_Sees_Each_Play_With_Its_Pitch) {
     beep->Pitch = 0.7f;
     beep->Play();
     ASSERT_EQ(recorded->Played().size(), 3u);
-    struct Expected { const char* clip; float pitch, volume; };
+    struct Expected {
+        const char* clip;
+        float pitch, volume;
+    };
     const Expected expected[] = {{"Beep", 1.25f, 1}, {"Long", 0.9f, 0.4f}, {"Beep", 0.7f, 1}};
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(recorded->Played()[i].Clip, expected[i].clip) << i;

@@ -90,7 +90,10 @@ TEST(Sound_Synth, Layers_Start_Late_Repeat_And_Filter) {
 }
 
 TEST(Sound_Synth, Bad_Descriptions_Name_The_Field) {
-    struct Case { const char* description; const char* error; };
+    struct Case {
+        const char* description;
+        const char* error;
+    };
     const Case cases[] = {
         {R"([1, 2])", "expected an object"},
         {R"({"layers": []})", "layers: expected a list of layers"},
@@ -100,7 +103,8 @@ TEST(Sound_Synth, Bad_Descriptions_Name_The_Field) {
         {R"({"layers": [{"type": "sine", "freq": 30000, "duration": 1}]})", "layers[0].freq: expected a number"},
         {R"({"layers": [{"type": "noise", "duration": 1, "frequency": 3}]})", "layers[0].frequency: unknown field"},
         {R"({"layers": [{"type": "noise", "duration": 0.1}, {"type": "noise", "duration": 0.1,
-            "filter": {"type": "lowpass", "cutoff": -1}}]})", "layers[1].filter.cutoff: expected a number"},
+            "filter": {"type": "lowpass", "cutoff": -1}}]})",
+         "layers[1].filter.cutoff: expected a number"},
         {R"({"layers": [{"type": "noise", "duration": 0.1, "envelope": {"sustain": 2}}]})",
          "layers[0].envelope.sustain: expected a number from 0 to 1"},
         {R"({"layers": [{"type": "noise", "duration": 1, "repeat": {"count": 100, "interval": 1}}]})", "more than 8 s"},
@@ -108,8 +112,7 @@ TEST(Sound_Synth, Bad_Descriptions_Name_The_Field) {
     };
     for (const auto& c : cases) {
         Sound_Clip clip;
-        const std::string error =
-            engine::Synthesize_Sound("Bad", nlohmann::json::parse(c.description), 44100, clip);
+        const std::string error = engine::Synthesize_Sound("Bad", nlohmann::json::parse(c.description), 44100, clip);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.description << "\n gave: " << error;
     }
 }
@@ -119,22 +122,26 @@ TEST(Sound_Bank, A_Bad_Sound_Plays_Silence_And_The_Rest_Load) {
     Sound_Bank bank;
     ASSERT_TRUE(bank.Load_Text(R"({"sounds": {
         "Good": {"layers": [{"type": "sine", "freq": 440, "duration": 0.1}]},
-        "Broken": {"layers": [{"type": "sine", "duration": 0.1}]}}})", "content/sounds.json"));
+        "Broken": {"layers": [{"type": "sine", "duration": 0.1}]}}})",
+                               "content/sounds.json"));
     EXPECT_FALSE(bank.Get("Good").Samples.empty());
     EXPECT_TRUE(bank.Get("Broken").Samples.empty());
     EXPECT_TRUE(bank.Get("Nowhere").Samples.empty());
     bank.Get("Nowhere");
     ASSERT_EQ(log.warnings.size(), 2u);
-    EXPECT_EQ(log.warnings[0],
-              "content/sounds.json: sound \"Broken\": layers[0].freq: missing; it plays silence");
+    EXPECT_EQ(log.warnings[0], "content/sounds.json: sound \"Broken\": layers[0].freq: missing; it plays silence");
     EXPECT_EQ(log.warnings[1], "content/sounds.json: no sound \"Nowhere\"; it plays silence");
 }
 
 TEST(Sound_Bank, A_Broken_Or_Missing_File_Leaves_Every_Sound_Silent) {
-    struct Case { const char* text; const char* warning; };
-    for (auto [text, warning] : {Case{"{\"sounds\": {", "memory/sounds.json: not valid JSON; every sound plays silence"},
-                                 Case{"[]", "memory/sounds.json: expected {\"sounds\": {...}}; every sound plays silence"},
-                                 Case{nullptr, "memory/sounds.json: not found; every sound plays silence"}}) {
+    struct Case {
+        const char* text;
+        const char* warning;
+    };
+    for (auto [text, warning] :
+         {Case{"{\"sounds\": {", "memory/sounds.json: not valid JSON; every sound plays silence"},
+          Case{"[]", "memory/sounds.json: expected {\"sounds\": {...}}; every sound plays silence"},
+          Case{nullptr, "memory/sounds.json: not found; every sound plays silence"}}) {
         Log_Capture log;
         engine::Memory_Content content;
         if (text) content.Put("sounds.json", text);
@@ -152,10 +159,11 @@ TEST(Sound_Bank, The_Shipped_Sounds_Are_All_Made_And_Audible) {
     ASSERT_TRUE(bank.Load(engine::Directory_Content(engine::Default_Content_Dir())));
     EXPECT_TRUE(log.warnings.empty()) << log.warnings.front();
     // Every name the game plays, plus the effect sounds scenes pick from.
-    for (const char* name : {"Applause_01", "Fail", "Menu_Click", "Buy_Item", "New_Item", "Foot_Step", "Small_Coin",
-                             "Crush_Coin", "Coin_Collect", "Crush_01", "Sprinkle_02", "Splash_01", "Crush_02",
-                             "Crush_03", "Squash_Wood", "Squash_Fruit", "Squash_Metal", "Squash_Glass", "Coin_Pickup",
-                             "Slide", "Fall", "Win_Fanfare", "Button_Click", "Unlock"}) {
+    for (const char* name :
+         {"Applause_01", "Fail",       "Menu_Click",   "Buy_Item",     "New_Item",     "Foot_Step",
+          "Small_Coin",  "Crush_Coin", "Coin_Collect", "Crush_01",     "Sprinkle_02",  "Splash_01",
+          "Crush_02",    "Crush_03",   "Squash_Wood",  "Squash_Fruit", "Squash_Metal", "Squash_Glass",
+          "Coin_Pickup", "Slide",      "Fall",         "Win_Fanfare",  "Button_Click", "Unlock"}) {
         ASSERT_TRUE(bank.Has(name)) << name;
         const Sound_Clip& clip = bank.Get(name);
         EXPECT_GT(clip.Length(), 0.02f) << name;

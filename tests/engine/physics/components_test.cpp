@@ -140,8 +140,7 @@ TEST_F(Physics_Fixture, Trigger_On_A_Child_Of_Its_Body_Reports_To_The_Body_Objec
 }
 
 TEST_F(Physics_Fixture, Settings_Set_The_Ground_And_The_Layers_That_Ignore_Each_Other) {
-    content->Put("manifest.json",
-                 R"({"scenes": {"S": "s.json"}, "layers": ["Default", "Foot", "Prop", "Rig"]})");
+    content->Put("manifest.json", R"({"scenes": {"S": "s.json"}, "layers": ["Default", "Foot", "Prop", "Rig"]})");
     std::string error;
     ASSERT_TRUE(engine.Load_Manifest(&error)) << error;
     content->Put("s.json", R"({"objects": [
@@ -241,8 +240,7 @@ TEST_F(Physics_Fixture, Ragdoll_Limb_Goes_Limp_And_Stays_Joined) {
     float worst = 0.0f;
     for (int frame = 0; frame < 180; ++frame) {
         host.Run_Frames(1);
-        worst = std::max(
-            {worst, Physics_World().Joint_Error(hip->Id()), Physics_World().Joint_Error(knee->Id())});
+        worst = std::max({worst, Physics_World().Joint_Error(hip->Id()), Physics_World().Joint_Error(knee->Id())});
     }
     EXPECT_LT(worst, 0.01f);
     EXPECT_LT(pelvis->Position().y, 0.2f);

@@ -8,9 +8,7 @@ namespace engine::physics {
 namespace {
 
 // A leg: hip, knee, ankle, thigh 0.45 and shin 0.45, standing straight.
-std::vector<glm::vec3> Straight_Leg() {
-    return {{0, 1, 0}, {0, 0.55f, 0}, {0, 0.1f, 0}};
-}
+std::vector<glm::vec3> Straight_Leg() { return {{0, 1, 0}, {0, 0.55f, 0}, {0, 0.1f, 0}}; }
 
 void Expect_Lengths_Kept(const std::vector<glm::vec3>& leg, const char* name) {
     EXPECT_NEAR(glm::distance(leg[0], leg[1]), 0.45f, 1e-4f) << name;
@@ -96,10 +94,8 @@ TEST(Fabrik, Rotation_Between_Directions) {
     struct Case {
         glm::vec3 from, to;
     };
-    for (auto [from, to] : {Case{{1, 0, 0}, {0, 1, 0}},
-                            {{0, 0, 2}, {0, 0, 5}},
-                            {{1, 0, 0}, {-1, 0, 0}},
-                            {{1, 2, 3}, {-3, 1, 0.5f}}}) {
+    for (auto [from, to] :
+         {Case{{1, 0, 0}, {0, 1, 0}}, {{0, 0, 2}, {0, 0, 5}}, {{1, 0, 0}, {-1, 0, 0}}, {{1, 2, 3}, {-3, 1, 0.5f}}}) {
         const glm::vec3 turned = Rotation_Between(from, to) * glm::normalize(from);
         EXPECT_LT(glm::distance(turned, glm::normalize(to)), 1e-5f);
     }

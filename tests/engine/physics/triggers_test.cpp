@@ -91,8 +91,7 @@ TEST(Triggers, Enter_Reports_Follow_Overlap_Begins) {
          {{on_crate, 1}, {[](Foot_Fixture& f) { f.world.Set_Enabled(f.foot, false); }, 0}, {nothing, 0}}},
         {"off and on between two steps enters again",
          {{on_crate, 1},
-          {[](Foot_Fixture& f) { f.world.Set_Enabled(f.foot, false), f.world.Set_Enabled(f.foot, true); },
-           1}}},
+          {[](Foot_Fixture& f) { f.world.Set_Enabled(f.foot, false), f.world.Set_Enabled(f.foot, true); }, 1}}},
         {"switched off before delivery is dropped",
          {{[](Foot_Fixture& f) {
                f.Foot_On_Crate();
@@ -138,13 +137,28 @@ TEST(Triggers, Enter_Reports_Follow_Overlap_Begins) {
            },
            1}}},
         {"crate grown up to a resting foot",
-         {{[](Foot_Fixture& f) { f.Move_Foot({0, 0.9f, 2}); }, 0},
-          {[](Foot_Fixture& f) { f.world.Set_Shape(f.crate, {Shape_Type::Box, {}, {1, 1.6f, 1}}); }, 1}}},
+         {{[](Foot_Fixture& f) {
+               f.Move_Foot({0, 0.9f, 2});
+           },
+           0},
+          {[](Foot_Fixture& f) {
+               f.world.Set_Shape(f.crate, {Shape_Type::Box, {}, {1, 1.6f, 1}});
+           },
+           1}}},
         {"crate stretched along the level to a foot far ahead",
-         {{[](Foot_Fixture& f) { f.Move_Foot({0, 0.52f, 9}); }, 0},
-          {[](Foot_Fixture& f) { f.world.Set_Shape(f.crate, {Shape_Type::Box, {}, {1, 0.5f, 16}}); }, 1},
+         {{[](Foot_Fixture& f) {
+               f.Move_Foot({0, 0.52f, 9});
+           },
+           0},
+          {[](Foot_Fixture& f) {
+               f.world.Set_Shape(f.crate, {Shape_Type::Box, {}, {1, 0.5f, 16}});
+           },
+           1},
           {[](Foot_Fixture& f) { f.Foot_In_Air(); }, 0},
-          {[](Foot_Fixture& f) { f.Move_Foot({0, 0.52f, -5}); }, 1}}},
+          {[](Foot_Fixture& f) {
+               f.Move_Foot({0, 0.52f, -5});
+           },
+           1}}},
         {"crate taken off its body",
          {{[](Foot_Fixture& f) {
                f.Move_Foot({0, 0.52f, 5});
@@ -179,11 +193,8 @@ TEST(Triggers, Fast_Foot_Does_Not_Pass_Through_A_Thin_Object) {
         float board_z;
         bool counted;
     };
-    for (auto [speed, board_z, counted] : {Case{0.3f, 1.05f, true},
-                                           {0.3f, 1.2f, true},
-                                           {0.1f, 1.0f, true},
-                                           {0.3f, 5.0f, false},
-                                           {1.5f, 1.05f, false}}) {
+    for (auto [speed, board_z, counted] :
+         {Case{0.3f, 1.05f, true}, {0.3f, 1.2f, true}, {0.1f, 1.0f, true}, {0.3f, 5.0f, false}, {1.5f, 1.05f, false}}) {
         Foot_Fixture f;
         f.world.Set_Shape(f.foot, {Shape_Type::Box, {}, {0.2f, 0.1f, 0.1f}});  // shorter than one step
         f.world.Set_Pose(f.crate, {{0, 0.25f, 100}});

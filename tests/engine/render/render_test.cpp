@@ -49,7 +49,8 @@ TEST_F(Render_Fixture, Squashed_Faces_Still_Face_Outwards) {
     const auto& mesh = r->Current_Mesh();
     const Vec3 centre = (mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f;
     for (size_t i = 0; i < mesh.Vertices.size(); i += 3) {
-        const Vec3 face = (mesh.Vertices[i].Position + mesh.Vertices[i + 1].Position + mesh.Vertices[i + 2].Position) / 3.0f;
+        const Vec3 face =
+            (mesh.Vertices[i].Position + mesh.Vertices[i + 1].Position + mesh.Vertices[i + 2].Position) / 3.0f;
         ASSERT_GT(glm::dot(mesh.Vertices[i].Normal, face - centre), 0) << "face " << i / 3;
     }
 }
@@ -64,7 +65,8 @@ TEST_F(Render_Fixture, Every_Shape_Is_Closed_And_Faces_Outwards) {
         double volume = 0;
         for (size_t i = 0; i < mesh.Vertices.size(); i += 3)
             volume += glm::dot(mesh.Vertices[i].Position,
-                               glm::cross(mesh.Vertices[i + 1].Position, mesh.Vertices[i + 2].Position)) / 6.0;
+                               glm::cross(mesh.Vertices[i + 1].Position, mesh.Vertices[i + 2].Position)) /
+                      6.0;
         EXPECT_GT(volume, 0.1) << static_cast<int>(shape);
     }
 }
@@ -78,8 +80,11 @@ struct Animator_Case {
 TEST_F(Render_Fixture, Animator_Samples_Its_Clip_From_Game_Time_While_Enabled) {
     using W = engine::Animator::Wrap_Mode;
     // A swing from -60 to 60 degrees over 1 s, sampled after whole frames of 1/60 s.
-    for (auto c : {Animator_Case{W::Loop, 0.5f, 0}, {W::Loop, 1.25f, -30}, {W::Ping_Pong, 1.25f, 30},
-                   {W::Ping_Pong, 2.5f, 0}, {W::Once, 3, 60}}) {
+    for (auto c : {Animator_Case{W::Loop, 0.5f, 0},
+                   {W::Loop, 1.25f, -30},
+                   {W::Ping_Pong, 1.25f, 30},
+                   {W::Ping_Pong, 2.5f, 0},
+                   {W::Once, 3, 60}}) {
         Render_Fixture* f = this;
         Object* o = f->Make("Indicator");
         auto* a = o->Add_Component<engine::Animator>();
@@ -256,11 +261,14 @@ TEST_F(Render_Fixture, A_Mesh_Is_Culled_Where_It_Is_Now_After_Its_Chain_Or_Shape
         int drawn_after;
     };
     const std::vector<Case> cases = {
-        {"the holder moves behind the camera", Vec3(0, 0, 5), [](Object& h, engine::Mesh_Renderer&) { h.Local_Position.z = -5; }, 0},
-        {"the holder moves in front", Vec3(0, 0, -5), [](Object& h, engine::Mesh_Renderer&) { h.Local_Position.z = 5; }, 1},
+        {"the holder moves behind the camera", Vec3(0, 0, 5),
+         [](Object& h, engine::Mesh_Renderer&) { h.Local_Position.z = -5; }, 0},
+        {"the holder moves in front", Vec3(0, 0, -5), [](Object& h, engine::Mesh_Renderer&) { h.Local_Position.z = 5; },
+         1},
         {"the holder turns the mesh round", Vec3(0, 0, 0),
          [](Object& h, engine::Mesh_Renderer&) { h.Local_Rotation = engine::Euler_Degrees(Vec3(0, 180, 0)); }, 1},
-        {"the mesh's offset moves it in front", Vec3(0, 0, -5), [](Object&, engine::Mesh_Renderer& m) { m.Offset = Vec3(0, 0, 10); }, 1},
+        {"the mesh's offset moves it in front", Vec3(0, 0, -5),
+         [](Object&, engine::Mesh_Renderer& m) { m.Offset = Vec3(0, 0, 10); }, 1},
         {"the mesh grows into view", Vec3(0, 0, -5), [](Object&, engine::Mesh_Renderer& m) { m.Size = Vec3(12); }, 1},
         {"a rounded mesh grows into view", Vec3(0, 0, -5),
          [](Object&, engine::Mesh_Renderer& m) {

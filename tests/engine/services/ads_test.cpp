@@ -17,9 +17,7 @@ struct Answers {
     }
 };
 
-Service_Time At(double real_time) {
-    return {real_time, real_time};
-}
+Service_Time At(double real_time) { return {real_time, real_time}; }
 }  // namespace
 
 TEST(Scripted_Ads, Requests_Wait_For_The_Script_Which_Answers_The_Oldest_First) {
@@ -55,8 +53,7 @@ TEST(Scripted_Ads, Automatic_Modes_And_No_Ads_Answer_On_The_Next_Frame_Never_Ins
     for (const auto& [what, make, status] :
          {Case{"always success", scripted(Scripted_Ads::Mode::Always_Success), "success//0"},
           Case{"always fail", scripted(Scripted_Ads::Mode::Always_Fail), "fail//0"},
-          Case{"no ads", [] { return std::unique_ptr<Ad_Service>(std::make_unique<No_Ads>()); },
-               "fail//0"}}) {
+          Case{"no ads", [] { return std::unique_ptr<Ad_Service>(std::make_unique<No_Ads>()); }, "fail//0"}}) {
         auto ads = make();
         Answers answers;
         ads->Show_Rewarded_Video(answers.Callback());
@@ -116,8 +113,7 @@ TEST_F(Test_Ads_Logic, Rewarded_Counts_Down_Five_Seconds_Then_The_Claim_Pays) {
         double time;
         int shown;
     };
-    for (auto [time, shown] :
-         {Step{10, 5}, Step{10.01, 5}, Step{11, 4}, Step{14.5, 1}, Step{14.99, 1}, Step{15, 0}}) {
+    for (auto [time, shown] : {Step{10, 5}, Step{10.01, 5}, Step{11, 4}, Step{14.5, 1}, Step{14.99, 1}, Step{15, 0}}) {
         ads.Update(At(time));
         EXPECT_EQ(ads.Countdown_Seconds(), shown) << time;
     }

@@ -6,10 +6,9 @@
 using namespace engine;
 
 TEST(Desktop_Service_Options, Takes_Its_Own_Options_And_Leaves_The_Rest) {
-    std::vector<std::string> args = {
-        "--seed",          "4",        "--prefs",        "/tmp/p.json", "--remote",
-        "shop_screen=1",   "--remote", "level_list=two", "--ads",       "fail",
-        "--remote-config", "r.json",   "--prefs-memory", "--scenario",  "s.txt"};
+    std::vector<std::string> args = {"--seed",          "4",        "--prefs",        "/tmp/p.json", "--remote",
+                                     "shop_screen=1",   "--remote", "level_list=two", "--ads",       "fail",
+                                     "--remote-config", "r.json",   "--prefs-memory", "--scenario",  "s.txt"};
     Desktop_Service_Options options;
     std::string error;
     ASSERT_TRUE(Parse_Desktop_Service_Options(args, options, error)) << error;
@@ -26,9 +25,9 @@ TEST(Desktop_Service_Options, Bad_Values_Are_Errors_Naming_The_Option) {
         std::vector<std::string> args;
         const char* names;
     };
-    for (const auto& [args, names] : {Case{{"--prefs"}, "--prefs"}, Case{{"--ads", "maybe"}, "--ads maybe"},
-                                      Case{{"--remote", "shop_screen"}, "--remote shop_screen"},
-                                      Case{{"--remote", "=1"}, "--remote =1"}}) {
+    for (const auto& [args, names] :
+         {Case{{"--prefs"}, "--prefs"}, Case{{"--ads", "maybe"}, "--ads maybe"},
+          Case{{"--remote", "shop_screen"}, "--remote shop_screen"}, Case{{"--remote", "=1"}, "--remote =1"}}) {
         std::vector<std::string> copy = args;
         Desktop_Service_Options options;
         std::string error;

@@ -325,10 +325,8 @@ TEST_F(File_Prefs, A_Game_Killed_While_Saving_Leaves_One_Whole_Save) {
         if (child == 0) {
             File_Prefs_Store store(path);
             for (int save = store.Get_Int("Coins") + 1;; ++save) {
-                for (const char* key : {"Coins", "Current_Level_Index", "Save_Data_Version"})
-                    store.Set_Int(key, save);
-                store.Set_String("Shop_Data",
-                                 std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
+                for (const char* key : {"Coins", "Current_Level_Index", "Save_Data_Version"}) store.Set_Int(key, save);
+                store.Set_String("Shop_Data", std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
                 store.Commit_If_Dirty();
             }
         }
@@ -344,8 +342,7 @@ TEST_F(File_Prefs, A_Game_Killed_While_Saving_Leaves_One_Whole_Save) {
         EXPECT_EQ(after.Get_Int("Current_Level_Index"), save) << "round " << round;
         EXPECT_EQ(after.Get_Int("Save_Data_Version"), save) << "round " << round;
         if (save > 0) {
-            EXPECT_EQ(after.Get_String("Shop_Data"),
-                      std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
+            EXPECT_EQ(after.Get_String("Shop_Data"), std::string(4000 + save % 7, static_cast<char>('a' + save % 26)));
         }
     }
     EXPECT_GT(saves_seen.size(), 1u) << "the game should have got some saves done between kills";

@@ -15,9 +15,7 @@ namespace {
 const Remote_Values Defaults = {
     {"level_list", 1}, {"achievement_list", 1}, {"shop_list", 1}, {"shop_screen", 0}, {"level_finish", 0}};
 
-Service_Time Game_Time(double seconds) {
-    return {seconds, seconds};
-}
+Service_Time Game_Time(double seconds) { return {seconds, seconds}; }
 
 // Starts a fetch on `service` and counts completions.
 struct Fetch_Counter {
@@ -97,10 +95,9 @@ TEST(Remote_Config, Overrides_Are_Read_From_Assignments_And_Query_Strings) {
     };
     for (const auto& [text, ok, key, expected] :
          {Case{"shop_screen=1", true, "shop_screen", 1}, Case{"level_list=-3", true, "level_list", -3},
-          Case{"level_list=two", true, "level_list", "two"},
-          Case{"level_list=1.5", true, "level_list", 1.5}, Case{"level_list=2.0", true, "level_list", 2},
-          Case{"level_list=1e0", true, "level_list", 1}, Case{"level_list=", true, "level_list", ""},
-          Case{"=1", false, "", 0}, Case{"shop_screen", false, "", 0}}) {
+          Case{"level_list=two", true, "level_list", "two"}, Case{"level_list=1.5", true, "level_list", 1.5},
+          Case{"level_list=2.0", true, "level_list", 2}, Case{"level_list=1e0", true, "level_list", 1},
+          Case{"level_list=", true, "level_list", ""}, Case{"=1", false, "", 0}, Case{"shop_screen", false, "", 0}}) {
         std::string parsed_key;
         Remote_Value parsed;
         EXPECT_EQ(Parse_Remote_Override(text, parsed_key, parsed), ok) << text;
@@ -111,8 +108,7 @@ TEST(Remote_Config, Overrides_Are_Read_From_Assignments_And_Query_Strings) {
 
     Remote_Values from_query = Remote_Overrides_From_Query(
         "?remote.shop_screen=1&seed=4&remote.shop_list=hello%20world&remote.level_finish=%32");
-    EXPECT_EQ(from_query,
-              (Remote_Values{{"shop_screen", 1}, {"shop_list", "hello world"}, {"level_finish", 2}}));
+    EXPECT_EQ(from_query, (Remote_Values{{"shop_screen", 1}, {"shop_list", "hello world"}, {"level_finish", 2}}));
 }
 
 TEST(Remote_Config, Unknown_Keys_Are_Named_In_One_Line_Per_Source_However_Many) {
@@ -121,10 +117,12 @@ TEST(Remote_Config, Unknown_Keys_Are_Named_In_One_Line_Per_Source_However_Many) 
         std::string line;
     };
     for (const auto& c : {Case{1, "remote config: fetched key \"key_0\" is not one of the game's keys; ignored"},
-                          Case{2, "remote config: fetched keys \"key_0\", \"key_1\" are not one of the game's keys; "
-                                  "ignored"},
-                          Case{20000, "remote config: fetched keys \"key_0\", \"key_1\", \"key_10\" and 19997 more "
-                                      "are not one of the game's keys; ignored"}}) {
+                          Case{2,
+                               "remote config: fetched keys \"key_0\", \"key_1\" are not one of the game's keys; "
+                               "ignored"},
+                          Case{20000,
+                               "remote config: fetched keys \"key_0\", \"key_1\", \"key_10\" and 19997 more "
+                               "are not one of the game's keys; ignored"}}) {
         Remote_Values fetched = {{"level_list", 2}};
         for (int i = 0; i < c.keys; ++i) fetched["key_" + std::to_string(i)] = i;
         Scripted_Remote_Config remote;
@@ -176,8 +174,8 @@ TEST(File_Remote_Config, A_Source_That_Cannot_Be_Read_Completes_With_The_Default
         const char* what;
         const char* text;  // null: no file
     };
-    for (auto [what, text] : {Case{"missing", nullptr}, Case{"empty", ""},
-                              Case{"broken", "{\"level_list\": "}, Case{"not an object", "[2]"}}) {
+    for (auto [what, text] : {Case{"missing", nullptr}, Case{"empty", ""}, Case{"broken", "{\"level_list\": "},
+                              Case{"not an object", "[2]"}}) {
         Temp_Folder folder;
         std::string path = folder.File("remote_config.json");
         if (text) Write_File(path, text);

@@ -68,8 +68,7 @@ TEST_F(Services_Registry, In_The_Frame_Completions_Come_At_The_Start_And_One_Com
     std::vector<std::string> order;
     engine.Add_Hook(Phase::After_Update, [&] {
         if (Frame_Count() != 1) return;
-        Services::Remote_Config().Fetch(
-            [&] { order.push_back("fetched in frame " + std::to_string(Frame_Count())); });
+        Services::Remote_Config().Fetch([&] { order.push_back("fetched in frame " + std::to_string(Frame_Count())); });
         for (const char* key :
              {"Coins", "Current_Level_Index", "Shop_Data", "Shop_Screen_v02_Data", "Save_Data_Version"})
             Services::Prefs().Set_Int(key, 1);

@@ -44,8 +44,7 @@ public:
     std::string File(const std::string& name) const { return path + "/" + name; }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path))
-            names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());
         return names;
     }
     std::string path;

@@ -13,8 +13,14 @@ constexpr double PI = 3.14159265358979323846;
 
 double Out_Bounce(double t, double b, double c, double d) {
     if ((t /= d) < (1 / 2.75)) return c * (7.5625 * t * t) + b;
-    if (t < (2 / 2.75)) { t -= (1.5 / 2.75); return c * (7.5625 * t * t + .75) + b; }
-    if (t < (2.5 / 2.75)) { t -= (2.25 / 2.75); return c * (7.5625 * t * t + .9375) + b; }
+    if (t < (2 / 2.75)) {
+        t -= (1.5 / 2.75);
+        return c * (7.5625 * t * t + .75) + b;
+    }
+    if (t < (2.5 / 2.75)) {
+        t -= (2.25 / 2.75);
+        return c * (7.5625 * t * t + .9375) + b;
+    }
     t -= (2.625 / 2.75);
     return c * (7.5625 * t * t + .984375) + b;
 }
@@ -30,22 +36,26 @@ double Penner(Ease e, double t, double b, double c, double d) {
         case Ease::Out_Quad: t /= d; return -c * t * (t - 2) + b;
         case Ease::In_Out_Quad:
             if ((t /= d / 2) < 1) return c / 2 * t * t + b;
-            --t; return -c / 2 * (t * (t - 2) - 1) + b;
+            --t;
+            return -c / 2 * (t * (t - 2) - 1) + b;
         case Ease::In_Cubic: t /= d; return c * t * t * t + b;
         case Ease::Out_Cubic: t = t / d - 1; return c * (t * t * t + 1) + b;
         case Ease::In_Out_Cubic:
             if ((t /= d / 2) < 1) return c / 2 * t * t * t + b;
-            t -= 2; return c / 2 * (t * t * t + 2) + b;
+            t -= 2;
+            return c / 2 * (t * t * t + 2) + b;
         case Ease::In_Quart: t /= d; return c * t * t * t * t + b;
         case Ease::Out_Quart: t = t / d - 1; return -c * (t * t * t * t - 1) + b;
         case Ease::In_Out_Quart:
             if ((t /= d / 2) < 1) return c / 2 * t * t * t * t + b;
-            t -= 2; return -c / 2 * (t * t * t * t - 2) + b;
+            t -= 2;
+            return -c / 2 * (t * t * t * t - 2) + b;
         case Ease::In_Quint: t /= d; return c * t * t * t * t * t + b;
         case Ease::Out_Quint: t = t / d - 1; return c * (t * t * t * t * t + 1) + b;
         case Ease::In_Out_Quint:
             if ((t /= d / 2) < 1) return c / 2 * t * t * t * t * t + b;
-            t -= 2; return c / 2 * (t * t * t * t * t + 2) + b;
+            t -= 2;
+            return c / 2 * (t * t * t * t * t + 2) + b;
         case Ease::In_Expo: return t == 0 ? b : c * std::pow(2, 10 * (t / d - 1)) + b;
         case Ease::Out_Expo: return t == d ? b + c : c * (-std::pow(2, -10 * t / d) + 1) + b;
         case Ease::In_Out_Expo:
@@ -57,13 +67,15 @@ double Penner(Ease e, double t, double b, double c, double d) {
         case Ease::Out_Circ: t = t / d - 1; return c * std::sqrt(1 - t * t) + b;
         case Ease::In_Out_Circ:
             if ((t /= d / 2) < 1) return -c / 2 * (std::sqrt(1 - t * t) - 1) + b;
-            t -= 2; return c / 2 * (std::sqrt(1 - t * t) + 1) + b;
+            t -= 2;
+            return c / 2 * (std::sqrt(1 - t * t) + 1) + b;
         case Ease::In_Back: t /= d; return c * t * t * ((s + 1) * t - s) + b;
         case Ease::Out_Back: t = t / d - 1; return c * (t * t * ((s + 1) * t + s) + 1) + b;
         case Ease::In_Out_Back: {
             const double s2 = s * 1.525;
             if ((t /= d / 2) < 1) return c / 2 * (t * t * ((s2 + 1) * t - s2)) + b;
-            t -= 2; return c / 2 * (t * t * ((s2 + 1) * t + s2) + 2) + b;
+            t -= 2;
+            return c / 2 * (t * t * ((s2 + 1) * t + s2) + 2) + b;
         }
         case Ease::In_Elastic: {
             if (t == 0) return b;
@@ -82,7 +94,10 @@ double Penner(Ease e, double t, double b, double c, double d) {
             if (t == 0) return b;
             if ((t /= d / 2) == 2) return b + c;
             const double p = d * (.3 * 1.5), a = c, s1 = p / 4;
-            if (t < 1) { t -= 1; return -.5 * (a * std::pow(2, 10 * t) * std::sin((t * d - s1) * (2 * PI) / p)) + b; }
+            if (t < 1) {
+                t -= 1;
+                return -.5 * (a * std::pow(2, 10 * t) * std::sin((t * d - s1) * (2 * PI) / p)) + b;
+            }
             t -= 1;
             return a * std::pow(2, -10 * t) * std::sin((t * d - s1) * (2 * PI) / p) * .5 + c + b;
         }
@@ -108,11 +123,19 @@ TEST(Easing, Every_Curve_Matches_The_Published_Equations) {
 }
 
 TEST(Easing, Known_Values_And_Clamped_Ends) {
-    struct Case { Ease ease; float t, value; };
-    for (auto [ease, t, value] : {Case{Ease::Out_Quad, 0.5f, 0.75f}, {Ease::Out_Bounce, 0.5f, 0.765625f},
-                                  {Ease::In_Back, 0.5f, -0.0876975f}, {Ease::In_Out_Cubic, 0.25f, 0.0625f},
-                                  {Ease::Out_Expo, 0.5f, 0.96875f}, {Ease::Linear, 0.3f, 0.3f},
-                                  {Ease::Out_Bounce, -1, 0}, {Ease::In_Elastic, 2, 1}, {Ease::Out_Back, NAN, 0}})
+    struct Case {
+        Ease ease;
+        float t, value;
+    };
+    for (auto [ease, t, value] : {Case{Ease::Out_Quad, 0.5f, 0.75f},
+                                  {Ease::Out_Bounce, 0.5f, 0.765625f},
+                                  {Ease::In_Back, 0.5f, -0.0876975f},
+                                  {Ease::In_Out_Cubic, 0.25f, 0.0625f},
+                                  {Ease::Out_Expo, 0.5f, 0.96875f},
+                                  {Ease::Linear, 0.3f, 0.3f},
+                                  {Ease::Out_Bounce, -1, 0},
+                                  {Ease::In_Elastic, 2, 1},
+                                  {Ease::Out_Back, NAN, 0}})
         EXPECT_NEAR(engine::Evaluate_Ease(ease, t), value, 1e-5f) << engine::Ease_Name(ease) << " at " << t;
 }
 

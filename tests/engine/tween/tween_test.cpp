@@ -95,9 +95,14 @@ TEST_F(Tween_Fixture, Component_Fields_Tween_And_Stop_With_Their_Component) {
 
 TEST_F(Tween_Fixture, Rotation_Takes_Each_Angle_The_Short_Way) {
     // The rotation never strays further from the start than the whole turn asked for.
-    struct Case { Vec3 from, to; float turn; };
-    for (auto [from, to, turn] : {Case{{0, 350, 0}, {0, 10, 0}, 20}, {{170, 0, 0}, {160, 0, 0}, 10},
-                                  {{100, 30, 0}, {80, 30, 0}, 20}, {{0, 0, 0}, {0, 0, 270}, 90}}) {
+    struct Case {
+        Vec3 from, to;
+        float turn;
+    };
+    for (auto [from, to, turn] : {Case{{0, 350, 0}, {0, 10, 0}, 20},
+                                  {{170, 0, 0}, {160, 0, 0}, 10},
+                                  {{100, 30, 0}, {80, 30, 0}, 20},
+                                  {{0, 0, 0}, {0, 0, 270}, 90}}) {
         box->Set_Euler_Angles(from);
         const engine::Quat start = box->Rotation(), goal = engine::Euler_Degrees(to);
         Tweens::Rotate(*box, to, 1.0f).Set_Ease(Ease::Linear);
@@ -135,7 +140,10 @@ TEST_F(Tween_Fixture, Delay_Reads_The_Start_Value_When_It_Runs_Out) {
 }
 
 TEST_F(Tween_Fixture, Loops_Restart_Or_Go_Back_And_Forth) {
-    struct Case { engine::Loop_Type type; float end; };
+    struct Case {
+        engine::Loop_Type type;
+        float end;
+    };
     for (auto [type, end] : {Case{engine::Loop_Type::Restart, 1}, {engine::Loop_Type::Yoyo, 0}}) {
         float value = 0;
         Tweens::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 0.25f)
@@ -149,12 +157,16 @@ TEST_F(Tween_Fixture, Loops_Restart_Or_Go_Back_And_Forth) {
 }
 
 TEST_F(Tween_Fixture, Punch_And_Shake_End_Exactly_On_The_Start_Scale) {
-    struct Case { const char* name; std::function<Tween(Object&)> make; };
+    struct Case {
+        const char* name;
+        std::function<Tween(Object&)> make;
+    };
     const Case cases[] = {
         {"punch", [](Object& o) { return Tweens::Punch_Scale(o, Vec3(0.1f), 0.2f, 10, 1); }},
         {"punch, no elasticity", [](Object& o) { return Tweens::Punch_Scale(o, Vec3(0.5f, 0, 0.2f), 0.7f, 4, 0); }},
         {"shake", [](Object& o) { return Tweens::Shake_Scale(o, 1.0f, 1.0f, 10, 90, true); }},
-        {"shake, no fade", [](Object& o) { return Tweens::Shake_Scale(o, 0.45f, Vec3(0.3f, 0.6f, 0), 25, 180, false); }},
+        {"shake, no fade",
+         [](Object& o) { return Tweens::Shake_Scale(o, 0.45f, Vec3(0.3f, 0.6f, 0), 25, 180, false); }},
     };
     for (const auto& c : cases) {
         const Vec3 start(1.3f, 0.7f, 2.1f);
@@ -183,7 +195,11 @@ TEST_F(Tween_Fixture, Killed_Shake_Stays_Where_It_Was) {
 }
 
 TEST_F(Tween_Fixture, Kill_Stops_Without_Completing_And_Complete_Jumps_To_The_End) {
-    struct Case { bool complete; float x; std::vector<std::string> calls; };
+    struct Case {
+        bool complete;
+        float x;
+        std::vector<std::string> calls;
+    };
     for (const auto& c : {Case{false, 5, {"kill"}}, Case{true, 10, {"complete", "kill"}}}) {
         std::vector<std::string> calls;
         box->Set_Position(Vec3(0));
@@ -205,10 +221,11 @@ TEST_F(Tween_Fixture, Sequence_Callback_Fires_At_Its_Time) {
     int fired = 0;
     auto sequence = Tweens::Sequence();
     sequence.Insert(0, Tweens::Punch_Scale(*box, Vec3(0.1f), 0.2f, 10, 1))
-        .Insert_Callback(0.7f, [&] {
-            fired_at = engine::Time();
-            ++fired;
-        })
+        .Insert_Callback(0.7f,
+                         [&] {
+                             fired_at = engine::Time();
+                             ++fired;
+                         })
         .On_Complete(Note("done"));
     EXPECT_NEAR(sequence.Duration(), 0.7f, 1e-6f);
     host.Run_Frames(41);

@@ -80,7 +80,10 @@ TEST_F(Drawing, Groups_Fade_Everything_Below_Them_And_Hidden_Things_Draw_Nothing
 
 TEST_F(Drawing, Sprites_Pick_Their_Shape_And_Fill_Amount_Cuts_It) {
     auto* image = Image("Shape", nullptr, Vec2(0), Vec2(300, 100));
-    struct Case { const char* sprite; Quad_2D::Shape kind; };
+    struct Case {
+        const char* sprite;
+        Quad_2D::Shape kind;
+    };
     for (auto [sprite, kind] : {Case{"Rect", Quad_2D::Shape::Rect}, Case{"", Quad_2D::Shape::Rect},
                                 Case{"Pill", Quad_2D::Shape::Rounded_Rect}, Case{"Circle", Quad_2D::Shape::Ellipse},
                                 Case{"Ring", Quad_2D::Shape::Ring}, Case{"Coin", Quad_2D::Shape::Glyph},

@@ -98,8 +98,10 @@ TEST(Font, A_Damaged_Font_Is_Refused_With_One_Warning_Naming_The_Damage) {
         {"lies past the glyf table",
          [](std::string& d) {
              const size_t loca = Table(d, "loca");
-             if (U16(d, Table(d, "head") + 50) == 1) Put32(d, loca + 4 * 7, 0x7fffffff);
-             else Put16(d, loca + 2 * 7, 0xffff);
+             if (U16(d, Table(d, "head") + 50) == 1)
+                 Put32(d, loca + 4 * 7, 0x7fffffff);
+             else
+                 Put16(d, loca + 2 * 7, 0xffff);
          }},
         {"contains itself",
          [](std::string& d) {
@@ -153,8 +155,9 @@ TEST(Font, Random_Damage_Never_Crashes_The_Loader) {
 // The fuzz target's seeds reach past the checks into baking and kerning.
 TEST(Font, The_Fuzz_Seeds_Are_Sound_Fonts) {
     for (const char* seed : {"boxes.ttf", "boxes_kerned.ttf"}) {
-        const auto data = engine::Directory_Content(engine::Default_Content_Dir() + "/../tests/fuzz/corpus/fuzz_font_loader")
-                              .Read(seed);
+        const auto data =
+            engine::Directory_Content(engine::Default_Content_Dir() + "/../tests/fuzz/corpus/fuzz_font_loader")
+                .Read(seed);
         ASSERT_TRUE(data) << seed;
         EXPECT_EQ(engine::Check_Font_Tables(*data), "") << seed;
         Font_Fixture f;

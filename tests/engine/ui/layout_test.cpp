@@ -26,10 +26,13 @@ TEST_F(Layout, Children_Line_Up_With_Padding_And_Spacing_By_Alignment) {
     group->Padding = {10, 20, 30, 40};
     group->Spacing = 15;
     // Content is 315 wide; the inside is 970 wide from x 50 and 130 high from y 890.
-    struct Case { engine::Text_Anchor alignment; float a_left, a_top, b_top; };
-    for (auto [alignment, a_left, a_top, b_top] :
-         {Case{engine::Text_Anchor::Upper_Left, 50, 890, 890}, Case{engine::Text_Anchor::Middle_Center, 377.5f, 930, 915},
-          Case{engine::Text_Anchor::Lower_Right, 705, 970, 940}}) {
+    struct Case {
+        engine::Text_Anchor alignment;
+        float a_left, a_top, b_top;
+    };
+    for (auto [alignment, a_left, a_top, b_top] : {Case{engine::Text_Anchor::Upper_Left, 50, 890, 890},
+                                                   Case{engine::Text_Anchor::Middle_Center, 377.5f, 930, 915},
+                                                   Case{engine::Text_Anchor::Lower_Right, 705, 970, 940}}) {
         group->Child_Alignment = alignment;
         host.Run_Frames(1);
         EXPECT_FLOAT_EQ(Rect(a).Min.x, a_left) << int(alignment);
@@ -107,10 +110,14 @@ TEST_F(Layout, Anchors_Follow_The_Screen_And_Moving_The_Object_Moves_The_Element
     host.Run_Frames(1);
     EXPECT_EQ(Center(corner), Vec2(1020, 60));
 
-    struct Case { int width, height; Vec2 centre; };
-    for (auto [width, height, centre] : {Case{540, 960, Vec2(510, 30)},        // half the reference: scale 0.5
-                                         Case{1080, 2400, Vec2(1020, 60)},      // a taller phone: same scale, taller canvas
-                                         Case{1920, 1080, Vec2(1920 - 33.75f, 33.75f)}}) {  // landscape: fits the height
+    struct Case {
+        int width, height;
+        Vec2 centre;
+    };
+    for (auto [width, height, centre] :
+         {Case{540, 960, Vec2(510, 30)},                     // half the reference: scale 0.5
+          Case{1080, 2400, Vec2(1020, 60)},                  // a taller phone: same scale, taller canvas
+          Case{1920, 1080, Vec2(1920 - 33.75f, 33.75f)}}) {  // landscape: fits the height
         engine.Set_Screen_Size(width, height);
         host.Run_Frames(1);
         const Vec2 c = Center(corner);

@@ -22,8 +22,12 @@ class Probe : public engine::Component,
               public engine::Pointer_Up_Handler,
               public engine::Drag_Handler {
 public:
-    void On_Pointer_Down(const Pointer_Data& d) override { Events().push_back(Owner().Name + ".down" + Format(d.Position)); }
-    void On_Pointer_Up(const Pointer_Data& d) override { Events().push_back(Owner().Name + ".up" + Format(d.Position)); }
+    void On_Pointer_Down(const Pointer_Data& d) override {
+        Events().push_back(Owner().Name + ".down" + Format(d.Position));
+    }
+    void On_Pointer_Up(const Pointer_Data& d) override {
+        Events().push_back(Owner().Name + ".up" + Format(d.Position));
+    }
     void On_Drag(const Pointer_Data& d) override { Events().push_back(Owner().Name + ".drag" + Format(d.Delta)); }
 };
 ZORV_COMPONENT(Probe, 0) {}
@@ -67,7 +71,10 @@ TEST_F(Routing, The_Topmost_Element_Under_The_Pointer_Takes_The_Press) {
     Button("Top", overlay, Vec2(0, 300), Vec2(200));
     Button("Under_Top", nullptr, Vec2(0, 300), Vec2(200));
 
-    struct Case { Vec2 canvas_point; const char* target; };
+    struct Case {
+        Vec2 canvas_point;
+        const char* target;
+    };
     for (auto [point, target] : {Case{Vec2(-150, 0), "Back"}, Case{Vec2(0, 0), "Front"}, Case{Vec2(300, 0), "Front"},
                                  Case{Vec2(150, 10), "Front"}, Case{Vec2(0, 300), "Top"}, Case{Vec2(0, 800), ""}}) {
         Object* o = engine::UI_Press_Target(Screen(point));
@@ -87,9 +94,9 @@ TEST_F(Routing, The_Touch_Surface_Gets_A_Press_Only_When_Nothing_Above_It_Catche
     auto* label = Element("Label", nullptr, Vec2(-300, 0), Vec2(300, 100))->Add_Component<engine::Text>();
     label->Value = "labels let presses through";
 
-    Tap(Screen(Vec2(0, -600)));   // the button
-    Tap(Screen(Vec2(0, 600)));    // swallowed by the panel
-    Tap(Screen(Vec2(-300, 0)));   // through the label to the surface
+    Tap(Screen(Vec2(0, -600)));  // the button
+    Tap(Screen(Vec2(0, 600)));   // swallowed by the panel
+    Tap(Screen(Vec2(-300, 0)));  // through the label to the surface
     EXPECT_EQ(Events(), (std::vector<std::string>{"Play.click", "Surface.down(240,960)", "Surface.up(240,960)"}));
 }
 
@@ -100,9 +107,13 @@ TEST_F(Routing, A_Group_That_Does_Not_Block_Lets_Presses_Reach_What_Lies_Beneath
     auto* group = popup->Add_Component<engine::Canvas_Group>();
     Button("Popup_Button", popup, Vec2(0), Vec2(200));
 
-    struct Case { bool blocks; bool raycast; const char* target; };
-    for (auto [blocks, raycast, target] : {Case{true, true, "Popup_Button"}, Case{false, true, "Surface"},
-                                           Case{true, false, "Popup_Button"}}) {
+    struct Case {
+        bool blocks;
+        bool raycast;
+        const char* target;
+    };
+    for (auto [blocks, raycast, target] :
+         {Case{true, true, "Popup_Button"}, Case{false, true, "Surface"}, Case{true, false, "Popup_Button"}}) {
         group->Blocks_Raycasts = blocks;
         popup->Get_Component<engine::Image>()->Raycast_Target = raycast;
         Object* o = engine::UI_Press_Target(Screen(Vec2(0)));

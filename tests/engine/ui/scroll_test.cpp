@@ -34,7 +34,9 @@ struct Scrolling : ::testing::Test, UI_Fixture {
 TEST_F(Scrolling, Normalised_Positions_Put_The_Content_Ends_At_The_View_Ends) {
     Add_Items(12);  // 3000 wide: 2000 to scroll
     host.Run_Frames(1);
-    struct Case { float set, expected, content_left; };
+    struct Case {
+        float set, expected, content_left;
+    };
     for (auto [set, expected, content_left] : {Case{0, 0, 40}, Case{1, 1, 40 - 2000}, Case{0.25f, 0.25f, 40 - 500},
                                                Case{-3, 0, 40}, Case{7, 1, 40 - 2000}}) {
         scroll->Set_Horizontal_Normalized_Position(set);

@@ -30,8 +30,7 @@ struct UI_Fixture {
     }
 
     // An element centred on its parent's centre plus `position`, of `size`.
-    engine::Object* Element(const std::string& name, engine::Object* parent, engine::Vec2 position,
-                            engine::Vec2 size) {
+    engine::Object* Element(const std::string& name, engine::Object* parent, engine::Vec2 position, engine::Vec2 size) {
         engine::Object* o = engine::Create_Object(name, parent ? parent : canvas);
         auto* rt = o->Add_Component<engine::Rect_Transform>();
         rt->Anchored_Position = position;

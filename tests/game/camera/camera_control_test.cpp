@@ -5,8 +5,8 @@
 
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
-#include "engine/core/scene.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/host/headless_host.h"
 #include "engine/render/components.h"
 #include "game/camera/camera_control.h"
@@ -94,7 +94,8 @@ TEST(Camera_Control, Shakes_Last_Their_Duration_Over_The_Decrease_Factor_And_Sta
             if (off > 0) ++shaken;
         }
         EXPECT_NEAR(shaken / 60.0, c.expected_seconds, 1.5 / 60) << c.decrease_factor;
-        const float same = std::abs(glm::dot(f.cameras->Camera->Owner().Rotation(), f.cameras->Game_Camera->Owner().Rotation()));
+        const float same =
+            std::abs(glm::dot(f.cameras->Camera->Owner().Rotation(), f.cameras->Game_Camera->Owner().Rotation()));
         EXPECT_NEAR(same, 1, 1e-5) << "the rotation never shakes";
         EXPECT_EQ(f.cameras->shakeDuration, 0);
     }

@@ -39,9 +39,8 @@ struct Flow_Fixture : Game_Fixture {
 
     // Authored before Start: the lists (position 1 is used until the remote value is known) and any
     // extra Game_Control fields.
-    std::vector<std::vector<std::string>> lists = {{"Level_0_A", "Level_0_B"},
-                                                   {"Level_1_A", "Level_1_B", "Level_1_C"},
-                                                   {"Level_2_A", "Broken_Level"}};
+    std::vector<std::vector<std::string>> lists = {
+        {"Level_0_A", "Level_0_B"}, {"Level_1_A", "Level_1_B", "Level_1_C"}, {"Level_2_A", "Broken_Level"}};
     nlohmann::json game_control_fields = nlohmann::json::object();
     bool with_joystick = false;
     // Three empty shop catalogues and three empty unlock schedules, so every remote list key has lists.
@@ -103,8 +102,12 @@ struct Flow_Fixture : Game_Fixture {
         }
         json input_components = {{{"type", "Input_Control"}}};
         if (with_joystick) input_components.push_back({{"type", "Joystick_Control"}});
-        const char* sections[] = {"Loader_Section",         "Home_Section",         "Game_Section",
-                                  "Revive_Game_Section",    "Level_Complete_Section", "Level_Failed_Section",
+        const char* sections[] = {"Loader_Section",
+                                  "Home_Section",
+                                  "Game_Section",
+                                  "Revive_Game_Section",
+                                  "Level_Complete_Section",
+                                  "Level_Failed_Section",
                                   "Achievement_Unlock_Section"};
         json section_objects = json::array();
         json section_control = {{"type", "Section_Control"}};
@@ -127,8 +130,10 @@ struct Flow_Fixture : Game_Fixture {
                       {"Not_Enough_Coins_Popup_Control", "UI/Not_Enough_Coins_Popup"}}}},
                    {"children",
                     {{{"name", "Loading_Screen"}, {"components", {{{"type", "Image"}}, {{"type", "Loading_Screen"}}}}},
-                     screen("Game_Screen", "Game_Screen"), screen("Level_Completed_Screen", "Level_Completed_Screen"),
-                     screen("Level_Failed_Screen", "Level_Failed_Screen"), screen("Shop_Screen_v02", "Shop_Screen_v02"),
+                     screen("Game_Screen", "Game_Screen"),
+                     screen("Level_Completed_Screen", "Level_Completed_Screen"),
+                     screen("Level_Failed_Screen", "Level_Failed_Screen"),
+                     screen("Shop_Screen_v02", "Shop_Screen_v02"),
                      {{"name", "Message_Popup"}, {"components", {{{"type", "Message_Popup"}}}}},
                      screen("Not_Enough_Coins_Popup", "Not_Enough_Coins_Popup")}}};
         return {{"objects",
@@ -159,7 +164,8 @@ struct Flow_Fixture : Game_Fixture {
     void Start() {
         // Three kinds of unplayable level: one without a level controller, one whose file is no scene, and
         // one that the manifest does not name.
-        nlohmann::json scenes = {{"Game", "game.json"}, {"Broken_Level", "broken.json"}, {"Corrupt_Level", "corrupt.json"}};
+        nlohmann::json scenes = {
+            {"Game", "game.json"}, {"Broken_Level", "broken.json"}, {"Corrupt_Level", "corrupt.json"}};
         for (auto& list : lists)
             for (auto& name : list)
                 if (name != "Broken_Level" && name != "Corrupt_Level" && name != "Missing_Level")

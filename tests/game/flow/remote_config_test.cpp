@@ -30,9 +30,7 @@ struct Remote_Config : ::testing::Test {
         });
         control = engine.Create_Object("Remote", nullptr)->Add_Component<Remote_Config_Control>();
     }
-    void TearDown() override {
-        engine::Remove_Log_Sink(sink);
-    }
+    void TearDown() override { engine::Remove_Log_Sink(sink); }
     engine::Callback<> Listener(const std::string& name) {
         return [this, name] { calls.push_back(name); };
     }
@@ -90,22 +88,20 @@ TEST_F(Remote_Config, Values_Read_As_Whole_Numbers_Out_Of_Range_Or_No_Number_Wit
         std::int64_t number;
         std::string shown;
     };
-    for (const Case& c : {Case{engine::Remote_Value(7), Kind::Whole, 7, "7"},
-                          Case{engine::Remote_Value("12"), Kind::Whole, 12, "12"},
-                          Case{engine::Remote_Value("-3"), Kind::Whole, -3, "-3"},
-                          Case{engine::Remote_Value("+4"), Kind::Whole, 4, "4"},
-                          Case{engine::Remote_Value(std::int64_t{5000000000}), Kind::Whole, 5000000000, "5000000000"},
-                          Case{std::nullopt, Kind::Whole, 0, "0"},
-                          Case{engine::Remote_Value("99999999999999999999"), Kind::Out_Of_Range, 0,
-                               "99999999999999999999"},
-                          Case{engine::Remote_Value("-9223372036854775809"), Kind::Out_Of_Range, 0,
-                               "-9223372036854775809"},
-                          Case{engine::Remote_Value(1e30), Kind::Out_Of_Range, 0, "1e+30"},
-                          Case{engine::Remote_Value(1.5), Kind::Not_A_Number, 0, "1.5"},
-                          Case{engine::Remote_Value("abc"), Kind::Not_A_Number, 0, "\"abc\""},
-                          Case{engine::Remote_Value("1.5"), Kind::Not_A_Number, 0, "\"1.5\""},
-                          Case{engine::Remote_Value(""), Kind::Not_A_Number, 0, "\"\""},
-                          Case{engine::Remote_Value(" 2"), Kind::Not_A_Number, 0, "\" 2\""}}) {
+    for (const Case& c :
+         {Case{engine::Remote_Value(7), Kind::Whole, 7, "7"}, Case{engine::Remote_Value("12"), Kind::Whole, 12, "12"},
+          Case{engine::Remote_Value("-3"), Kind::Whole, -3, "-3"},
+          Case{engine::Remote_Value("+4"), Kind::Whole, 4, "4"},
+          Case{engine::Remote_Value(std::int64_t{5000000000}), Kind::Whole, 5000000000, "5000000000"},
+          Case{std::nullopt, Kind::Whole, 0, "0"},
+          Case{engine::Remote_Value("99999999999999999999"), Kind::Out_Of_Range, 0, "99999999999999999999"},
+          Case{engine::Remote_Value("-9223372036854775809"), Kind::Out_Of_Range, 0, "-9223372036854775809"},
+          Case{engine::Remote_Value(1e30), Kind::Out_Of_Range, 0, "1e+30"},
+          Case{engine::Remote_Value(1.5), Kind::Not_A_Number, 0, "1.5"},
+          Case{engine::Remote_Value("abc"), Kind::Not_A_Number, 0, "\"abc\""},
+          Case{engine::Remote_Value("1.5"), Kind::Not_A_Number, 0, "\"1.5\""},
+          Case{engine::Remote_Value(""), Kind::Not_A_Number, 0, "\"\""},
+          Case{engine::Remote_Value(" 2"), Kind::Not_A_Number, 0, "\" 2\""}}) {
         SCOPED_TRACE(c.value ? c.value->Describe() : "nothing");
         warnings.clear();
         const auto read = Remote_Config_Control::Read_Config_Number("shop_list", c.value);
@@ -117,8 +113,9 @@ TEST_F(Remote_Config, Values_Read_As_Whole_Numbers_Out_Of_Range_Or_No_Number_Wit
         // Only what is no number is the conversion's to report; a reader reports its own range.
         ASSERT_EQ(warnings.size(), c.is == Kind::Not_A_Number ? 1u : 0u);
         if (c.is == Kind::Not_A_Number) {
-            EXPECT_EQ(warnings[0], "Remote_Config_Control: Remote config value of \"shop_list\" is not a whole number: " +
-                                       c.shown + "; it is ignored");
+            EXPECT_EQ(warnings[0],
+                      "Remote_Config_Control: Remote config value of \"shop_list\" is not a whole number: " + c.shown +
+                          "; it is ignored");
         }
     }
 }
@@ -143,8 +140,7 @@ struct Remote_List_Key {
     const char* reader;  // the start of the reader's lines
 };
 
-struct Remote_List_Keys : Flow_Fixture,
-                          ::testing::WithParamInterface<std::tuple<Remote_List_Key, Remote_List_Case>> {
+struct Remote_List_Keys : Flow_Fixture, ::testing::WithParamInterface<std::tuple<Remote_List_Key, Remote_List_Case>> {
     // The list that each key's reader has in force.
     int Active(const std::string& key) const {
         if (key == "shop_list") return Zorv::Shop_Control->Active_List_Index();
@@ -194,26 +190,25 @@ TEST_P(Remote_List_Keys, Whole_Numbers_Of_Any_Form_Pick_A_List_And_Anything_Else
 
 INSTANTIATE_TEST_SUITE_P(
     Values, Remote_List_Keys,
-    ::testing::Combine(::testing::Values(Remote_List_Key{"level_list", "Game_Control: Remote config level list"},
-                                         Remote_List_Key{"shop_list", "Shop_Control: Remote config shop list"},
-                                         Remote_List_Key{"achievement_list",
-                                                         "Achievement_Control: Remote config achievement list"}),
-                       ::testing::Values(Remote_List_Case{"2", 2, "2", true},  // an integer
-                                         Remote_List_Case{"2.0", 2, "2", true},  // a whole float
-                                         Remote_List_Case{"2e0", 2, "2", true},  // an exponent
-                                         Remote_List_Case{"\"2\"", 2, "2", true},  // a decimal text
-                                         Remote_List_Case{"-0.0", 0, "0", true},
-                                         Remote_List_Case{"9223372036854775807", -1, "9223372036854775807", true},
-                                         Remote_List_Case{"99999999999999999999", -1, "1e+20", true},
-                                         Remote_List_Case{"-99999999999999999999", -1, "-1e+20", true},
-                                         Remote_List_Case{"18446744073709551615", -1, "18446744073709551615", true},
-                                         Remote_List_Case{"1e30", -1, "1e+30", true},
-                                         Remote_List_Case{"\"99999999999999999999\"", -1, "99999999999999999999", true},
-                                         Remote_List_Case{"\"abc\"", -1, "", false},  // a text
-                                         Remote_List_Case{"null", -1, "", false},  // no number
-                                         Remote_List_Case{"true", -1, "", false},
-                                         Remote_List_Case{"1.5", -1, "", false},
-                                         Remote_List_Case{"[2]", -1, "", false})),
+    ::testing::Combine(
+        ::testing::Values(Remote_List_Key{"level_list", "Game_Control: Remote config level list"},
+                          Remote_List_Key{"shop_list", "Shop_Control: Remote config shop list"},
+                          Remote_List_Key{"achievement_list", "Achievement_Control: Remote config achievement list"}),
+        ::testing::Values(Remote_List_Case{"2", 2, "2", true},      // an integer
+                          Remote_List_Case{"2.0", 2, "2", true},    // a whole float
+                          Remote_List_Case{"2e0", 2, "2", true},    // an exponent
+                          Remote_List_Case{"\"2\"", 2, "2", true},  // a decimal text
+                          Remote_List_Case{"-0.0", 0, "0", true},
+                          Remote_List_Case{"9223372036854775807", -1, "9223372036854775807", true},
+                          Remote_List_Case{"99999999999999999999", -1, "1e+20", true},
+                          Remote_List_Case{"-99999999999999999999", -1, "-1e+20", true},
+                          Remote_List_Case{"18446744073709551615", -1, "18446744073709551615", true},
+                          Remote_List_Case{"1e30", -1, "1e+30", true},
+                          Remote_List_Case{"\"99999999999999999999\"", -1, "99999999999999999999", true},
+                          Remote_List_Case{"\"abc\"", -1, "", false},  // a text
+                          Remote_List_Case{"null", -1, "", false},     // no number
+                          Remote_List_Case{"true", -1, "", false}, Remote_List_Case{"1.5", -1, "", false},
+                          Remote_List_Case{"[2]", -1, "", false})),
     [](const auto& info) { return "Case_" + std::to_string(info.index); });
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "game/input/pointer_up_listener.h"
 #include "game/levels/level_control.h"
 #include "game/player/player_control.h"
+#include "game/ui/game_screen.h"
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
-#include "game/ui/game_screen.h"
 #include "game/ui/loading_screen.h"
 #include "game/ui/ui_control.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -205,7 +205,8 @@ TEST_F(Section_Flow, Level_Jumps_Change_The_Index_Without_Saving_And_Never_Below
         EXPECT_EQ(Game().Current_Level_Index, c.index_after);
         EXPECT_FALSE(Zorv::Input_Control->Input_Enabled);
         const size_t loads = scene_events.size();
-        Run_Until([&] { return scene_events.size() > loads && Zorv::Level_Control && Zorv::Input_Control->Input_Enabled; });
+        Run_Until(
+            [&] { return scene_events.size() > loads && Zorv::Level_Control && Zorv::Input_Control->Input_Enabled; });
         EXPECT_EQ(Game().Current_Scene_Name, c.scene);
     }
     EXPECT_TRUE(prefs->Entries().empty());
@@ -227,9 +228,9 @@ TEST_P(Unplayable_Level, Is_Skipped_With_A_Warning_And_The_Next_Level_Plays) {
     EXPECT_TRUE(Zorv::Input_Control->Input_Enabled);
     EXPECT_TRUE(Visible(Zorv::UI_Control->Game_Screen));
     const std::string skipped = "Game_Control: level scene \"" + bad + "\" cannot be played (";
-    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
-                            [&](const std::string& w) { return w.rfind(skipped, 0) == 0; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.rfind(skipped, 0) == 0; }),
+        1);
     EXPECT_TRUE(prefs->Entries().empty()) << "a skip saves nothing";
 }
 
@@ -241,8 +242,9 @@ TEST_F(Section_Flow, A_List_Of_Nothing_But_Unplayable_Levels_Says_So_Once_And_St
     Run_Until([&] { return Logged("Cannot link to level scene!"); });
     host->Run_Seconds(3);
     EXPECT_FALSE(Game().Playing);
-    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
-                            [](const std::string& w) { return w.find("no level of the active list can") != std::string::npos; }),
+    EXPECT_EQ(std::count_if(
+                  warnings.begin(), warnings.end(),
+                  [](const std::string& w) { return w.find("no level of the active list can") != std::string::npos; }),
               1);
     EXPECT_LE(Game().Current_Level_Index, 2) << "no endless skipping";
 }

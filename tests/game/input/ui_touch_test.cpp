@@ -7,11 +7,11 @@
 
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/host/headless_host.h"
 #include "engine/ui/ui.h"
 #include "game/core/zorv.h"
-#include "engine/core/object.h"
-#include "engine/core/scene.h"
 #include "game/input/drag_listener.h"
 #include "game/input/input_control.h"
 #include "game/input/pointer_down_listener.h"
@@ -43,22 +43,24 @@ struct Touch_Surface : ::testing::Test {
         engine.Set_Content(content);
         engine.Set_Screen_Size(1080, 1920);
         engine::Install_UI(engine);
-        nlohmann::json full = {{"type", "Rect_Transform"}, {"Anchor_Min", {0, 0}}, {"Anchor_Max", {1, 1}},
-                               {"Size_Delta", {0, 0}}};
-        nlohmann::json scene = {
-            {"objects",
-             {{{"name", "Input"}, {"components", {{{"type", "Input_Control"}}}}},
-              {{"name", "Canvas"},
-               {"components", {{{"type", "Canvas"}, {"Screen_Match", "Constant"}}, full}},
-               {"children",
-                {{{"name", "Screen_Touch"},
-                  {"components", {full, {{"type", "Touchable"}}, {{"type", "Screen_Touch"}}}}},
-                 {{"name", "Tap"},
-                  {"components",
-                   {{{"type", "Rect_Transform"}, {"Anchor_Min", {0, 1}}, {"Anchor_Max", {0, 1}},
-                     {"Pivot", {0, 1}}, {"Size_Delta", {200, 200}}},
-                    {{"type", "Image"}},
-                    {{"type", "Tap_Button"}}}}}}}}}}};
+        nlohmann::json full = {
+            {"type", "Rect_Transform"}, {"Anchor_Min", {0, 0}}, {"Anchor_Max", {1, 1}}, {"Size_Delta", {0, 0}}};
+        nlohmann::json scene = {{"objects",
+                                 {{{"name", "Input"}, {"components", {{{"type", "Input_Control"}}}}},
+                                  {{"name", "Canvas"},
+                                   {"components", {{{"type", "Canvas"}, {"Screen_Match", "Constant"}}, full}},
+                                   {"children",
+                                    {{{"name", "Screen_Touch"},
+                                      {"components", {full, {{"type", "Touchable"}}, {{"type", "Screen_Touch"}}}}},
+                                     {{"name", "Tap"},
+                                      {"components",
+                                       {{{"type", "Rect_Transform"},
+                                         {"Anchor_Min", {0, 1}},
+                                         {"Anchor_Max", {0, 1}},
+                                         {"Pivot", {0, 1}},
+                                         {"Size_Delta", {200, 200}}},
+                                        {{"type", "Image"}},
+                                        {{"type", "Tap_Button"}}}}}}}}}}};
         content->Put("manifest.json", R"({"scenes": {"Touch": "touch.json"}})");
         content->Put("touch.json", scene.dump());
         std::string error;
@@ -96,7 +98,8 @@ TEST_F(Touch_Surface, A_Tap_Button_Fires_At_The_Press_Even_When_The_Finger_Slide
     host.Release({700, 700});
     host.Run_Frames(1);
     EXPECT_EQ(taps, 1);
-    for (auto& call : recorder.calls) EXPECT_EQ(call.rfind("down", 0), std::string::npos) << "the button took the press";
+    for (auto& call : recorder.calls)
+        EXPECT_EQ(call.rfind("down", 0), std::string::npos) << "the button took the press";
 }
 
 }  // namespace

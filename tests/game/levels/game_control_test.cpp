@@ -58,15 +58,17 @@ TEST_P(Save_Version, Only_A_Save_Of_Version_3_Is_Loaded_And_A_Rejected_One_Stays
     EXPECT_EQ(prefs->Get_Int("Save_Data_Version"), 3);
     EXPECT_EQ(prefs->Get_Int("Coins"), Game().Coins);
     EXPECT_EQ(prefs->Get_String("Shop_Data"), R"({"Shop_Items":[]})");
-    EXPECT_EQ(prefs->Get_String("Shop_Screen_v02_Data"), c.loaded ? R"({"Unlock_Counts":[4,5,6]})"
-                                                                   : R"({"Unlock_Counts":[0,0,0]})");
+    EXPECT_EQ(prefs->Get_String("Shop_Screen_v02_Data"),
+              c.loaded ? R"({"Unlock_Counts":[4,5,6]})" : R"({"Unlock_Counts":[0,0,0]})");
     EXPECT_TRUE(Logged("Game Data Saved!"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, Save_Version,
                          ::testing::Values(Save_Case{0, false}, Save_Case{2, false}, Save_Case{4, false},
                                            Save_Case{3, true}),
-                         [](const auto& info) { return "Stored_Version_" + std::to_string(info.param.stored_version); });
+                         [](const auto& info) {
+                             return "Stored_Version_" + std::to_string(info.param.stored_version);
+                         });
 
 TEST_F(Game_State, An_Authored_Starting_Index_Wins_Over_The_Saved_One) {
     Store_Save(3, 80, 2);
@@ -105,8 +107,8 @@ TEST_F(Game_State, Spending_Takes_From_The_Total_Only_When_It_Suffices) {
         bool spent;
     };
     Start();
-    for (const Case& c : {Case{101, false, false}, Case{101, true, false}, Case{100, true, true},
-                          Case{0, false, true}, Case{1, false, false}}) {
+    for (const Case& c : {Case{101, false, false}, Case{101, true, false}, Case{100, true, true}, Case{0, false, true},
+                          Case{1, false, false}}) {
         SCOPED_TRACE(c.amount);
         if (c.amount == 101 || c.amount == 100) Game().Coins = 100;
         const int before = Game().Coins;
@@ -115,7 +117,8 @@ TEST_F(Game_State, Spending_Takes_From_The_Total_Only_When_It_Suffices) {
         Zorv::UI_Control->Not_Enough_Coins_Popup_Control->Owner().Set_Active(false);
         Zorv::UI_Control->Message_Popup_Control->State = 0;
         int retried = 0;
-        const bool spent = c.with_offer ? Game().Spend_Coins(c.amount, [&] { ++retried; }) : Game().Spend_Coins(c.amount);
+        const bool spent =
+            c.with_offer ? Game().Spend_Coins(c.amount, [&] { ++retried; }) : Game().Spend_Coins(c.amount);
         EXPECT_EQ(spent, c.spent);
         EXPECT_EQ(Game().Coins, c.spent ? before - c.amount : before);
         EXPECT_EQ(Game().Current_Level_Coins, 40) << "spending leaves the level's coins";
@@ -191,8 +194,7 @@ struct Remote_Level_List : Game_State, ::testing::WithParamInterface<Remote_Case
 
 TEST_P(Remote_Level_List, The_Remote_Value_Picks_A_List_Or_Keeps_The_Current_One_With_A_Warning) {
     const Remote_Case c = GetParam();
-    if (c.present)
-        remote->Set_Remote_Values({{"level_list", c.value}});
+    if (c.present) remote->Set_Remote_Values({{"level_list", c.value}});
     Start();
     EXPECT_TRUE(Logged("Game_Control: Remote config level list: 1")) << "the default, applied when created";
     host->Run_Frames(1);
@@ -221,10 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
         Remote_Case{3, true, "", "Game_Control: Remote config level list index is out of range: 3", "Level_1_A"},
         Remote_Case{2, true, "Game_Control: Remote config level list: 2", "", "Level_2_A"},
         Remote_Case{"2", true, "Game_Control: Remote config level list: 2", "", "Level_2_A"},
-        Remote_Case{"two", true, "",
-                    "Remote_Config_Control: Remote config value of \"level_list\" is not a whole number: \"two\"; it is "
-                    "ignored",
-                    "Level_1_A"},
+        Remote_Case{
+            "two", true, "",
+            "Remote_Config_Control: Remote config value of \"level_list\" is not a whole number: \"two\"; it is "
+            "ignored",
+            "Level_1_A"},
         Remote_Case{1, false, "Game_Control: Remote config level list: 1", "", "Level_1_A"}),
     // Stable names, so that the test runner finds each case again.
     [](const auto& info) { return "Case_" + std::to_string(info.index); });

@@ -145,7 +145,8 @@ TEST(Shipped_Levels, No_Two_Boxes_Share_A_Top_Where_They_Overlap) {
                 if (std::abs(a.y - b.y) > 0.002f) continue;
                 const engine::Vec2 overlap = glm::min(a.max, b.max) - glm::max(a.min, b.min);
                 if (overlap.x <= 0.001f || overlap.y <= 0.001f) continue;
-                if (++clashes <= 3) ADD_FAILURE() << name << ": " << a.name << " and " << b.name << " both top out at " << a.y;
+                if (++clashes <= 3)
+                    ADD_FAILURE() << name << ": " << a.name << " and " << b.name << " both top out at " << a.y;
             }
     }
 }
@@ -161,11 +162,12 @@ TEST(Shipped_Levels, The_Bot_Completes_Every_Level_With_Every_Finish_Set) {
             Shipped_Level shipped(name, c.finish_type, c.fps);
             ASSERT_TRUE(shipped.error.empty()) << shipped.error;
             const double seconds = shipped.Play(Autoplay::Goal::Complete, 120);
-            EXPECT_EQ(shipped.outcome, "completed") << name << " finish " << c.finish_type << " at " << c.fps
-                                                    << " fps, after " << seconds << " s, last crushed "
-                                                    << (shipped.level->Player_Control->Last_Crush_Object
-                                                            ? shipped.level->Player_Control->Last_Crush_Object->Owner().Name
-                                                            : "nothing");
+            EXPECT_EQ(shipped.outcome, "completed")
+                << name << " finish " << c.finish_type << " at " << c.fps << " fps, after " << seconds
+                << " s, last crushed "
+                << (shipped.level->Player_Control->Last_Crush_Object
+                        ? shipped.level->Player_Control->Last_Crush_Object->Owner().Name
+                        : "nothing");
             EXPECT_GT(shipped.calls.Level, 0) << name;
             longest = std::max(longest, seconds);
         }

@@ -19,7 +19,8 @@ struct Level_Fixture : Play_Fixture {
         level->Player_Control = player;
     }
     void Init() {
-        level->Init_Level([this] { calls.Log.push_back("flow completed"); }, [this] { calls.Log.push_back("flow failed"); });
+        level->Init_Level([this] { calls.Log.push_back("flow completed"); },
+                          [this] { calls.Log.push_back("flow failed"); });
     }
 };
 
@@ -85,7 +86,8 @@ TEST(Level_Control_End, A_Completion_Reaches_The_Flow_Before_Analytics_And_The_I
     play.calls.Log.clear();
     play.player->Finish_Reached(1, true);
     const Strings& log = play.calls.Log;
-    EXPECT_EQ(Strings(log.begin() + 1, log.begin() + 4), (Strings{"flow completed", "analytics Complete", "interstitial"}));
+    EXPECT_EQ(Strings(log.begin() + 1, log.begin() + 4),
+              (Strings{"flow completed", "analytics Complete", "interstitial"}));
 }
 
 TEST(Level_Control_End, A_Failure_Asks_For_The_Interstitial_After_A_Second_And_A_Half_Even_When_The_Level_Is_Gone) {

@@ -54,13 +54,18 @@ struct Section_Fixture : Game_Fixture {
               {{"name", "Game"}, {"components", {{{"type", "Game_Control"}}, {{"type", "Analytics_Control"}}}}},
               {{"name", "Canvas"},
                {"components",
-                {{{"type", "Canvas"}}, {{"type", "Rect_Transform"}}, {{"type", "UI_Control"}, {"Game_Screen", "Canvas/Game_Screen"}}}},
+                {{{"type", "Canvas"}},
+                 {{"type", "Rect_Transform"}},
+                 {{"type", "UI_Control"}, {"Game_Screen", "Canvas/Game_Screen"}}}},
                {"children",
                 {{{"name", "Game_Screen"},
                   {"components",
                    {{{"type", "Rect_Transform"}},
                     {{"type", "Game_Screen"}, {"Tap_To_Start_Button", "Canvas/Game_Screen/Tap_To_Start_Button"}}}},
-                  {"children", {{{"name", "Tap_To_Start_Button"}, {"active", false}, {"components", {{{"type", "Rect_Transform"}}}}}}}}}}}}}};
+                  {"children",
+                   {{{"name", "Tap_To_Start_Button"},
+                     {"active", false},
+                     {"components", {{{"type", "Rect_Transform"}}}}}}}}}}}}}};
         content->Put("game.json", game.dump());
         content->Put("pebble.json", R"({"name": "Pebble", "rotation": [0, 45, 0]})");
         content->Put("shell.json", R"({"name": "Shell", "rotation": [30, 0, 0]})");
@@ -238,8 +243,9 @@ TEST_F(Section_Fixture, An_Empty_Template_List_Drops_Nothing_And_Says_Where) {
     drop.Start_Section(Count_Completion());
     EXPECT_TRUE(drop.Objects.empty());
     bool named = false;
-    for (const auto& [l, t] : logs) named |= l == engine::Log_Level::Warning && t.find("Drop") != std::string::npos &&
-                                             t.find("Drop_Object_List is empty") != std::string::npos;
+    for (const auto& [l, t] : logs)
+        named |= l == engine::Log_Level::Warning && t.find("Drop") != std::string::npos &&
+                 t.find("Drop_Object_List is empty") != std::string::npos;
     EXPECT_TRUE(named);
     Tap_Start();
     host->Run_Seconds(1.1);
@@ -268,9 +274,11 @@ TEST_F(Section_Fixture, A_Starter_Runs_The_Sections_In_Turn_Once_The_Level_Is_Pl
     EXPECT_EQ(level->Find("Level_Control")->Get_Component<Level_Section_Starter>()->Current_Section(), 2);
 }
 
-TEST_F(Section_Fixture, A_Starter_Leaves_Sections_Alone_When_The_Level_Is_Not_Played_And_Input_Stays_Off_After_The_End) {
-    Load_Level({{{"name", "Level_Control"}, {"components", {{{"type", "Level_Section_Starter"}, {"Sections", {"Drop"}}}}}},
-                Drop("Drop", 4, true)});
+TEST_F(Section_Fixture,
+       A_Starter_Leaves_Sections_Alone_When_The_Level_Is_Not_Played_And_Input_Stays_Off_After_The_End) {
+    Load_Level(
+        {{{"name", "Level_Control"}, {"components", {{{"type", "Level_Section_Starter"}, {"Sections", {"Drop"}}}}}},
+         Drop("Drop", 4, true)});
     host->Run_Frames(2);
     EXPECT_FALSE(level->Find("Drop")->Active_Self());
     EXPECT_FALSE(Start_Button_Up());
@@ -278,8 +286,9 @@ TEST_F(Section_Fixture, A_Starter_Leaves_Sections_Alone_When_The_Level_Is_Not_Pl
     host->Run_Frames(2);
 
     Zorv::Game_Control->Playing = true;
-    Load_Level({{{"name", "Level_Control"}, {"components", {{{"type", "Level_Section_Starter"}, {"Sections", {"Drop"}}}}}},
-                Drop("Drop", 4, true)});
+    Load_Level(
+        {{{"name", "Level_Control"}, {"components", {{{"type", "Level_Section_Starter"}, {"Sections", {"Drop"}}}}}},
+         Drop("Drop", 4, true)});
     host->Run_Frames(1);
     Tap_Start();
     Zorv::Game_Control->Playing = false;  // the level ended while the objects fell

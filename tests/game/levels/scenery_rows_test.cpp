@@ -21,8 +21,8 @@ struct Scenery_Fixture : ::testing::Test, Core_Fixture {
     // The pieces laid out by a level whose scenery has these rows.
     std::vector<engine::Object*> Lay_Out(const std::string& rows, int seed = 7) {
         content->Put("level.json", R"({"objects": [{"name": "Scenery", "components": [{"type": "Scenery_Rows",
-            "Start_Z": 0, "End_Z": 10, "Ground_Y": -0.03, "Seed": )" + std::to_string(seed) + R"(, "Rows": )" + rows +
-                                       "}]}]}");
+            "Start_Z": 0, "End_Z": 10, "Ground_Y": -0.03, "Seed": )" +
+                                       std::to_string(seed) + R"(, "Rows": )" + rows + "}]}]}");
         std::string error;
         engine::Scene* scene = engine.Load_Scene("Level", &error);
         EXPECT_NE(scene, nullptr) << error;

@@ -116,12 +116,15 @@ TEST(Giant_Feet, A_Foot_Standing_On_A_Block_Does_Not_Touch_It_Again_At_The_Next_
 // Poses of the walk: level feet, a step under way, hovering at full reach, landed a stride apart.
 struct Walk_Pose {
     const char* name;
-    float hold;     // seconds the press is held
-    bool release;   // released and landed
+    float hold;    // seconds the press is held
+    bool release;  // released and landed
 };
 const Walk_Pose Walk_Poses[] = {
-    {"standing", 0, false},          {"a step under way", 0.3f, false}, {"hovering at full reach", 1.0f, false},
-    {"landed a stride apart", 1.0f, true}, {"a short step landed", 0.25f, true},
+    {"standing", 0, false},
+    {"a step under way", 0.3f, false},
+    {"hovering at full reach", 1.0f, false},
+    {"landed a stride apart", 1.0f, true},
+    {"a short step landed", 0.25f, true},
 };
 
 void Take_Pose(Giant_Fixture& giant, const Walk_Pose& pose) {

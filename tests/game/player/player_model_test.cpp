@@ -16,18 +16,12 @@ TEST(Player_Model, A_Seed_Gives_The_Same_Steps_On_Every_Run) {
         bool early;
     };
     const Case cases[] = {
-        {"novice", 1, 0.4448599, -0.2000054, false},
-        {"novice", 2, 0.4489281, 0.0104135, false},
-        {"novice", 42, 0.5823373, -0.0360680, false},
-        {"novice", 123456789, 0.3703362, -0.0517700, false},
-        {"casual", 1, 0.2972586, -0.1250034, false},
-        {"casual", 2, 0.2994283, 0.0065084, false},
-        {"casual", 42, 0.3705799, -0.0225425, false},
-        {"casual", 123456789, 0.2575126, -0.0323563, false},
-        {"expert", 1, 0.1786293, -0.0625017, false},
-        {"expert", 2, 0.1797142, 0.0032542, false},
-        {"expert", 42, 0.2152900, -0.0112712, false},
-        {"expert", 123456789, 0.1587563, -0.0161781, false},
+        {"novice", 1, 0.4448599, -0.2000054, false},  {"novice", 2, 0.4489281, 0.0104135, false},
+        {"novice", 42, 0.5823373, -0.0360680, false}, {"novice", 123456789, 0.3703362, -0.0517700, false},
+        {"casual", 1, 0.2972586, -0.1250034, false},  {"casual", 2, 0.2994283, 0.0065084, false},
+        {"casual", 42, 0.3705799, -0.0225425, false}, {"casual", 123456789, 0.2575126, -0.0323563, false},
+        {"expert", 1, 0.1786293, -0.0625017, false},  {"expert", 2, 0.1797142, 0.0032542, false},
+        {"expert", 42, 0.2152900, -0.0112712, false}, {"expert", 123456789, 0.1587563, -0.0161781, false},
         {"novice", 17, 0.3125100, 0.0116540, true},
     };
     for (const auto& c : cases) {

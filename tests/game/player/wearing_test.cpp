@@ -19,9 +19,7 @@ struct Piece {
 struct Wearing_Test : Shop_Fixture {
     engine::Scene* level = nullptr;
 
-    std::string Manifest() const override {
-        return R"({"scenes": {"Game": "game.json", "Level": "level.json"}})";
-    }
+    std::string Manifest() const override { return R"({"scenes": {"Game": "game.json", "Level": "level.json"}})"; }
 
     void Load_Level(const std::vector<Piece>& pieces) {
         nlohmann::json children = nlohmann::json::array();
@@ -33,11 +31,10 @@ struct Wearing_Test : Shop_Fixture {
                                 {"components", {{{"type", "Wear_Item"}, {"Wear_Placements", places}}}}});
         }
         // Pieces sit anywhere below the character, here under a body object.
-        nlohmann::json scene = {
-            {"objects",
-             {{{"name", "Character"},
-               {"components", {{{"type", "Wearing_Control"}}}},
-               {"children", {{{"name", "Body"}, {"children", children}}}}}}}};
+        nlohmann::json scene = {{"objects",
+                                 {{{"name", "Character"},
+                                   {"components", {{{"type", "Wearing_Control"}}}},
+                                   {"children", {{{"name", "Body"}, {"children", children}}}}}}}};
         content->Put("level.json", scene.dump());
         level = engine->Load_Scene("Level");
         ASSERT_NE(level, nullptr);
@@ -56,9 +53,12 @@ struct Wearing_Test : Shop_Fixture {
 };
 
 TEST_F(Wearing_Test, The_Character_Starts_Dressed_In_The_Items_In_Use) {
-    Load({{{"Hair_A", State::In_Use, {Group::Hair}}, {"Hair_B", State::Owned, {Group::Hair}},
+    Load({{{"Hair_A", State::In_Use, {Group::Hair}},
+           {"Hair_B", State::Owned, {Group::Hair}},
            {"Shirt", State::In_Use, {Group::Upper_Wear}}}});
-    Load_Level({{"Hair_A", {Place::Hair}, false}, {"Hair_B", {Place::Hair}, true}, {"Shirt", {Place::Upper_Wear}, false},
+    Load_Level({{"Hair_A", {Place::Hair}, false},
+                {"Hair_B", {Place::Hair}, true},
+                {"Shirt", {Place::Upper_Wear}, false},
                 {"Cape", {Place::Upper_Wear}, true}});  // no catalogue item: stays as authored
     EXPECT_EQ(Shown(), (std::vector<bool>{true, false, true, true}));
 }
@@ -95,8 +95,11 @@ TEST_F(Wearing_Test, A_Temporary_Item_Hides_The_Item_In_Use_Until_The_Catalogue_
 
 TEST_F(Wearing_Test, A_Suit_Worn_Temporarily_Hides_Every_Upper_And_Lower_Piece) {
     Load({{}});
-    Load_Level({{"Shirt", {Place::Upper_Wear}}, {"Trousers", {Place::Lower_Wear}}, {"Shoes", {Place::Shoes}},
-                {"Suit", {Place::Upper_Wear, Place::Lower_Wear}, false}, {"Vest", {Place::Upper_Wear}}});
+    Load_Level({{"Shirt", {Place::Upper_Wear}},
+                {"Trousers", {Place::Lower_Wear}},
+                {"Shoes", {Place::Shoes}},
+                {"Suit", {Place::Upper_Wear, Place::Lower_Wear}, false},
+                {"Vest", {Place::Upper_Wear}}});
     Wearing().Wear_Temporary("Suit");
     EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true, true, false}));
 }

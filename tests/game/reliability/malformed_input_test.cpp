@@ -66,7 +66,8 @@ TEST(Malformed_Store_File, Is_Set_Aside_Or_Keeps_Its_Valid_Entries) {
         EXPECT_EQ(store.Get_Int("Coins", -1), c.coins) << c.what;
         if (*c.warning) {
             EXPECT_EQ(warnings.lines.size(), 1u) << c.what;
-            EXPECT_TRUE(warnings.Any_Contains(c.warning)) << c.what << ": " << (warnings.lines.empty() ? "" : warnings.lines[0]);
+            EXPECT_TRUE(warnings.Any_Contains(c.warning))
+                << c.what << ": " << (warnings.lines.empty() ? "" : warnings.lines[0]);
         } else {
             EXPECT_TRUE(warnings.lines.empty()) << c.what;
         }
@@ -87,13 +88,13 @@ TEST(Malformed_Remote_Values, Read_As_Whole_Numbers_Or_Name_Their_Key) {
         bool warns;
     };
     const Case cases[] = {
-        {R"({"level_list": 2})", 2, false},       {R"({"level_list": "2"})", 2, false},
-        {R"({"level_list": -1})", -1, false},     {R"({"level_list": 1.5})", 0, true},
-        {R"({"level_list": 2.0})", 2, false},     {R"({"level_list": 1e0})", 1, false},
-        {R"({"level_list": "two"})", 0, true},    {R"({"level_list": null})", 0, true},
-        {R"({"level_list": true})", 0, true},     {R"({"level_list": {"x": 1}})", 0, true},
-        {R"({"level_list": [1]})", 0, true},      {R"({"level_list": " 2"})", 0, true},
-        {R"({"level_list": "2.0"})", 0, true},    {R"({"level_list": "\u00e9\"quote"})", 0, true},
+        {R"({"level_list": 2})", 2, false},    {R"({"level_list": "2"})", 2, false},
+        {R"({"level_list": -1})", -1, false},  {R"({"level_list": 1.5})", 0, true},
+        {R"({"level_list": 2.0})", 2, false},  {R"({"level_list": 1e0})", 1, false},
+        {R"({"level_list": "two"})", 0, true}, {R"({"level_list": null})", 0, true},
+        {R"({"level_list": true})", 0, true},  {R"({"level_list": {"x": 1}})", 0, true},
+        {R"({"level_list": [1]})", 0, true},   {R"({"level_list": " 2"})", 0, true},
+        {R"({"level_list": "2.0"})", 0, true}, {R"({"level_list": "\u00e9\"quote"})", 0, true},
     };
     for (const auto& c : cases) {
         Warnings warnings;

@@ -28,10 +28,9 @@ TEST(Analytics_Control, Level_Text_Has_At_Least_Three_Digits) {
 
 struct Analytics_Fixture : UI_Fixture {
     Analytics_Fixture()
-        : UI_Fixture(
-              json::array(), {{"Game_Control", {{"Current_Level_Index", 999}}}},
-              json::array({{{"name", "Player"}, {"components", {{{"type", "Player_Control"}}}}},
-                           {{"name", "Spike Wall 2"}, {"components", {{{"type", "Crush_Object"}}}}}})) {
+        : UI_Fixture(json::array(), {{"Game_Control", {{"Current_Level_Index", 999}}}},
+                     json::array({{{"name", "Player"}, {"components", {{{"type", "Player_Control"}}}}},
+                                  {{"name", "Spike Wall 2"}, {"components", {{{"type", "Crush_Object"}}}}}})) {
         Zorv::Player_Control = Get<Player_Control>("Player");
     }
     ~Analytics_Fixture() { Zorv::Player_Control = nullptr; }
@@ -68,15 +67,14 @@ TEST(Analytics_Control, Design_Events_Keep_The_Item_Name_As_It_Is) {
         const char* item;
         const char* id;
     };
-    for (auto c :
-         {Case{&Analytics_Control::Send_Buy_Now_Clicked_On_Shop, "Red Cap", "Buy_Now_On_Shop:Red Cap"},
-          Case{&Analytics_Control::Send_Unlock_With_Coins_Clicked_On_Shop, "random",
-               "Unlock_With_Coins_On_Shop:random"},
-          Case{&Analytics_Control::Send_Watch_Ad_Clicked_On_Shop, "random", "Watch_Ads_On_Shop:random"},
-          Case{&Analytics_Control::Send_Watch_Ad_Clicked_On_Unlock_Screen, "Big Boots",
-               "Watch_Ads_On_Unlock:Big Boots"},
-          Case{&Analytics_Control::Send_Skip_Clicked_On_Unlock_Screen, "Hat", "Skip_On_Unlock:Hat"},
-          Case{&Analytics_Control::Send_Buy_Now_Clicked_On_Unlock_Screen, "Hat", "Buy_Now_On_Unlock:Hat"}}) {
+    for (auto c : {Case{&Analytics_Control::Send_Buy_Now_Clicked_On_Shop, "Red Cap", "Buy_Now_On_Shop:Red Cap"},
+                   Case{&Analytics_Control::Send_Unlock_With_Coins_Clicked_On_Shop, "random",
+                        "Unlock_With_Coins_On_Shop:random"},
+                   Case{&Analytics_Control::Send_Watch_Ad_Clicked_On_Shop, "random", "Watch_Ads_On_Shop:random"},
+                   Case{&Analytics_Control::Send_Watch_Ad_Clicked_On_Unlock_Screen, "Big Boots",
+                        "Watch_Ads_On_Unlock:Big Boots"},
+                   Case{&Analytics_Control::Send_Skip_Clicked_On_Unlock_Screen, "Hat", "Skip_On_Unlock:Hat"},
+                   Case{&Analytics_Control::Send_Buy_Now_Clicked_On_Unlock_Screen, "Hat", "Buy_Now_On_Unlock:Hat"}}) {
         (Zorv::Analytics_Control->*c.send)(c.item);
         EXPECT_EQ(f.Last().Event_Kind, engine::Analytics_Event::Kind::Design);
         EXPECT_EQ(f.Last().Id, c.id);

@@ -24,18 +24,16 @@ struct Audio_Fixture : UI_Fixture {
 
     explicit Audio_Fixture(json sounds)
         : UI_Fixture(json::array(), json::object(),
-                     json::array({{{"name", "Sounds"},
-                                   {"components", {{{"type", "Audio_Control"}}}},
-                                   {"children", sounds}}})) {
-        listener = engine::Audio::Add_Play_Listener(
-            [this](const engine::Sound_Play& play) { plays.push_back(play); });
+                     json::array(
+                         {{{"name", "Sounds"}, {"components", {{{"type", "Audio_Control"}}}}, {"children", sounds}}})) {
+        listener = engine::Audio::Add_Play_Listener([this](const engine::Sound_Play& play) { plays.push_back(play); });
     }
     Audio_Control& Audio() { return *Get<Audio_Control>("Sounds"); }
 };
 
 TEST(Audio_Control, Plays_The_First_Sound_Of_A_Name_In_Hierarchy_Order) {
-    Audio_Fixture f(json::array({Sound("Crush_01", {{"Clip", "Crush_02"}}),
-                                 Sound("Crush_01", {{"Clip", "Crush_03"}}), Sound("Hidden", {})}));
+    Audio_Fixture f(json::array(
+        {Sound("Crush_01", {{"Clip", "Crush_02"}}), Sound("Crush_01", {{"Clip", "Crush_03"}}), Sound("Hidden", {})}));
     ASSERT_EQ(f.load_error, "");
     EXPECT_EQ(f.Audio().Audio_Sources.size(), 3u);
     f.Audio().Play("Crush_01");
@@ -93,9 +91,9 @@ TEST(Audio_Control, Haptics_Go_To_The_Service_By_Type) {
     f.Audio().Play_Haptic_Success();
     f.Audio().Play_Haptic_Step();
     f.Audio().Play_Haptic_Failure();
-    EXPECT_EQ(f.haptics->Played(), (std::deque<engine::Haptic_Type>{engine::Haptic_Type::Success,
-                                                                    engine::Haptic_Type::Medium_Impact,
-                                                                    engine::Haptic_Type::Failure}));
+    EXPECT_EQ(f.haptics->Played(),
+              (std::deque<engine::Haptic_Type>{engine::Haptic_Type::Success, engine::Haptic_Type::Medium_Impact,
+                                               engine::Haptic_Type::Failure}));
 }
 
 TEST(Audio_Control, Every_Haptic_Waits_For_The_Sound_And_Vibration_Switch) {

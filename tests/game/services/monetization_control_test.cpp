@@ -20,15 +20,12 @@ struct Ads_Fixture : UI_Fixture {
 
     explicit Ads_Fixture(bool show_ads = true)
         : UI_Fixture(json::array(), {{"Monetization_Control", {{"Show_Ads", show_ads}}}}) {
-        sink = engine::Add_Log_Sink(
-            [this](engine::Log_Level, const std::string& text) { logs.push_back(text); });
+        sink = engine::Add_Log_Sink([this](engine::Log_Level, const std::string& text) { logs.push_back(text); });
         ads->Set_Observer({[this](engine::Ad_Kind kind) { calls.push_back(kind); }, {}});
     }
     ~Ads_Fixture() { engine::Remove_Log_Sink(sink); }
     Monetization_Control& Ads() { return *Zorv::Monetization_Control; }
-    int Count(engine::Ad_Kind kind) const {
-        return static_cast<int>(std::count(calls.begin(), calls.end(), kind));
-    }
+    int Count(engine::Ad_Kind kind) const { return static_cast<int>(std::count(calls.begin(), calls.end(), kind)); }
     int Count_Log(const std::string& text) const {
         return static_cast<int>(std::count(logs.begin(), logs.end(), text));
     }

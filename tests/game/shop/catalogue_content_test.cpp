@@ -40,7 +40,8 @@ struct Shipped_Catalogue : ::testing::Test {
     }
 
     std::vector<Shop_Item*> List(int index) const {
-        return catalogue->Get_Component<Shop_Control>()->Shop_Lists.at(static_cast<size_t>(index))
+        return catalogue->Get_Component<Shop_Control>()
+            ->Shop_Lists.at(static_cast<size_t>(index))
             ->Get_Components_In_Children<Shop_Item>();
     }
 };
@@ -51,7 +52,8 @@ TEST_F(Shipped_Catalogue, Three_Lists_Of_Uniquely_Named_Items_With_At_Most_One_I
         std::set<std::string> names;
         std::map<Group, int> in_use;
         for (auto* item : List(list)) {
-            EXPECT_TRUE(names.insert(item->Item_Name()).second) << "list " << list << ": " << item->Item_Name() << " twice";
+            EXPECT_TRUE(names.insert(item->Item_Name()).second)
+                << "list " << list << ": " << item->Item_Name() << " twice";
             EXPECT_FALSE(item->Toggle_Groups.empty()) << item->Item_Name();
             if (item->State == State::In_Use) {
                 for (auto group : item->Toggle_Groups) {

@@ -12,8 +12,8 @@ namespace {
 using Heard = std::vector<std::pair<std::string, State>>;
 
 const std::vector<Item_Spec> Every_State = {
-    {"Locked_Hat", State::Locked},   {"Level_Hat", State::Level_Locked}, {"Video_Hat", State::RV_Locked},
-    {"Priced_Hat", State::Buyable},  {"Owned_Hat", State::Owned},        {"Worn_Hat", State::In_Use},
+    {"Locked_Hat", State::Locked},  {"Level_Hat", State::Level_Locked}, {"Video_Hat", State::RV_Locked},
+    {"Priced_Hat", State::Buyable}, {"Owned_Hat", State::Owned},        {"Worn_Hat", State::In_Use},
 };
 
 struct Catalogue_Test : Shop_Fixture {};
@@ -65,8 +65,12 @@ TEST_F(Catalogue_Test, A_Text_Without_Records_Changes_Nothing) {
         bool warned;
     };
     const Case cases[] = {
-        {"", false}, {"{}", false}, {R"({"Shop_Items":[]})", false}, {"{\"Shop_Items\":[", true},
-        {"[1,2]", true}, {R"({"Shop_Items":7})", true},
+        {"", false},
+        {"{}", false},
+        {R"({"Shop_Items":[]})", false},
+        {"{\"Shop_Items\":[", true},
+        {"[1,2]", true},
+        {R"({"Shop_Items":7})", true},
     };
     for (const auto& c : cases) {
         Restart();

@@ -95,9 +95,8 @@ struct Shop_Fixture : ::testing::Test {
 
     void SetUp() override {
         Install_Services();
-        log_sink = engine::Add_Log_Sink([this](engine::Log_Level level, const std::string& text) {
-            logs.emplace_back(level, text);
-        });
+        log_sink = engine::Add_Log_Sink(
+            [this](engine::Log_Level level, const std::string& text) { logs.emplace_back(level, text); });
         Main_Game_Control::Start_Game_Override = [] {};
         engine->Set_Content(content);
     }

@@ -19,8 +19,8 @@ TEST_F(Item_Test, A_Click_Acts_By_State) {
     struct Case {
         State initial;
         bool removable;
-        State after;           // once the click has done all it does at once
-        bool completed;        // the click's callback ran inside the click
+        State after;     // once the click has done all it does at once
+        bool completed;  // the click's callback ran inside the click
         bool video_requested;
         bool message;
     };
@@ -56,7 +56,8 @@ TEST_F(Item_Test, The_Level_Message_Joins_The_Level_Digits_With_Nothing_Between)
 }
 
 TEST_F(Item_Test, Putting_On_Hair_Takes_Off_The_Other_Hair_First) {
-    Load({{{"Hair_A", State::In_Use, {Group::Hair}}, {"Hair_B", State::Owned, {Group::Hair}},
+    Load({{{"Hair_A", State::In_Use, {Group::Hair}},
+           {"Hair_B", State::Owned, {Group::Hair}},
            {"Shirt", State::In_Use, {Group::Upper_Wear}}}});
     Heard at_completion;
     Item("Hair_B").Item_Button_Clicked([&] { at_completion = announcements->Heard; });
@@ -68,7 +69,8 @@ TEST_F(Item_Test, Putting_On_Hair_Takes_Off_The_Other_Hair_First) {
 
 TEST_F(Item_Test, A_Suit_Takes_Off_Upper_Wear_Then_Lower_Wear) {
     // List order puts the trousers first; the suit's group order decides.
-    Load({{{"Trousers", State::In_Use, {Group::Lower_Wear}}, {"Shirt", State::In_Use, {Group::Upper_Wear}},
+    Load({{{"Trousers", State::In_Use, {Group::Lower_Wear}},
+           {"Shirt", State::In_Use, {Group::Upper_Wear}},
            {"Suit", State::Owned, {Group::Upper_Wear, Group::Lower_Wear}}}});
     Item("Suit").Use_Item();
     const Heard expected = {{"Shirt", State::Owned}, {"Trousers", State::Owned}, {"Suit", State::In_Use}};

@@ -63,77 +63,80 @@ inline Json View(const std::string& name) { return Obj(name, {Rect()}); }
 
 // events: "sound:Menu_Click", "design:<id>", "state:Hat=In_Use"
 struct Shop_Screen_Fixture : Game_Fixture {
-
     static Json Item_Json(const Item_Spec& item_desc) {
         Json groups = Json::array();
         for (auto g : item_desc.Groups) groups.push_back(static_cast<int>(g));
         return Obj(item_desc.Name, {{{"type", "Shop_Item"},
-                                {"Image", "Star"},
-                                {"State", static_cast<int>(item_desc.Initial)},
-                                {"Item_Tier", item_desc.Tier},
-                                {"Toggle_Groups", groups},
-                                {"Price", item_desc.Price},
-                                {"Watch_Ads", item_desc.Initial == State::RV_Locked},
-                                {"Removable", item_desc.Removable},
-                                {"Unlock_Level", item_desc.Unlock_Level}}});
+                                     {"Image", "Star"},
+                                     {"State", static_cast<int>(item_desc.Initial)},
+                                     {"Item_Tier", item_desc.Tier},
+                                     {"Toggle_Groups", groups},
+                                     {"Price", item_desc.Price},
+                                     {"Watch_Ads", item_desc.Initial == State::RV_Locked},
+                                     {"Removable", item_desc.Removable},
+                                     {"Unlock_Level", item_desc.Unlock_Level}}});
     }
 
     static Json Button_v01() {
-        return Obj("Button",
-                   {Rect(),
-                    {{"type", "Image"}},
-                    {{"type", "Button"}, {"On_Click", {{{"target", "."}, {"call", "Shop_Item_Button_v01.Click_Button"}}}}},
-                    {{"type", "Shop_Item_Button_v01"},
-                     {"In_Use_View", "In_Use"},
-                     {"Owned_View", "Owned"},
-                     {"Buyable_View", "Buyable"},
-                     {"Buy_Confirm_Bg", "Confirm"},
-                     {"Watch_Ads_View", "Watch"},
-                     {"Locked_View", "Locked"},
-                     {"Item_Icon", "Icon"},
-                     {"Item_Price", "Price"},
-                     {"Unlock_Level", "Level"}}},
-                   {View("In_Use"), View("Owned"), View("Buyable"), View("Confirm"), View("Watch"), View("Locked"),
-                    Obj("Icon", {Rect(), {{"type", "Image"}}}), Obj("Price", {Rect(), {{"type", "Text"}}}),
-                    Obj("Level", {Rect(), {{"type", "Text"}, {"Text", "template"}}})});
+        return Obj(
+            "Button",
+            {Rect(),
+             {{"type", "Image"}},
+             {{"type", "Button"}, {"On_Click", {{{"target", "."}, {"call", "Shop_Item_Button_v01.Click_Button"}}}}},
+             {{"type", "Shop_Item_Button_v01"},
+              {"In_Use_View", "In_Use"},
+              {"Owned_View", "Owned"},
+              {"Buyable_View", "Buyable"},
+              {"Buy_Confirm_Bg", "Confirm"},
+              {"Watch_Ads_View", "Watch"},
+              {"Locked_View", "Locked"},
+              {"Item_Icon", "Icon"},
+              {"Item_Price", "Price"},
+              {"Unlock_Level", "Level"}}},
+            {View("In_Use"), View("Owned"), View("Buyable"), View("Confirm"), View("Watch"), View("Locked"),
+             Obj("Icon", {Rect(), {{"type", "Image"}}}), Obj("Price", {Rect(), {{"type", "Text"}}}),
+             Obj("Level", {Rect(), {{"type", "Text"}, {"Text", "template"}}})});
     }
 
     static Json Button_v02() {
-        return Obj("Button",
-                   {Rect(),
-                    {{"type", "Image"}},
-                    {{"type", "Button"}, {"On_Click", {{{"target", "."}, {"call", "Shop_Item_Button_v02.Click_Button"}}}}},
-                    {{"type", "Shop_Item_Button_v02"},
-                     {"In_Use_View", "In_Use"},
-                     {"Owned_View", "Owned"},
-                     {"Locked_View", "Locked"},
-                     {"Shine", "Shine"},
-                     {"Item_Icon", "Icon"}}},
-                   {View("In_Use"), View("Owned"), View("Locked"),
-                    Obj("Shine", {Rect(), {{"type", "Image"}}}), Obj("Icon", {Rect(), {{"type", "Image"}}})});
+        return Obj(
+            "Button",
+            {Rect(),
+             {{"type", "Image"}},
+             {{"type", "Button"}, {"On_Click", {{{"target", "."}, {"call", "Shop_Item_Button_v02.Click_Button"}}}}},
+             {{"type", "Shop_Item_Button_v02"},
+              {"In_Use_View", "In_Use"},
+              {"Owned_View", "Owned"},
+              {"Locked_View", "Locked"},
+              {"Shine", "Shine"},
+              {"Item_Icon", "Icon"}}},
+            {View("In_Use"), View("Owned"), View("Locked"), Obj("Shine", {Rect(), {{"type", "Image"}}}),
+             Obj("Icon", {Rect(), {{"type", "Image"}}})});
     }
 
     // A 1000-wide scroll view at `path` holding a row that grows with its buttons.
     static Json Scroll(const std::string& name, const std::string& path) {
-        return Obj(name,
-                   {Rect({{"Size_Delta", {1000, 300}}}), {{"type", "Scroll_Rect"}, {"Content", path + "/Content"}}},
-                   {Obj("Content", {Rect({{"Pivot", {0, 0.5}}, {"Anchored_Position", {-500, 0}}, {"Size_Delta", {0, 300}}}),
-                                    {{"type", "Horizontal_Layout_Group"}},
-                                    {{"type", "Content_Size_Fitter"}, {"Horizontal_Fit", "Preferred_Size"}}})});
+        return Obj(
+            name, {Rect({{"Size_Delta", {1000, 300}}}), {{"type", "Scroll_Rect"}, {"Content", path + "/Content"}}},
+            {Obj("Content", {Rect({{"Pivot", {0, 0.5}}, {"Anchored_Position", {-500, 0}}, {"Size_Delta", {0, 300}}}),
+                             {{"type", "Horizontal_Layout_Group"}},
+                             {{"type", "Content_Size_Fitter"}, {"Horizontal_Fit", "Preferred_Size"}}})});
     }
 
     Json Screen_v02(const Json& screen_fields) const {
         const std::string s = "Canvas/Shop_v02";
-        Json menus = Json::array(), screen = {{"type", "Shop_Screen_v02"},
-                                              {"Category_Groups", {{{"Group", {"Hair"}}}, {{"Group", {"Upper_Wear", "Shoes"}}}}},
-                                              {"Category_Buttons", s + "/Categories"},
-                                              {"Tier_Buttons", s + "/Tiers"},
-                                              {"Unlock_Costs", {{{"Coins_Only", 1000}, {"Coins_With_RV", 500}},
-                                                                {{"Coins_Only", 333}, {"Coins_With_RV", 100}},
-                                                                {{"Coins_Only", 0}, {"Coins_With_RV", 0}}}},
-                                              {"Item_Button_Prefabs", {"Button_v02", "Button_v02", "Button_v02"}},
-                                              {"Unlock_Buttons", s + "/Unlock"},
-                                              {"Shop_Character_View", "Character_View"}};
+        Json menus = Json::array(),
+             screen = {{"type", "Shop_Screen_v02"},
+                       {"Category_Groups", {{{"Group", {"Hair"}}}, {{"Group", {"Upper_Wear", "Shoes"}}}}},
+                       {"Category_Buttons", s + "/Categories"},
+                       {"Tier_Buttons", s + "/Tiers"},
+                       {"Unlock_Costs",
+                        {{{"Coins_Only", 1000}, {"Coins_With_RV", 500}},
+                         {{"Coins_Only", 333}, {"Coins_With_RV", 100}},
+                         {{"Coins_Only", 0}, {"Coins_With_RV", 0}}}},
+                       {"Item_Button_Prefabs", {"Button_v02", "Button_v02", "Button_v02"}},
+                       {"Unlock_Buttons", s + "/Unlock"},
+                       {"Shop_Character_View", "Character_View"}};
         for (int t = 0; t < 3; ++t) {
             const std::string tier = std::to_string(t);
             menus.push_back(Obj("Menu_" + tier, {Rect()}, {Scroll("Scroll", s + "/Menu_" + tier + "/Scroll")}));
@@ -155,20 +158,21 @@ struct Shop_Screen_Fixture : Game_Fixture {
                               {"Active_BG", "Pill"},
                               {"Inactive_BG", "Rect"}}},
                             {tab("Category_Button_0", true), tab("Category_Button_1", false)}));
-        menus.push_back(Obj("Tiers",
-                            {{{"type", "Tier_Buttons_v02"},
-                              {"Buttons", {s + "/Tiers/Tier_Button_0", s + "/Tiers/Tier_Button_1", s + "/Tiers/Tier_Button_2"}}}},
-                            {tab("Tier_Button_0", false), tab("Tier_Button_1", false), tab("Tier_Button_2", false)}));
-        menus.push_back(Obj("Unlock",
-                            {{{"type", "Unlock_Buttons_v02"},
-                              {"Coins_Only_Button", s + "/Unlock/Coins_Only_Button"},
-                              {"Coins_With_RV_Button", s + "/Unlock/Coins_With_RV_Button"},
-                              {"Play_More_Text", s + "/Unlock/Play_More"},
-                              {"Coins_Only_Text", s + "/Unlock/Coins_Only_Button/Price"},
-                              {"Coins_With_RV_Text", s + "/Unlock/Coins_With_RV_Button/Price"}}},
-                            {Obj("Coins_Only_Button", {Rect()}, {Obj("Price", {Rect(), {{"type", "Text"}}})}),
-                             Obj("Coins_With_RV_Button", {Rect()}, {Obj("Price", {Rect(), {{"type", "Text"}}})}),
-                             View("Play_More")}));
+        menus.push_back(
+            Obj("Tiers",
+                {{{"type", "Tier_Buttons_v02"},
+                  {"Buttons", {s + "/Tiers/Tier_Button_0", s + "/Tiers/Tier_Button_1", s + "/Tiers/Tier_Button_2"}}}},
+                {tab("Tier_Button_0", false), tab("Tier_Button_1", false), tab("Tier_Button_2", false)}));
+        menus.push_back(Obj(
+            "Unlock",
+            {{{"type", "Unlock_Buttons_v02"},
+              {"Coins_Only_Button", s + "/Unlock/Coins_Only_Button"},
+              {"Coins_With_RV_Button", s + "/Unlock/Coins_With_RV_Button"},
+              {"Play_More_Text", s + "/Unlock/Play_More"},
+              {"Coins_Only_Text", s + "/Unlock/Coins_Only_Button/Price"},
+              {"Coins_With_RV_Text", s + "/Unlock/Coins_With_RV_Button/Price"}}},
+            {Obj("Coins_Only_Button", {Rect()}, {Obj("Price", {Rect(), {{"type", "Text"}}})}),
+             Obj("Coins_With_RV_Button", {Rect()}, {Obj("Price", {Rect(), {{"type", "Text"}}})}), View("Play_More")}));
         Json o = Obj("Shop_v02", {Rect({{"Size_Delta", {1080, 1920}}}), screen}, menus);
         o["active"] = false;
         return o;
@@ -196,56 +200,60 @@ struct Shop_Screen_Fixture : Game_Fixture {
             o["position"] = {position.x, position.y, position.z};
             return o;
         };
-        Json character_view = Obj("Character_View",
-                                  {{{"type", "Shop_Character_View"},
-                                    {"Render_Cam", "Character_View/Render"},
-                                    {"Cameras", {"Character_View/Cam_0", "Character_View/Cam_1"}}}},
-                                  {camera("Render", {0, 0, 0}, 60), camera("Cam_0", {0, 1, -3}, 40),
-                                   camera("Cam_1", {0, -1, -2}, 30)});
+        Json character_view =
+            Obj("Character_View",
+                {{{"type", "Shop_Character_View"},
+                  {"Render_Cam", "Character_View/Render"},
+                  {"Cameras", {"Character_View/Cam_0", "Character_View/Cam_1"}}}},
+                {camera("Render", {0, 0, 0}, 60), camera("Cam_0", {0, 1, -3}, 40), camera("Cam_1", {0, -1, -2}, 30)});
         character_view["active"] = false;
-        Json scene = {
-            {"objects",
-             {Obj("Main", {{{"type", "Main_Game_Control"},
-                            {"UI_Control", "Canvas"},
-                            {"Game_Control", "Game"},
-                            {"Audio_Control", "Audio"},
-                            {"Remote_Config_Control", "Services"},
-                            {"Monetization_Control", "Services"},
-                            {"Analytics_Control", "Services"},
-                            {"Shop_Control", "Shop"}}}),
-              Obj("Services", {{{"type", "Remote_Config_Control"}}, {{"type", "Monetization_Control"}},
-                               {{"type", "Analytics_Control"}}}),
-              Obj("Game", {{{"type", "Game_Control"}, {"Coins", coins}}}),
-              Obj("Audio", {{{"type", "Audio_Control"}}}, {sound("Menu_Click"), sound("Buy_Item")}),
-              Obj("Canvas",
-                  {{{"type", "Canvas"}},
-                   {{"type", "Rect_Transform"}},
-                   {{"type", "UI_Control"},
-                    {"Shop_Screen_v01", "Canvas/Shop_v01"},
-                    {"Shop_Screen_v02", "Canvas/Shop_v02"},
-                    {"Message_Popup_Control", "Canvas/Message_Popup"},
-                    {"Not_Enough_Coins_Popup_Control", "Canvas/Not_Enough_Coins_Popup"}}},
-                  {v01, Screen_v02(screen_fields),
-                   [] {
-                       Json p = Obj("Message_Popup", {{{"type", "Message_Popup"}, {"Message_Text", "Canvas/Message_Popup/Text"}}},
-                                    {Obj("Text", {{{"type", "Text"}}})});
-                       p["active"] = false;
-                       return p;
-                   }(),
-                   [] {
-                       Json p = Obj("Not_Enough_Coins_Popup", {{{"type", "Not_Enough_Coins_Popup"}}});
-                       p["active"] = false;
-                       return p;
-                   }()}),
-              character_view,
-              Obj("Shop", {{{"type", "Shop_Control"}, {"Shop_Lists", {"Lists/List_0"}}}}),
-              Obj("Lists", Json::array(), {Obj("List_0", Json::array(), item_objects)})}}};
+        Json scene = {{"objects",
+                       {Obj("Main", {{{"type", "Main_Game_Control"},
+                                      {"UI_Control", "Canvas"},
+                                      {"Game_Control", "Game"},
+                                      {"Audio_Control", "Audio"},
+                                      {"Remote_Config_Control", "Services"},
+                                      {"Monetization_Control", "Services"},
+                                      {"Analytics_Control", "Services"},
+                                      {"Shop_Control", "Shop"}}}),
+                        Obj("Services", {{{"type", "Remote_Config_Control"}},
+                                         {{"type", "Monetization_Control"}},
+                                         {{"type", "Analytics_Control"}}}),
+                        Obj("Game", {{{"type", "Game_Control"}, {"Coins", coins}}}),
+                        Obj("Audio", {{{"type", "Audio_Control"}}}, {sound("Menu_Click"), sound("Buy_Item")}),
+                        Obj("Canvas",
+                            {{{"type", "Canvas"}},
+                             {{"type", "Rect_Transform"}},
+                             {{"type", "UI_Control"},
+                              {"Shop_Screen_v01", "Canvas/Shop_v01"},
+                              {"Shop_Screen_v02", "Canvas/Shop_v02"},
+                              {"Message_Popup_Control", "Canvas/Message_Popup"},
+                              {"Not_Enough_Coins_Popup_Control", "Canvas/Not_Enough_Coins_Popup"}}},
+                            {v01, Screen_v02(screen_fields),
+                             [] {
+                                 Json p =
+                                     Obj("Message_Popup",
+                                         {{{"type", "Message_Popup"}, {"Message_Text", "Canvas/Message_Popup/Text"}}},
+                                         {Obj("Text", {{{"type", "Text"}}})});
+                                 p["active"] = false;
+                                 return p;
+                             }(),
+                             [] {
+                                 Json p = Obj("Not_Enough_Coins_Popup", {{{"type", "Not_Enough_Coins_Popup"}}});
+                                 p["active"] = false;
+                                 return p;
+                             }()}),
+                        character_view, Obj("Shop", {{{"type", "Shop_Control"}, {"Shop_Lists", {"Lists/List_0"}}}}),
+                        Obj("Lists", Json::array(), {Obj("List_0", Json::array(), item_objects)})}}};
         content->Put("button_v01.json", Button_v01().dump());
         content->Put("button_v02.json", Button_v02().dump());
         ASSERT_EQ(Load_Game_Scene(R"({"scenes": {"Game": "game.json"},
-            "prefabs": {"Button_v01": "button_v01.json", "Button_v02": "button_v02.json"}})", scene), "");
-        Zorv::Shop_Control->Add_Item_Change_Listener(
-            [this](const std::string& name, State state) { events.push_back("state:" + name + "=" + Shop_Item::State_Name(state)); });
+            "prefabs": {"Button_v01": "button_v01.json", "Button_v02": "button_v02.json"}})",
+                                  scene),
+                  "");
+        Zorv::Shop_Control->Add_Item_Change_Listener([this](const std::string& name, State state) {
+            events.push_back("state:" + name + "=" + Shop_Item::State_Name(state));
+        });
         host->Run_Frames(1);
         events.clear();
     }

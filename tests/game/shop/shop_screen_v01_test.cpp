@@ -24,7 +24,8 @@ struct List_Shop_Test : Shop_Screen_Fixture {
     std::string Shown_View(const std::string& item) const {
         std::string shown;
         for (const char* view : {"In_Use", "Owned", "Buyable", "Confirm", "Watch", "Locked"})
-            if (Button(item).Owner().Find_Child(view)->Active_Self()) shown += (shown.empty() ? "" : "+") + std::string(view);
+            if (Button(item).Owner().Find_Child(view)->Active_Self())
+                shown += (shown.empty() ? "" : "+") + std::string(view);
         return shown;
     }
     void Open() {
@@ -75,9 +76,12 @@ TEST_F(List_Shop_Test, Show_On_An_Open_Shop_Builds_Nothing_Twice) {
 // With slot tabs the row holds one slot at a time (a suit in both of its slots), the character view
 // takes the slot's pose, and wearing an item leaves the row where it was.
 TEST_F(List_Shop_Test, Slot_Tabs_Show_One_Slot_At_A_Time_And_Wearing_Keeps_The_Row) {
-    Load({{"Hat", State::In_Use}, {"Wig", State::Owned}, {"Tee", State::Owned, {Group::Upper_Wear}},
+    Load({{"Hat", State::In_Use},
+          {"Wig", State::Owned},
+          {"Tee", State::Owned, {Group::Upper_Wear}},
           {"Suit", State::Owned, {Group::Upper_Wear, Group::Lower_Wear}}},
-         0, Json::object(), {{"Slot_Groups", {{{"Group", {"Hair"}}}, {{"Group", {"Upper_Wear"}}}, {{"Group", {"Lower_Wear"}}}}}});
+         0, Json::object(),
+         {{"Slot_Groups", {{{"Group", {"Hair"}}}, {{"Group", {"Upper_Wear"}}}, {{"Group", {"Lower_Wear"}}}}}});
     auto shown = [&] {
         Strings names;
         for (engine::Object* child : Content().Children())
@@ -121,9 +125,9 @@ TEST_F(List_Shop_Test, Each_State_Shows_One_View_And_A_Level_Locked_Item_Its_Lev
           {"Mine", State::Owned, {Group::Shoes}},
           {"Worn", State::In_Use, {Group::Tatoo}}});
     Open();
-    const std::pair<const char*, const char*> cases[] = {{"Locked", "Locked"}, {"Level_7", "Locked"}, {"Level_0", "Locked"},
-                                                         {"Video", "Watch"},   {"Buy", "Buyable"},    {"Mine", "Owned"},
-                                                         {"Worn", "In_Use"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"Locked", "Locked"}, {"Level_7", "Locked"}, {"Level_0", "Locked"}, {"Video", "Watch"},
+        {"Buy", "Buyable"},   {"Mine", "Owned"},     {"Worn", "In_Use"}};
     for (auto [item, view] : cases) EXPECT_EQ(Shown_View(item), view) << item;
     EXPECT_EQ(Button("Level_7").Unlock_Level->Get_Text(), "Lvl 7");
     EXPECT_EQ(Button("Level_0").Unlock_Level->Get_Text(), "template");
@@ -187,7 +191,9 @@ TEST_F(List_Shop_Test, Clicks_By_State) {
         const std::string where = Shop_Item::State_Name(c.initial) + std::string(c.removable ? " removable" : "");
         EXPECT_EQ(heard, c.heard) << where;
         EXPECT_EQ(Item("Hat").State, c.after) << where;
-        EXPECT_EQ(Shown_View("Hat"), c.after == State::In_Use ? "In_Use" : c.after == State::Owned ? "Owned" : "Locked")
+        EXPECT_EQ(Shown_View("Hat"), c.after == State::In_Use  ? "In_Use"
+                                     : c.after == State::Owned ? "Owned"
+                                                               : "Locked")
             << where;
         if (c.initial == State::Owned) {
             EXPECT_EQ(Shown_View("Other"), "Owned");

@@ -20,7 +20,9 @@ using Strings = std::vector<std::string>;
 // Tier 0 costs 1000 or 500 with a video, tier 1 333 or 100, tier 2 nothing. Category 0 is hair,
 // category 1 upper wear and shoes.
 struct Tiered_Shop_Test : Shop_Screen_Fixture {
-    engine::Object& Menu_Content(int tier) const { return *Tiered_Shop().Shop_Menu_Contents.at(static_cast<size_t>(tier)); }
+    engine::Object& Menu_Content(int tier) const {
+        return *Tiered_Shop().Shop_Menu_Contents.at(static_cast<size_t>(tier));
+    }
     Strings Buttons(int tier) const {
         Strings names;
         for (engine::Object* child : Menu_Content(tier).Children())
@@ -41,7 +43,8 @@ struct Tiered_Shop_Test : Shop_Screen_Fixture {
     Unlock_Buttons_v02& Unlock() const { return *Tiered_Shop().Unlock_Buttons; }
     // "buttons 1000/500", "play more", or what else shows.
     std::string Unlock_Offer() const {
-        const bool buttons = Unlock().Coins_Only_Button->Active_Self(), rv = Unlock().Coins_With_RV_Button->Active_Self();
+        const bool buttons = Unlock().Coins_Only_Button->Active_Self(),
+                   rv = Unlock().Coins_With_RV_Button->Active_Self();
         const bool more = Unlock().Play_More_Text->Active_Self();
         if (buttons && rv && !more)
             return "buttons " + Unlock().Coins_Only_Text->Get_Text() + "/" + Unlock().Coins_With_RV_Text->Get_Text();
@@ -70,11 +73,20 @@ TEST_F(Tiered_Shop_Test, Prices_Grow_By_Half_The_Base_For_Each_Earlier_Unlock) {
     struct Case {
         int base, count, expected;
     };
-    const Case cases[] = {{1000, 0, 1000}, {1000, 1, 1500}, {1000, 2, 2000}, {1000, 3, 2500},
-                          {333, 1, 499},   {333, 0, 333},   {0, 5, 0},       {1, 1, 1},
+    const Case cases[] = {{1000, 0, 1000},
+                          {1000, 1, 1500},
+                          {1000, 2, 2000},
+                          {1000, 3, 2500},
+                          {333, 1, 499},
+                          {333, 0, 333},
+                          {0, 5, 0},
+                          {1, 1, 1},
                           // Never negative, never past the largest balance, never undefined on the way.
-                          {1000, -3, 0},   {-100, 0, 0},    {1000, 2147483647, 2147483647},
-                          {1000, 4294967, 2147483647},      {2000000000, 3, 2147483647}};
+                          {1000, -3, 0},
+                          {-100, 0, 0},
+                          {1000, 2147483647, 2147483647},
+                          {1000, 4294967, 2147483647},
+                          {2000000000, 3, 2147483647}};
     for (const auto& c : cases)
         EXPECT_EQ(Shop_Screen_v02::Unlock_Cost(c.base, 0.5f, c.count), c.expected) << c.base << " after " << c.count;
 }
@@ -172,7 +184,8 @@ TEST_F(Tiered_Shop_Test, The_Unlock_Buttons_Follow_The_Coins) {
 }
 
 TEST_F(Tiered_Shop_Test, A_Random_Unlock_Swaps_The_Hair_In_Use_And_Raises_The_Tier_Price) {
-    Load({{"Hair_A", State::In_Use, {Group::Hair}, 0}, {"Hair_B", State::Buyable, {Group::Hair}, 0},
+    Load({{"Hair_A", State::In_Use, {Group::Hair}, 0},
+          {"Hair_B", State::Buyable, {Group::Hair}, 0},
           {"Hair_T1", State::Locked, {Group::Hair}, 1}},
          5000);
     Open();
@@ -266,7 +279,9 @@ TEST_F(Tiered_Shop_Test, Item_Clicks_Act_Only_On_Obtained_Items) {
         EXPECT_EQ(heard, c.heard) << where;
         EXPECT_EQ(ads->Pending_Count(), 0) << where;
         EXPECT_EQ(Game().Coins, 1000) << where;
-        EXPECT_EQ(Shown_View(0, "Hat"), c.after == State::In_Use ? "In_Use" : c.after == State::Owned ? "Owned" : "Locked");
+        EXPECT_EQ(Shown_View(0, "Hat"), c.after == State::In_Use  ? "In_Use"
+                                        : c.after == State::Owned ? "Owned"
+                                                                  : "Locked");
     }
 }
 

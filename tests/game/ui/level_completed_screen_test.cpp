@@ -22,8 +22,7 @@ json Label(const std::string& name) {
 // The level-complete screen in either form, after a level that earned `level_coins` with a finish
 // multiplier of `finish_multiplier`. Ads are answered by the test.
 struct Completed_Fixture : UI_Fixture {
-    Completed_Fixture(const std::string& form, int level_coins, int finish_multiplier,
-                      int coins_before_level = 0)
+    Completed_Fixture(const std::string& form, int level_coins, int finish_multiplier, int coins_before_level = 0)
         : UI_Fixture(
               json::array({UI_Object(
                   "Level_Completed_Screen",
@@ -40,17 +39,15 @@ struct Completed_Fixture : UI_Fixture {
                    UI_Object(
                        "Offer_Buttons", {},
                        {UI_Object("Button_3X", {{{"type", "RV_Multiplier_Button"}}}),
-                        UI_Object("Gauge",
-                                  {{{"type", "RV_Gauge_Claimer"},
-                                    {"Indicator_Animator",
-                                     "Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator"},
-                                    {"Instant_Offer_Amount",
-                                     "Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Amount"}}},
-                                  {Label("Amount"), UI_Object("Indicator", {{{"type", "Animator"}}})})}),
+                        UI_Object(
+                            "Gauge",
+                            {{{"type", "RV_Gauge_Claimer"},
+                              {"Indicator_Animator", "Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator"},
+                              {"Instant_Offer_Amount", "Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Amount"}}},
+                            {Label("Amount"), UI_Object("Indicator", {{{"type", "Animator"}}})})}),
                    UI_Object("After_Offer_Buttons", {}, {}, false)},
                   false)}),
-              {{"Game_Control",
-                {{"Coins", coins_before_level + level_coins}, {"Current_Level_Coins", level_coins}}}},
+              {{"Game_Control", {{"Coins", coins_before_level + level_coins}, {"Current_Level_Coins", level_coins}}}},
               json::array({{{"name", "Player"}, {"components", {{{"type", "Player_Control"}}}}}})) {
         Zorv::Player_Control = Get<Player_Control>("Player");
         Zorv::Player_Control->Multiply_Amount = finish_multiplier;
@@ -58,18 +55,12 @@ struct Completed_Fixture : UI_Fixture {
     ~Completed_Fixture() { Zorv::Player_Control = nullptr; }
 
     Level_Completed_Screen& Screen() { return *Get<Level_Completed_Screen>("Canvas/Level_Completed_Screen"); }
-    RV_Gauge_Claimer& Gauge() {
-        return *Get<RV_Gauge_Claimer>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge");
-    }
-    engine::Object& Indicator() {
-        return *Find("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator");
-    }
+    RV_Gauge_Claimer& Gauge() { return *Get<RV_Gauge_Claimer>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge"); }
+    engine::Object& Indicator() { return *Find("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator"); }
     std::string Text(const std::string& name) {
         return Get<engine::Text>("Canvas/Level_Completed_Screen/" + name)->Get_Text();
     }
-    bool Shown(const std::string& name) {
-        return Find("Canvas/Level_Completed_Screen/" + name)->Active_Self();
-    }
+    bool Shown(const std::string& name) { return Find("Canvas/Level_Completed_Screen/" + name)->Active_Self(); }
     void Turn_Indicator_To(float degrees) { Indicator().Set_Local_Euler_Angles(engine::Vec3(0, 0, degrees)); }
 };
 
@@ -83,13 +74,11 @@ TEST(RV_Gauge_Claimer, Multiplier_Follows_The_Folded_Angle) {
         Completed_Fixture f("Gauge", 10, 1);
         ASSERT_EQ(f.load_error, "");
         f.Screen().Show({});
-        f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")
-            ->Set_Enabled(false);
+        f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")->Set_Enabled(false);
         f.Turn_Indicator_To(degrees);
         f.Run_Frames(1);
         EXPECT_EQ(f.Gauge().Current_Multiplier_Amount, multiplier) << degrees << " degrees";
-        EXPECT_EQ(f.Text("Offer_Buttons/Gauge/Amount"), std::to_string(10 * multiplier))
-            << degrees << " degrees";
+        EXPECT_EQ(f.Text("Offer_Buttons/Gauge/Amount"), std::to_string(10 * multiplier)) << degrees << " degrees";
     }
 }
 
@@ -104,8 +93,7 @@ TEST(RV_Gauge_Claimer, A_Claim_Stops_The_Indicator_Calls_Back_After_0_7_s_And_Lo
     f.Run_Frames(1);
     const double pressed_at = f.engine.Clock().time;
     f.Gauge().Offer_Clicked();
-    EXPECT_FALSE(
-        f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")->Enabled());
+    EXPECT_FALSE(f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")->Enabled());
     EXPECT_EQ(f.haptics->Played().back(), engine::Haptic_Type::Success);
     f.Run_Seconds(0.65);
     EXPECT_TRUE(calls.empty());
@@ -126,8 +114,7 @@ TEST(RV_Gauge_Claimer, A_Claim_Stops_The_Indicator_Calls_Back_After_0_7_s_And_Lo
 TEST(Level_Completed_Screen, Gauge_Offer_Of_5_Multiplies_The_Level_Coins_After_The_Video) {
     Completed_Fixture f("Gauge", 120, 1, 1000);
     f.Screen().Show({});
-    f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")
-        ->Set_Enabled(false);
+    f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")->Set_Enabled(false);
     f.Turn_Indicator_To(0);
     f.Run_Frames(1);
     EXPECT_EQ(f.Text("Offer_Buttons/Gauge/Amount"), "600");
@@ -193,8 +180,7 @@ TEST(Level_Completed_Screen, A_Claim_Or_A_Video_Outliving_The_Screen_Pays_Nothin
         Completed_Fixture f("Gauge", 100, 1, 1000);
         Zorv::Monetization_Control->Show_Ads = c.ads_shown;
         f.Screen().Show({});
-        f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")
-            ->Set_Enabled(false);
+        f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")->Set_Enabled(false);
         f.Turn_Indicator_To(0);
         f.Run_Frames(1);
         f.Gauge().Offer_Clicked();
@@ -214,8 +200,7 @@ TEST(Level_Completed_Screen, With_Ads_Off_The_Gauge_Pays_0_7_s_After_The_Press) 
     Completed_Fixture f("Gauge", 10, 1);
     Zorv::Monetization_Control->Show_Ads = false;
     f.Screen().Show({});
-    f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")
-        ->Set_Enabled(false);
+    f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")->Set_Enabled(false);
     f.Turn_Indicator_To(90);
     f.Run_Frames(1);
     f.Gauge().Offer_Clicked();

@@ -83,8 +83,7 @@ TEST(Message_Popup, Hide_During_The_Fade_In_Reverses_It) {
 struct Offer_Fixture : UI_Fixture {
     Offer_Fixture()
         : UI_Fixture(
-              json::array(
-                  {UI_Object("Not_Enough_Coins_Popup", {{{"type", "Not_Enough_Coins_Popup"}}}, {}, false)}),
+              json::array({UI_Object("Not_Enough_Coins_Popup", {{{"type", "Not_Enough_Coins_Popup"}}}, {}, false)}),
               {{"Game_Control", {{"Coins", 100}}},
                {"UI_Control", {{"Not_Enough_Coins_Popup_Control", "Canvas/Not_Enough_Coins_Popup"}}}}) {}
     Not_Enough_Coins_Popup& Popup() { return *Get<Not_Enough_Coins_Popup>("Canvas/Not_Enough_Coins_Popup"); }
@@ -158,8 +157,7 @@ TEST(Action_Words, Without_Words_Shows_Nothing) {
 }
 
 TEST(Delay_Show_Element, Shows_Its_Own_Object_1_5_s_After_Creation) {
-    UI_Fixture f(
-        json::array({UI_Object("Skip", {{{"type", "Delay_Show_Element"}, {"Trigger_On_Awake", true}}})}));
+    UI_Fixture f(json::array({UI_Object("Skip", {{{"type", "Delay_Show_Element"}, {"Trigger_On_Awake", true}}})}));
     auto* skip = f.Find("Canvas/Skip");
     EXPECT_FALSE(skip->Active_Self());
     f.Run_Seconds(1.45);

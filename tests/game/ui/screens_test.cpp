@@ -28,11 +28,10 @@ json With_Type(const std::string& type, json fields) {
 // A loading screen over a touch surface that catches whatever the screen lets through.
 struct Loading_Fixture : UI_Fixture {
     explicit Loading_Fixture(json loading_fields = json::object())
-        : UI_Fixture(
-              json::array({UI_Object("Touch_Surface", {{{"type", "Image"}, {"Color", {0, 0, 0, 0}}}}),
-                           UI_Object("Loading_Screen", {{{"type", "Image"}, {"Color", {0, 0, 0, 1}}},
-                                                        With_Type("Loading_Screen", loading_fields)})}),
-              {{"UI_Control", {{"Loading_Screen", "Canvas/Loading_Screen"}}}}) {}
+        : UI_Fixture(json::array({UI_Object("Touch_Surface", {{{"type", "Image"}, {"Color", {0, 0, 0, 0}}}}),
+                                  UI_Object("Loading_Screen", {{{"type", "Image"}, {"Color", {0, 0, 0, 1}}},
+                                                               With_Type("Loading_Screen", loading_fields)})}),
+                     {{"UI_Control", {{"Loading_Screen", "Canvas/Loading_Screen"}}}}) {}
     Loading_Screen& Screen() { return *Get<Loading_Screen>("Canvas/Loading_Screen"); }
     bool Touch_Reaches_Surface() {
         auto* hit = engine::UI_Hit_Test(engine::Vec2(540, 960));
@@ -78,9 +77,8 @@ TEST(Loading_Screen, Touch_Blocking_Rules) {
         bool prevent_touch, blocks_before, set;
         bool blocks_after;
     };
-    for (auto c :
-         {Case{true, false, true, true}, Case{true, true, false, false}, Case{false, false, true, false},
-          Case{false, true, true, true}, Case{false, true, false, false}}) {
+    for (auto c : {Case{true, false, true, true}, Case{true, true, false, false}, Case{false, false, true, false},
+                   Case{false, true, true, true}, Case{false, true, false, false}}) {
         Loading_Fixture f(json{{"Prevent_Touch", c.prevent_touch}});
         f.Screen().Fade_Image->Raycast_Target = c.blocks_before;
         f.Screen().Set_Prevent_Touch(c.set);
@@ -108,10 +106,9 @@ struct Game_Screen_Fixture : UI_Fixture {
         : UI_Fixture(
               json::array({UI_Object(
                   "Game_Screen",
-                  {With_Type("Game_Screen",
-                             {{"Coins_Indicator", "Canvas/Game_Screen/Coins/Count"},
-                              {"Coins_Indicator_Group", "Canvas/Game_Screen/Coins"},
-                              {"Tap_To_Start_Button", "Canvas/Game_Screen/Tap_To_Start_Button"}})},
+                  {With_Type("Game_Screen", {{"Coins_Indicator", "Canvas/Game_Screen/Coins/Count"},
+                                             {"Coins_Indicator_Group", "Canvas/Game_Screen/Coins"},
+                                             {"Tap_To_Start_Button", "Canvas/Game_Screen/Tap_To_Start_Button"}})},
                   json::array(
                       {{{"name", "Coins"},
                         {"components",
@@ -120,14 +117,12 @@ struct Game_Screen_Fixture : UI_Fixture {
                         {"children",
                          {{{"name", "Icon"},
                            {"components",
-                            {{{"type", "Rect_Transform"}},
-                             {{"type", "Layout_Element"}, {"Preferred_Width", 100}}}}},
+                            {{{"type", "Rect_Transform"}}, {{"type", "Layout_Element"}, {"Preferred_Width", 100}}}}},
                           {{"name", "Count"},
                            {"components", {{{"type", "Rect_Transform"}}, {{"type", "Text"}, {"Text", "0"}}}}},
                           {{"name", "Tail"},
                            {"components",
-                            {{{"type", "Rect_Transform"}},
-                             {{"type", "Layout_Element"}, {"Preferred_Width", 10}}}}}}}},
+                            {{{"type", "Rect_Transform"}}, {{"type", "Layout_Element"}, {"Preferred_Width", 10}}}}}}}},
                        UI_Object("Tap_To_Start_Button", {}, {}, false)}))}),
               {{"UI_Control", {{"Game_Screen", "Canvas/Game_Screen"}}}}) {}
     Game_Screen& Screen() { return *Get<Game_Screen>("Canvas/Game_Screen"); }
@@ -177,12 +172,12 @@ TEST(Game_Screen, Coin_Change_Shows_At_Once_And_Lays_Out_After_The_Next_Physics_
 
 struct Tutorial_Fixture : UI_Fixture {
     explicit Tutorial_Fixture(int level_index)
-        : UI_Fixture(json::array({UI_Object(
-                         "Tutorial",
-                         {With_Type("Tutorial_Elements", {{"Tap_And_Hold", "Canvas/Tutorial/Tap_And_Hold"}})},
-                         {UI_Object("Tap_And_Hold", {}, {}, false)})}),
-                     {{"Game_Control", {{"Current_Level_Index", level_index}}},
-                      {"UI_Control", {{"Tutorial_Elements", "Canvas/Tutorial"}}}}) {}
+        : UI_Fixture(
+              json::array({UI_Object(
+                  "Tutorial", {With_Type("Tutorial_Elements", {{"Tap_And_Hold", "Canvas/Tutorial/Tap_And_Hold"}})},
+                  {UI_Object("Tap_And_Hold", {}, {}, false)})}),
+              {{"Game_Control", {{"Current_Level_Index", level_index}}},
+               {"UI_Control", {{"Tutorial_Elements", "Canvas/Tutorial"}}}}) {}
     bool Hint_Shown() { return Find("Canvas/Tutorial/Tap_And_Hold")->Active_Self(); }
 };
 
@@ -201,10 +196,11 @@ TEST(Tutorial_Elements, Tap_And_Hold_Shows_On_The_First_Two_Levels_For_2_5_Secon
 
 struct Shop_Choice_Fixture : UI_Fixture {
     Shop_Choice_Fixture()
-        : UI_Fixture(json::array({UI_Object("Shop_Screen_v01", {{{"type", "Shop_Screen_v01"}}}, {}, false),
-                                  UI_Object("Shop_Screen_v02", {{{"type", "Shop_Screen_v02"}}}, {}, false)}),
-                     {{"UI_Control", {{"Shop_Screen_v01", "Canvas/Shop_Screen_v01"},
-                                      {"Shop_Screen_v02", "Canvas/Shop_Screen_v02"}}}}) {}
+        : UI_Fixture(
+              json::array({UI_Object("Shop_Screen_v01", {{{"type", "Shop_Screen_v01"}}}, {}, false),
+                           UI_Object("Shop_Screen_v02", {{{"type", "Shop_Screen_v02"}}}, {}, false)}),
+              {{"UI_Control",
+                {{"Shop_Screen_v01", "Canvas/Shop_Screen_v01"}, {"Shop_Screen_v02", "Canvas/Shop_Screen_v02"}}}}) {}
 };
 
 TEST(UI_Control, Show_Shop_Screen_Opens_The_Tiered_Shop_Only_For_1_And_Names_A_Value_That_Picks_No_Screen) {
@@ -216,7 +212,8 @@ TEST(UI_Control, Show_Shop_Screen_Opens_The_Tiered_Shop_Only_For_1_And_Names_A_V
     const std::string out_of_range = "UI_Control: Remote config shop screen is out of range: ";
     for (const auto& c :
          {Case{1, true, ""}, Case{0, false, ""}, Case{1.0, true, ""}, Case{2, false, out_of_range + "2"},
-          Case{-1, false, out_of_range + "-1"}, Case{std::nullopt, false, ""}, Case{engine::Remote_Value("1"), true, ""},
+          Case{-1, false, out_of_range + "-1"}, Case{std::nullopt, false, ""},
+          Case{engine::Remote_Value("1"), true, ""},
           Case{engine::Remote_Value("99999999999999999999"), false, out_of_range + "99999999999999999999"},
           Case{engine::Remote_Value("abc"), false, "Remote_Config_Control: Remote config value of \"shop_screen\""}}) {
         Shop_Choice_Fixture f;
@@ -244,8 +241,7 @@ TEST(UI_Control, Show_Shop_Screen_Opens_The_Tiered_Shop_Only_For_1_And_Names_A_V
 }
 
 TEST(Level_Failed_Screen, Buttons_Only_Report_And_The_Screen_Stays) {
-    UI_Fixture f(
-        json::array({UI_Object("Level_Failed_Screen", {{{"type", "Level_Failed_Screen"}}}, {}, false)}));
+    UI_Fixture f(json::array({UI_Object("Level_Failed_Screen", {{{"type", "Level_Failed_Screen"}}}, {}, false)}));
     auto* screen = f.Get<Level_Failed_Screen>("Canvas/Level_Failed_Screen");
     screen->Next_Clicked();  // nothing set yet
     int next = 0, revive = 0;

@@ -10,22 +10,22 @@
 #include "engine/render/components.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
-#include "game/camera/camera_control.h"
-#include "game/player/crush_object.h"
 #include "engine/ui/ui.h"
+#include "game/camera/camera_control.h"
 #include "game/core/zorv.h"
 #include "game/input/input_control.h"
 #include "game/levels/game_control.h"
 #include "game/levels/level_control.h"
+#include "game/player/crush_object.h"
+#include "game/shop/shop_character_view.h"
+#include "game/shop/shop_screen_v01.h"
+#include "game/shop/shop_screen_v02.h"
 #include "game/ui/action_words.h"
 #include "game/ui/coin_balance.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/level_completed_screen.h"
 #include "game/ui/level_failed_screen.h"
 #include "game/ui/loading_screen.h"
-#include "game/shop/shop_character_view.h"
-#include "game/shop/shop_screen_v01.h"
-#include "game/shop/shop_screen_v02.h"
 #include "game/ui/rv_gauge_claimer.h"
 #include "game/ui/tutorial_elements.h"
 #include "game/ui/ui_control.h"
@@ -99,9 +99,8 @@ TEST(UI_Canvas, Holds_Every_Screen_Under_Its_Stable_Name) {
     ui.Game_Screen->Show();  // the praise words are gathered when the game screen first shows
     EXPECT_GE(ui.Game_Screen->Action_Words ? ui.Game_Screen->Action_Words->Words.size() : 0u, 5u);
     for (const char* path :
-         {"Screen_Touch", "Game_Screen/Shop_Button", "Game_Screen/Tap_To_Start_Button",
-          "Game_Screen/Coins/Coins_Text", "Level_Completed_Screen/Offer_Buttons/Button_3X",
-          "Level_Completed_Screen/Offer_Buttons/Gauge/Claim_Button",
+         {"Screen_Touch", "Game_Screen/Shop_Button", "Game_Screen/Tap_To_Start_Button", "Game_Screen/Coins/Coins_Text",
+          "Level_Completed_Screen/Offer_Buttons/Button_3X", "Level_Completed_Screen/Offer_Buttons/Gauge/Claim_Button",
           "Level_Completed_Screen/Offer_Buttons/No_Thanks_Button",
           "Level_Completed_Screen/After_Offer_Buttons/Continue_Button", "Level_Failed_Screen/Revive_Button",
           "Level_Failed_Screen/No_Thanks_Button", "Not_Enough_Coins_Popup/Panel/Watch_Ad_Button",
@@ -149,7 +148,8 @@ TEST(UI_Canvas, An_Open_Shop_Takes_Every_Press_And_Covers_The_Game_Screen) {
         else
             Zorv::UI_Control->Shop_Screen_v01->Show();
         f.Run_Frames(2);
-        for (engine::Vec2 at : {engine::Vec2(540, 150), engine::Vec2(540, 500), engine::Vec2(540, 960), engine::Vec2(60, 1880)}) {
+        for (engine::Vec2 at :
+             {engine::Vec2(540, 150), engine::Vec2(540, 500), engine::Vec2(540, 960), engine::Vec2(60, 1880)}) {
             engine::Object* below = engine::UI_Hit_Test(at);
             ASSERT_NE(below, nullptr) << shop;
             bool in_shop = false;
@@ -203,8 +203,18 @@ TEST(UI_Canvas, The_Shop_Button_Goes_Once_The_Giant_Walks_And_Comes_Back_On_The_
     const Step steps[] = {
         {"the level is ready", [] {}, true},
         {"a press before play", [&] { press_level(); }, true},
-        {"the first press in play", [&] { game.Playing = true; press_level(); }, false},
-        {"a revive", [&] { Zorv::UI_Control->Game_Screen->Hide(); Zorv::UI_Control->Game_Screen->Show(); }, false},
+        {"the first press in play",
+         [&] {
+             game.Playing = true;
+             press_level();
+         },
+         false},
+        {"a revive",
+         [&] {
+             Zorv::UI_Control->Game_Screen->Hide();
+             Zorv::UI_Control->Game_Screen->Show();
+         },
+         false},
         {"the next level", [&] { game.Current_Level_Scene.Id = 8; }, true},
     };
     for (const auto& step : steps) {
@@ -228,7 +238,8 @@ TEST(UI_Canvas, Shops_Keep_Clear_Of_The_Banner_And_Show_The_Character_Between_He
             Canvas_Fixture f;
             f.engine.Set_Screen_Size(screen.width, screen.height);
             const std::string name = tiered ? "Shop_Screen_v02" : "Shop_Screen_v01";
-            const std::string where = name + " at " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
+            const std::string where =
+                name + " at " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
             if (tiered)
                 Zorv::UI_Control->Shop_Screen_v02->Show();
             else
@@ -243,12 +254,14 @@ TEST(UI_Canvas, Shops_Keep_Clear_Of_The_Banner_And_Show_The_Character_Between_He
             for (auto* label : shop.Get_Components_In_Children<engine::Text>()) {
                 const auto r = engine::UI_Screen_Rect(label->Owner());
                 ASSERT_TRUE(r) << label->Owner().Path();
-                EXPECT_LE(r->Max.y, banner_rect->Min.y + 0.5f) << where << ": " << label->Owner().Path() << " under the banner";
+                EXPECT_LE(r->Max.y, banner_rect->Min.y + 0.5f)
+                    << where << ": " << label->Owner().Path() << " under the banner";
             }
             for (auto* button : shop.Get_Components_In_Children<engine::Button>()) {
                 const auto r = engine::UI_Screen_Rect(button->Owner());
                 ASSERT_TRUE(r) << button->Owner().Path();
-                EXPECT_LE(r->Max.y, banner_rect->Min.y + 0.5f) << where << ": " << button->Owner().Path() << " under the banner";
+                EXPECT_LE(r->Max.y, banner_rect->Min.y + 0.5f)
+                    << where << ": " << button->Owner().Path() << " under the banner";
             }
             engine::Object* balance = f.At(name + "/Header/Balance");
             ASSERT_NE(balance, nullptr) << where;
@@ -257,8 +270,9 @@ TEST(UI_Canvas, Shops_Keep_Clear_Of_The_Banner_And_Show_The_Character_Between_He
             ASSERT_TRUE(balance_rect && close_rect) << where;
             EXPECT_LT(balance_rect->Max.x, close_rect->Min.x) << where << ": the close button covers the balance";
 
-            auto* view = tiered ? Zorv::UI_Control->Shop_Screen_v02->Shop_Character_View
-                                : Zorv::UI_Control->Shop_Screen_v01->Character_View_Setup->Get_Component<Shop_Character_View>();
+            auto* view =
+                tiered ? Zorv::UI_Control->Shop_Screen_v02->Shop_Character_View
+                       : Zorv::UI_Control->Shop_Screen_v01->Character_View_Setup->Get_Component<Shop_Character_View>();
             ASSERT_TRUE(view && view->Render_Cam) << where;
             const engine::Vec4 viewport = view->Render_Cam->Viewport;
             const float top = viewport.y * static_cast<float>(screen.height);
@@ -436,7 +450,8 @@ TEST(UI_Canvas, The_Unlock_Screen_Says_What_Its_Button_Does_And_Shows_The_Balanc
     ASSERT_NE(screen, nullptr) << error;
     Zorv::Game_Control->Coins = 340;
     screen->Set_Active(true);
-    for (const char* group : {"RV_Claim_Buttons", "Free_Claim_Buttons", "Buy_Now_Buttons"}) screen->Find(group)->Set_Active(false);
+    for (const char* group : {"RV_Claim_Buttons", "Free_Claim_Buttons", "Buy_Now_Buttons"})
+        screen->Find(group)->Set_Active(false);
     screen->Find("RV_Claim_Buttons")->Set_Active(true);
     f.Run_Frames(2);
     auto text_of = [&](const std::string& path) {
@@ -465,8 +480,7 @@ TEST(UI_Canvas, The_Gauge_Swings_Across_All_Three_Bands) {
     }
     EXPECT_EQ(seen, (std::set<int>{2, 3, 5}));
     // The other form is one authored value away.
-    Zorv::UI_Control->Level_Completed_Screen->RV_Multiplier_Type =
-        Level_Completed_Screen::e_RV_Multiplier_Type::Button;
+    Zorv::UI_Control->Level_Completed_Screen->RV_Multiplier_Type = Level_Completed_Screen::e_RV_Multiplier_Type::Button;
     Zorv::UI_Control->Level_Completed_Screen->Show({});
     EXPECT_TRUE(f.At("Level_Completed_Screen/Offer_Buttons/Button_3X")->Active_Self());
     EXPECT_FALSE(f.At("Level_Completed_Screen/Offer_Buttons/Gauge")->Active_Self());

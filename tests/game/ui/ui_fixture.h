@@ -68,9 +68,7 @@ struct UI_Fixture {
         scene = engine.Load_Scene("Game", &error);
         load_error = error;
     }
-    ~UI_Fixture() {
-        Main_Game_Control::Start_Game_Override = {};
-    }
+    ~UI_Fixture() { Main_Game_Control::Start_Game_Override = {}; }
 
     engine::Object* Find(const std::string& path) const { return scene ? scene->Find(path) : nullptr; }
     template <class T>
@@ -99,9 +97,9 @@ inline nlohmann::json UI_Object(const std::string& name, nlohmann::json componen
     };
     as_list(components);
     as_list(children);
-    components.insert(components.begin(), nlohmann::json{{"type", "Rect_Transform"},
-                                                         {"Anchor_Min", {0, 0}},
-                                                         {"Anchor_Max", {1, 1}},
-                                                         {"Size_Delta", {0, 0}}});
+    components.insert(
+        components.begin(),
+        nlohmann::json{
+            {"type", "Rect_Transform"}, {"Anchor_Min", {0, 0}}, {"Anchor_Max", {1, 1}}, {"Size_Delta", {0, 0}}});
     return {{"name", name}, {"active", active}, {"components", components}, {"children", children}};
 }

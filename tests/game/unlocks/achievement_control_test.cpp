@@ -29,8 +29,11 @@ TEST_F(Schedule_Test, Items_That_Left_Level_Locked_Are_Skipped_And_The_Caller_Go
         const char* what;
         State state;
     };
-    for (auto c : {Case{"in use", State::In_Use}, {"owned", State::Owned}, {"video", State::RV_Locked},
-                   {"buyable", State::Buyable}, {"locked", State::Locked}}) {
+    for (auto c : {Case{"in use", State::In_Use},
+                   {"owned", State::Owned},
+                   {"video", State::RV_Locked},
+                   {"buyable", State::Buyable},
+                   {"locked", State::Locked}}) {
         Load({{{{"Cap", c.state}}, {{"Cap", 1}}}}, 0, 2);
         Run_Unlock_Pass();
         EXPECT_EQ(Item("Cap").State, c.state) << c.what;

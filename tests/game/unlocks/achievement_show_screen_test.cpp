@@ -148,8 +148,9 @@ TEST_F(Screen_Test, A_Priced_Item_Bought_With_Enough_Coins_Moves_On_Inside_The_P
     EXPECT_EQ(Game().Coins, 50);
     EXPECT_EQ(Item("Boots").State, State::In_Use);
     EXPECT_EQ(Shown_Item(), "Cap");
-    EXPECT_EQ(events, (Names{"state:Boots=In_Use", "haptic:light_impact", "haptic:light_impact", "sound:Buy_Item",
-                             "sound:New_Item", "haptic:success", "sound:Menu_Click", "design:Buy_Now_On_Unlock:Boots"}));
+    EXPECT_EQ(events,
+              (Names{"state:Boots=In_Use", "haptic:light_impact", "haptic:light_impact", "sound:Buy_Item",
+                     "sound:New_Item", "haptic:success", "sound:Menu_Click", "design:Buy_Now_On_Unlock:Boots"}));
 }
 
 TEST_F(Screen_Test, A_Priced_Item_Short_Of_Coins_Opens_The_Offer_And_Its_Video_Completes_The_Purchase) {

@@ -62,9 +62,8 @@ struct Unlocks_Fixture : Game_Fixture {
 
     void SetUp() override {
         Game_Fixture::SetUp();
-        log_sink = engine::Add_Log_Sink([this](engine::Log_Level level, const std::string& text) {
-            logs.emplace_back(level, text);
-        });
+        log_sink = engine::Add_Log_Sink(
+            [this](engine::Log_Level level, const std::string& text) { logs.emplace_back(level, text); });
     }
 
     void TearDown() override {
@@ -100,9 +99,10 @@ struct Unlocks_Fixture : Game_Fixture {
             nlohmann::json items = nlohmann::json::array(), entries = nlohmann::json::array();
             for (const auto& item : lists[i].Items) items.push_back(Item_Json(item));
             for (const auto& entry : lists[i].Entries)
-                entries.push_back({{"Shop_Item", entry.Item.empty() ? nlohmann::json(nullptr)
-                                                                     : nlohmann::json("Lists/" + shop + "/" + entry.Item)},
-                                   {"Unlock_Level", entry.Unlock_Level}});
+                entries.push_back(
+                    {{"Shop_Item", entry.Item.empty() ? nlohmann::json(nullptr)
+                                                      : nlohmann::json("Lists/" + shop + "/" + entry.Item)},
+                     {"Unlock_Level", entry.Unlock_Level}});
             shop_roots.push_back({{"name", shop}, {"children", items}});
             shop_paths.push_back("Lists/" + shop);
             unlock_roots.push_back(
@@ -124,7 +124,9 @@ struct Unlocks_Fixture : Game_Fixture {
                   {"Achievement_Control", "Unlocks"}}}}},
               {{"name", "Services"},
                {"components",
-                {{{"type", "Remote_Config_Control"}}, {{"type", "Monetization_Control"}}, {{"type", "Analytics_Control"}}}}},
+                {{{"type", "Remote_Config_Control"}},
+                 {{"type", "Monetization_Control"}},
+                 {{"type", "Analytics_Control"}}}}},
               {{"name", "Game"},
                {"components", {{{"type", "Game_Control"}, {"Coins", coins}, {"Current_Level_Index", level_index}}}}},
               {{"name", "Audio"},
@@ -158,10 +160,13 @@ struct Unlocks_Fixture : Game_Fixture {
         ASSERT_TRUE(screen.has_value()) << "the unlock screen prefab is missing from " << built.Describe();
         content->Put("screen.json", *screen);
         ASSERT_EQ(Load_Game_Scene(R"({"layers": ["Default", "UI"], "scenes": {"Game": "game.json"},
-            "prefabs": {"Achievement_Show_Screen": "screen.json"}})", scene), "");
+            "prefabs": {"Achievement_Show_Screen": "screen.json"}})",
+                                  scene),
+                  "");
         ASSERT_NE(Zorv::Achievement_Control, nullptr);
-        Zorv::Shop_Control->Add_Item_Change_Listener(
-            [this](const std::string& name, State state) { events.push_back("state:" + name + "=" + Shop_Item::State_Name(state)); });
+        Zorv::Shop_Control->Add_Item_Change_Listener([this](const std::string& name, State state) {
+            events.push_back("state:" + name + "=" + Shop_Item::State_Name(state));
+        });
         host->Run_Frames(1);
         events.clear();
     }
@@ -191,7 +196,9 @@ struct Unlocks_Fixture : Game_Fixture {
         return object && object->Active_In_Hierarchy();
     }
     std::string Info() const { return Screen().Info_Text->Get_Text(); }
-    std::string Shown_Item() const { return Screen().Unlocked_Shop_Item ? Screen().Unlocked_Shop_Item->Item_Name() : ""; }
+    std::string Shown_Item() const {
+        return Screen().Unlocked_Shop_Item ? Screen().Unlocked_Shop_Item->Item_Name() : "";
+    }
 
     std::vector<std::string> Shown_Names(const std::vector<Unlock_Info>& entries) const {
         std::vector<std::string> names;

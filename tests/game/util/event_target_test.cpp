@@ -18,7 +18,8 @@ struct Event_Target_Test : ::testing::Test {
     std::vector<std::string> heard;
 
     Event_1p::Listener Payload_Listener(const std::string& name) {
-        return [this, name](const Event_Payload& p) { heard.push_back(name + ":" + std::to_string(p.i1) + ":" + p.s1); };
+        return
+            [this, name](const Event_Payload& p) { heard.push_back(name + ":" + std::to_string(p.i1) + ":" + p.s1); };
     }
     engine::Callback<> Plain_Listener(const std::string& name) {
         return [this, name] { heard.push_back(name); };
@@ -51,9 +52,9 @@ TEST_F(Event_Target_Test, Payloads_Default_The_Missing_Half) {
 
 TEST_F(Event_Target_Test, Removing_And_Unknown_Keys) {
     const auto listener = Plain_Listener("plain");
-    bus->Emit_Event(Door::Close);                       // never registered: nothing
+    bus->Emit_Event(Door::Close);  // never registered: nothing
     bus->Emit_Event(Door::Close, Event_Payload(1));
-    bus->Off_Event(Door::Close, listener);              // creates nothing
+    bus->Off_Event(Door::Close, listener);  // creates nothing
     EXPECT_TRUE(bus->eventDictionary_np->empty());
     bus->On_Event(Door::Close, listener);
     bus->Off_Event(Door::Close, listener);

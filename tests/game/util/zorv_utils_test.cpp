@@ -13,7 +13,8 @@ TEST(Zorv_Utils_Test, Turns_Are_Counter_Clockwise_In_Degrees) {
         engine::Vec2 expected;
     };
     const Case cases[] = {
-        {{1, 0}, 90, {0, 1}}, {{1, 0}, 180, {-1, 0}}, {{0, 2}, 90, {-2, 0}}, {{1, 1}, -90, {1, -1}}, {{3, 4}, 0, {3, 4}},
+        {{1, 0}, 90, {0, 1}},   {{1, 0}, 180, {-1, 0}}, {{0, 2}, 90, {-2, 0}},
+        {{1, 1}, -90, {1, -1}}, {{3, 4}, 0, {3, 4}},
     };
     for (const auto& c : cases) {
         const engine::Vec2 turned = Zorv_Utils::Rotate(c.v, c.delta);
