@@ -146,9 +146,12 @@ std::string Check_Glyph(const Reader& r, const Table& glyf, const std::vector<ui
             }
             at += 4 + ((flags & 2) ? ((flags & 1) ? 4 : 2) : 0);
             const auto Scale = [&](int i) { return r.S16(at + 2ull * i) / 16384.0f; };
-            if (flags & 8) mtx[0] = mtx[3] = Scale(0);
-            else if (flags & 0x40) mtx[0] = Scale(0), mtx[3] = Scale(1);
-            else if (flags & 0x80) mtx[0] = Scale(0), mtx[1] = Scale(1), mtx[2] = Scale(2), mtx[3] = Scale(3);
+            if (flags & 8)
+                mtx[0] = mtx[3] = Scale(0);
+            else if (flags & 0x40)
+                mtx[0] = Scale(0), mtx[3] = Scale(1);
+            else if (flags & 0x80)
+                mtx[0] = Scale(0), mtx[1] = Scale(1), mtx[2] = Scale(2), mtx[3] = Scale(3);
             at += (flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
             if (at > end) return where + ": a component runs past the glyph";
             if (auto e = Check_Glyph(r, glyf, loca, part, depth + 1, state, boxes); !e.empty()) return e;
