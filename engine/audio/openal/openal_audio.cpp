@@ -99,13 +99,15 @@ public:
 #ifdef __EMSCRIPTEN__
         // Browsers create the audio context suspended until a gesture; Emscripten's own resume only
         // listens for keys and mouse buttons, so touches resume it here.
+        // clang-format off
         EM_ASM({
-            if (typeof AL == = 'undefined' || !AL.contexts) return;
+            if (typeof AL === 'undefined' || !AL.contexts) return;
             for (var id in AL.contexts) {
                 var context = AL.contexts[id];
-                if (context&& context.audioCtx&& context.audioCtx.state != = 'running') context.audioCtx.resume();
+                if (context && context.audioCtx && context.audioCtx.state !== 'running') context.audioCtx.resume();
             }
         });
+        // clang-format on
 #endif
     }
 

@@ -152,7 +152,9 @@ void Frame(void* data) {
     if (w.options.Before_Frame) w.options.Before_Frame();
     w.engine->Run_Frame(delta);
     ++w.frames;
+    // clang-format off
     EM_ASM({ window.zorvFrames = $0; }, static_cast<double>(w.frames));
+    // clang-format on
 }
 }  // namespace
 
@@ -176,9 +178,9 @@ bool Run_Web(Engine& engine, const Web_Options& options) {
     w.context = emscripten_webgl_create_context(canvas, &attributes);
     if (w.context <= 0) {
         Log_Warning("web: this browser gives no WebGL2 context");
-        EM_ASM({
-            if (window.zorvFailed) window.zorvFailed('WebGL2 is not available');
-        });
+        // clang-format off
+        EM_ASM({ if (window.zorvFailed) window.zorvFailed('WebGL2 is not available'); });
+        // clang-format on
         return false;
     }
     emscripten_webgl_make_context_current(w.context);
