@@ -42,7 +42,7 @@ def write(relative, data):
 
 
 # ---------------------------------------------------------------- the giant
-SKIN, SHIRT, JEANS, SHOE, HAIR = "#f2c29b", "#ff6b4a", "#3f5f9e", "#2d2a32", "#5a3a22"
+SKIN, SHIRT, JEANS, SHOE, SOLE, HAIR = "#f2c29b", "#ff6b4a", "#3f5f9e", "#2d2a32", "#f1faee", "#5a3a22"
 TEMPORARY_WEAR = {  # item name: (placement, mesh builder on the head / torso / shins)
     "Crown": "Hair", "Viking_Helmet": "Hair", "Superhero_Cape": "Upper_Wear", "Gold_Boots": "Shoes"}
 
@@ -69,20 +69,22 @@ def ragdoll(mass, collider, connected=None, anchor=(0, 0, 0), axis=(1, 0, 0), li
 def leg(side):
     s = -1 if side == "L" else 1
     shoe_children = [
-        obj("Shoe", position=[0, -0.04, 0.04], components=[mesh("Rounded_Box", [0.13, 0.09, 0.27], SHOE, shadow=True,
-                                                                 Corner_Radius=0.04)]),
+        # Big friendly shoes with a pale sole: the lifted foot reads against the road from far behind.
+        obj("Shoe", position=[0, -0.035, 0.045], components=[mesh("Rounded_Box", [0.15, 0.1, 0.3], SHOE, shadow=True,
+                                                                  Corner_Radius=0.045)],
+            children=[obj("Sole", position=[0, -0.045, 0], components=[mesh("Box", [0.152, 0.025, 0.302], SOLE)])]),
         obj("Gold_Boots", active=False, components=[{"type": "Wear_Item", "Wear_Placements": ["Shoes"]}], children=[
             obj("Boot", position=[0, 0.0, 0.04], components=[mesh("Rounded_Box", [0.15, 0.16, 0.29], "#ffc83d",
                                                                  shadow=True, Corner_Radius=0.05)])]),
     ]
     ankle = obj(f"Ankle_{side}", position=[0, -0.42, 0], children=shoe_children)
     shin = obj(f"Shin_{side}", position=[0, -0.42, -0.04],
-               components=[mesh("Capsule", [0.13, 0.44, 0.13], JEANS, offset=[0, -0.21, 0])] +
+               components=[mesh("Capsule", [0.15, 0.46, 0.15], JEANS, offset=[0, -0.21, 0])] +
                ragdoll(4, {"type": "Capsule_Collider", "Radius": 0.065, "Height": 0.44, "Center": [0, -0.21, 0]},
                        f"Pelvis/Thigh_{side}", (0, 0, 0), limits=KNEE_LIMITS),
                children=[ankle], layer=RAGDOLL_LAYER)
     thigh = obj(f"Thigh_{side}", position=[s * 0.1, -0.05, 0.0],
-                components=[mesh("Capsule", [0.16, 0.46, 0.16], JEANS, offset=[0, -0.21, 0])] +
+                components=[mesh("Capsule", [0.185, 0.48, 0.185], JEANS, offset=[0, -0.21, 0])] +
                 ragdoll(6, {"type": "Capsule_Collider", "Radius": 0.08, "Height": 0.46, "Center": [0, -0.21, 0]},
                         "Pelvis", (0, 0, 0), limits=HIP_LIMITS) +
                 [{"type": "Limb_Solver", "Bones": [f"Pelvis/Thigh_{side}", f"Pelvis/Thigh_{side}/Shin_{side}",
@@ -96,28 +98,33 @@ def leg(side):
 def arm(side):
     s = -1 if side == "L" else 1
     return obj(f"Arm_{side}", position=[s * 0.27, 0.2, 0], rotation=[0, 0, s * 10],
-               components=[mesh("Capsule", [0.11, 0.52, 0.11], SHIRT, offset=[0, -0.22, 0])] +
+               components=[mesh("Capsule", [0.125, 0.5, 0.125], SHIRT, offset=[0, -0.2, 0])] +
                ragdoll(2, {"type": "Capsule_Collider", "Radius": 0.055, "Height": 0.52, "Center": [0, -0.22, 0]},
                        "Pelvis/Torso", (0, 0, 0)),
-               children=[obj("Hand", position=[0, -0.5, 0], components=[mesh("Sphere", [0.12, 0.12, 0.12], SKIN)])],
+               children=[obj("Shoulder", position=[0, -0.01, 0], components=[mesh("Sphere", [0.16, 0.15, 0.16], SHIRT)]),
+                         obj("Hand", position=[0, -0.49, 0], components=[mesh("Sphere", [0.14, 0.15, 0.13], SKIN)])],
                layer=RAGDOLL_LAYER)
 
 
 def head():
     return obj("Head", position=[0, 0.42, 0],
-               components=[mesh("Sphere", [0.3, 0.32, 0.3], SKIN, offset=[0, 0.1, 0])] +
+               components=[mesh("Sphere", [0.32, 0.33, 0.31], SKIN, offset=[0, 0.1, 0])] +
                ragdoll(3, {"type": "Sphere_Collider", "Radius": 0.15, "Center": [0, 0.1, 0]}, "Pelvis/Torso"),
                children=[
-                   obj("Eye_L", position=[-0.06, 0.13, 0.14], components=[mesh("Sphere", [0.05, 0.06, 0.03], "#222222")]),
-                   obj("Eye_R", position=[0.06, 0.13, 0.14], components=[mesh("Sphere", [0.05, 0.06, 0.03], "#222222")]),
-                   obj("Brow", position=[0, 0.19, 0.14], components=[mesh("Box", [0.16, 0.025, 0.02], HAIR)]),
+                   obj("Eye_L", position=[-0.065, 0.13, 0.146], components=[mesh("Sphere", [0.05, 0.06, 0.03], "#222222")]),
+                   obj("Eye_R", position=[0.065, 0.13, 0.146], components=[mesh("Sphere", [0.05, 0.06, 0.03], "#222222")]),
+                   obj("Brow", position=[0, 0.19, 0.146], components=[mesh("Box", [0.16, 0.025, 0.02], HAIR)]),
                    # A friendly face for the home camera: nose, rosy cheeks and a smile.
-                   obj("Nose", position=[0, 0.09, 0.15], components=[mesh("Sphere", [0.045, 0.04, 0.04], "#e8a882")]),
-                   obj("Cheek_L", position=[-0.095, 0.07, 0.12], components=[mesh("Sphere", [0.05, 0.035, 0.02], "#f49c9c")]),
-                   obj("Cheek_R", position=[0.095, 0.07, 0.12], components=[mesh("Sphere", [0.05, 0.035, 0.02], "#f49c9c")]),
-                   obj("Smile", position=[0, 0.035, 0.138], rotation=[0, 0, 90],
+                   obj("Nose", position=[0, 0.09, 0.157], components=[mesh("Sphere", [0.045, 0.04, 0.04], "#e8a882")]),
+                   obj("Cheek_L", position=[-0.1, 0.07, 0.126], components=[mesh("Sphere", [0.05, 0.035, 0.02], "#f49c9c")]),
+                   obj("Cheek_R", position=[0.1, 0.07, 0.126], components=[mesh("Sphere", [0.05, 0.035, 0.02], "#f49c9c")]),
+                   obj("Smile", position=[0, 0.035, 0.144], rotation=[0, 0, 90],
                        components=[mesh("Capsule", [0.022, 0.08, 0.022], "#8c2f39")]),
-                   obj("Hair", position=[0, 0.23, -0.02], components=[mesh("Sphere", [0.32, 0.16, 0.32], HAIR)]),
+                   # Ears and a neck: from behind, the camera's usual side, the head reads as a head.
+                   obj("Ear_L", position=[-0.158, 0.1, -0.01], components=[mesh("Sphere", [0.05, 0.09, 0.07], SKIN)]),
+                   obj("Ear_R", position=[0.158, 0.1, -0.01], components=[mesh("Sphere", [0.05, 0.09, 0.07], SKIN)]),
+                   obj("Neck", position=[0, -0.01, -0.01], components=[mesh("Cylinder", [0.14, 0.1, 0.14], SKIN)]),
+                   obj("Hair", position=[0, 0.23, -0.02], components=[mesh("Sphere", [0.34, 0.17, 0.34], HAIR)]),
                    obj("Crown", active=False, components=[{"type": "Wear_Item", "Wear_Placements": ["Hair"]}], children=[
                        obj("Band", position=[0, 0.3, 0], components=[mesh("Cylinder", [0.26, 0.08, 0.26], "#ffc83d",
                                                                           shadow=True)]),
@@ -436,9 +443,10 @@ def camera_rig():
             obj("Follow_Rig", components=[{"type": "Game_Camera_Control", "Follow_Speed": 0.2}], children=[
                 pose("Home_Pose", [0.0, 2.2, 4.6], [14, 180, 0]),        # facing the giant at the start
                 # Far enough back that the giant stands in the lower half with the road, the scenery and
-                # a strip of sky ahead, and low enough that a raised leg shows against the road.
-                pose("Game_Pose_0", [0.0, 2.7, -4.0], [24, 0, 0]),       # behind and above
-                pose("Game_Pose_1", [0.0, 3.6, -3.4], [36, 0, 0]),       # high, looking down the path
+                # a strip of sky ahead, and low enough that a raised leg shows against the road. Each stands
+                # off to one side: seen straight from behind, a foot carried forward hides behind the body.
+                pose("Game_Pose_0", [-1.5, 2.6, -3.6], [22, 22, 0]),     # behind and above the left shoulder
+                pose("Game_Pose_1", [1.5, 3.1, -3.3], [30, -22, 0]),     # high on the right, looking down the path
                 pose("Game_Pose_2", [1.9, 2.4, -3.5], [22, -24, 0]),     # from over the right shoulder
             ])])
 

@@ -50,10 +50,13 @@ def piece(name, places, parts):
 
 
 def trail(name, colors, size, speed, gravity, rate=14, lifetime=0.7, shape="Circle", spin=0, direction=(0, 1, 0)):
+    # Sized and paced to read from the game's cameras, a few units behind the giant: a trail the size of
+    # a toe is lost on a phone.
+    size *= 1.7
     return {"name": name, "position": [0, -0.07, 0.02], "components": [{
-        "type": "Particle_System", "Play_On_Enable": True, "Looping": True, "Burst": 6, "Rate": 4,
-        "Rate_Over_Distance": rate, "Lifetime": lifetime, "Lifetime_Random": 0.4, "Speed": speed,
-        "Speed_Random": 0.6, "Direction": list(direction), "Spread": 60, "Emit_Radius": 0.08, "Gravity": gravity,
+        "type": "Particle_System", "Play_On_Enable": True, "Looping": True, "Burst": 8, "Rate": 10,
+        "Rate_Over_Distance": rate * 2, "Lifetime": lifetime, "Lifetime_Random": 0.4, "Speed": speed,
+        "Speed_Random": 0.6, "Direction": list(direction), "Spread": 60, "Emit_Radius": 0.1, "Gravity": gravity,
         "Drag": 1.5, "Palette": colors, "End_Color": [1, 1, 1, 0], "Start_Size": size, "End_Size": size * 0.3,
         "Spin": spin, "Shape": shape, "World_Space": True, "Max_Particles": 120}]}
 
@@ -63,24 +66,26 @@ SUIT = ["Upper_Wear", "Lower_Wear"]
 
 
 def cap(color, height=0.2):
-    # Covers the giant's own hair (a flat sphere on top of the head).
-    return mesh("Cap", "Sphere", (0.34, height, 0.34), color, (0, 0.23, -0.02))
+    # Covers the giant's own hair (a flat sphere on top of the head) and the back of the head down to the
+    # nape: the game's cameras look at the giant from behind.
+    return [mesh("Cap", "Sphere", (0.36, height, 0.36), color, (0, 0.23, -0.02)),
+            mesh("Back", "Sphere", (0.335, 0.27, 0.22), color, (0, 0.14, -0.065))]
 
 
 HEAD = [
-    piece("Hair_Buzz", HAIR, [cap("#3b2a20", 0.18)]),
-    piece("Hair_Spiky", HAIR, [cap("#f4c430")] + [
+    piece("Hair_Buzz", HAIR, [*cap("#3b2a20", 0.18)]),
+    piece("Hair_Spiky", HAIR, [*cap("#f4c430")] + [
         mesh(f"Spike_{i}", "Cone", (0.08, 0.16, 0.08), "#f4c430", p, rotation=r) for i, (p, r) in enumerate([
             ((0, 0.34, 0.02), (0, 0, 0)), ((-0.09, 0.31, 0), (0, 0, 25)), ((0.09, 0.31, 0), (0, 0, -25)),
             ((0, 0.31, -0.09), (-25, 0, 0)), ((0, 0.3, 0.09), (25, 0, 0))])]),
-    piece("Hair_Mohawk", HAIR, [cap("#2b2b2b", 0.14), mesh("Crest", "Rounded_Box", (0.06, 0.16, 0.32), "#e63946",
+    piece("Hair_Mohawk", HAIR, [*cap("#2b2b2b", 0.18), mesh("Crest", "Rounded_Box", (0.06, 0.16, 0.32), "#e63946",
                                                              (0, 0.33, -0.02), radius=0.03)]),
-    piece("Hair_Ponytail", HAIR, [cap("#6f4518"), mesh("Knot", "Sphere", (0.09, 0.09, 0.09), "#e76f51", (0, 0.22, -0.17)),
+    piece("Hair_Ponytail", HAIR, [*cap("#6f4518"), mesh("Knot", "Sphere", (0.09, 0.09, 0.09), "#e76f51", (0, 0.22, -0.17)),
                                   mesh("Tail", "Capsule", (0.09, 0.24, 0.09), "#6f4518", (0, 0.1, -0.2),
                                        rotation=(20, 0, 0))]),
     piece("Hair_Afro", HAIR, [mesh("Puff", "Sphere", (0.44, 0.38, 0.44), "#2b1b12", (0, 0.24, -0.03))]),
-    piece("Hair_Bun", HAIR, [cap("#8d5524"), mesh("Bun", "Sphere", (0.15, 0.15, 0.15), "#8d5524", (0, 0.35, -0.06))]),
-    piece("Hair_Long", HAIR, [cap("#c68642"), mesh("Back", "Rounded_Box", (0.33, 0.36, 0.07), "#c68642",
+    piece("Hair_Bun", HAIR, [*cap("#8d5524"), mesh("Bun", "Sphere", (0.15, 0.15, 0.15), "#8d5524", (0, 0.35, -0.06))]),
+    piece("Hair_Long", HAIR, [*cap("#c68642"), mesh("Back", "Rounded_Box", (0.33, 0.36, 0.07), "#c68642",
                                                    (0, 0.07, -0.15), radius=0.03)]),
 ]
 
@@ -126,40 +131,52 @@ TORSO = [
 ]
 # Tattoos on the face, in the head's frame
 HEAD += [
-    piece("Tatoo_Tiger", TATOO, [mesh(f"Stripe_{i}", "Box", (0.05, 0.014, 0.01), "#e85d04", (x, y, 0.148),
+    piece("Tatoo_Tiger", TATOO, [mesh(f"Stripe_{i}", "Box", (0.05, 0.014, 0.01), "#e85d04", (x, y, 0.156),
                                       rotation=(0, 0, r)) for i, (x, y, r) in enumerate(
         [(-0.09, 0.05, 20), (-0.09, 0.08, 10), (0.09, 0.05, -20), (0.09, 0.08, -10)])]),
-    piece("Tatoo_Tribal", TATOO, [mesh("Mark_L", "Box", (0.02, 0.07, 0.01), "#1b1b1b", (-0.1, 0.08, 0.146)),
-                                          mesh("Mark_R", "Box", (0.02, 0.07, 0.01), "#1b1b1b", (0.1, 0.08, 0.146))]),
+    piece("Tatoo_Tribal", TATOO, [mesh("Mark_L", "Box", (0.02, 0.07, 0.01), "#1b1b1b", (-0.105, 0.08, 0.153)),
+                                          mesh("Mark_R", "Box", (0.02, 0.07, 0.01), "#1b1b1b", (0.105, 0.08, 0.153))]),
 ]
 
 
-def sleeve(color, length=0.5, width=0.125):
-    return mesh("Sleeve", "Capsule", (width, length, width), color, (0, 0.03 - length / 2 + 0.01, 0))
+def sleeve(color, length=0.5, width=0.14):
+    # The arm runs from its shoulder (y 0.05) to the wrist (y -0.45); a sleeve starts at the shoulder.
+    return mesh("Sleeve", "Capsule", (width, length, width), color, (0, 0.05 - length / 2, 0))
+
+
+def sleeves(color, length=0.5, width=0.14):
+    """The shoulder and a sleeve of the upper wear; a short sleeve goes over a bare arm."""
+    shoulder = mesh("Shoulder", "Sphere", (0.175, 0.165, 0.175), color, (0, -0.01, 0))
+    bare = [sleeve(SKIN, 0.5, 0.135)] if length < 0.5 else []
+    return bare + [shoulder, sleeve(color, length, width)]
 
 
 ARM = [
-    piece("Shirt_Tee", UPPER, [sleeve(SKIN, 0.5, 0.115), sleeve("#f1faee", 0.2, 0.13)]),
-    piece("Shirt_Tank", UPPER, [sleeve(SKIN, 0.5, 0.115)]),
-    piece("Shirt_Striped", UPPER, [sleeve("#1d3557")]),
-    piece("Shirt_Hoodie", UPPER, [sleeve("#6a4c93")]),
-    piece("Shirt_Hawaiian", UPPER, [sleeve(SKIN, 0.5, 0.115), sleeve("#06d6a0", 0.22, 0.135)]),
-    piece("Jacket_Leather", UPPER, [sleeve("#222222", 0.5, 0.13)]),
-    piece("Jacket_Puffer", UPPER, [sleeve("#ef476f", 0.5, 0.16)]),
-    piece("Suit_Overalls", SUIT, [sleeve("#f1faee", 0.22, 0.13), sleeve(SKIN, 0.5, 0.115)]),
-    piece("Suit_Tuxedo", SUIT, [sleeve("#111111")]),
-    piece("Suit_Astronaut", SUIT, [sleeve("#e9ecef", 0.5, 0.15)]),
-    piece("Suit_Hero", SUIT, [sleeve("#1d4ed8")]),
-    # Tattoos on the arm, near the wrist
-    piece("Tatoo_Stripes", TATOO, [mesh(f"Ring_{i}", "Cylinder", (0.14, 0.016, 0.14), "#1b1b1b", (0, y, 0))
-                                   for i, y in enumerate((-0.3, -0.34, -0.38))]),
-    piece("Tatoo_Dots", TATOO, [mesh(f"Dot_{i}", "Sphere", (0.03, 0.03, 0.03), "#3a0ca3", (x, y, z))
-                                for i, (x, y, z) in enumerate([(0, -0.28, 0.065), (0.04, -0.34, 0.05),
-                                                               (-0.04, -0.38, 0.05), (0, -0.42, 0.065)])]),
-    piece("Tatoo_Flames", TATOO, [mesh(f"Flame_{i}", "Cone", (0.04, 0.09, 0.02), c, (x, -0.36, 0.06))
-                                  for i, (x, c) in enumerate([(-0.03, "#e85d04"), (0, "#d00000"), (0.03, "#faa307")])]),
-    piece("Tatoo_Tribal", TATOO, [mesh("Band", "Cylinder", (0.14, 0.03, 0.14), "#1b1b1b", (0, -0.32, 0)),
-                                  mesh("Spike", "Cone", (0.03, 0.08, 0.02), "#1b1b1b", (0, -0.38, 0.065),
+    piece("Shirt_Tee", UPPER, sleeves("#f1faee", 0.2)),
+    piece("Shirt_Tank", UPPER, sleeves(SKIN, 0.2)),
+    piece("Shirt_Striped", UPPER, sleeves("#1d3557") + [
+        mesh(f"Stripe_{i}", "Cylinder", (0.15, 0.03, 0.15), "#f1faee", (0, y, 0)) for i, y in enumerate((-0.1, -0.24))]),
+    piece("Shirt_Hoodie", UPPER, sleeves("#6a4c93")),
+    piece("Shirt_Hawaiian", UPPER, sleeves("#06d6a0", 0.22)),
+    piece("Jacket_Leather", UPPER, sleeves("#222222", 0.5, 0.145)),
+    piece("Jacket_Puffer", UPPER, sleeves("#ef476f", 0.5, 0.17)),
+    piece("Suit_Overalls", SUIT, sleeves("#f1faee", 0.22)),
+    piece("Suit_Tuxedo", SUIT, sleeves("#111111")),
+    piece("Suit_Astronaut", SUIT, sleeves("#e9ecef", 0.5, 0.16)),
+    piece("Suit_Hero", SUIT, sleeves("#1d4ed8")),
+    # Tattoos on the forearm, on its back and round it (the game's cameras see the giant from behind); they
+    # stand proud of the thickest sleeve, like a patch.
+    piece("Tatoo_Stripes", TATOO, [mesh(f"Ring_{i}", "Cylinder", (0.185, 0.03, 0.185), "#1b1b1b", (0, y, 0))
+                                   for i, y in enumerate((-0.26, -0.31, -0.36))]),
+    piece("Tatoo_Dots", TATOO, [mesh(f"Dot_{i}", "Sphere", (0.045, 0.045, 0.03), "#7209b7", (x, y, -0.08))
+                                for i, (x, y) in enumerate([(0, -0.25), (0.03, -0.3), (-0.03, -0.33), (0, -0.38)])]),
+    piece("Tatoo_Flames", TATOO, [mesh(f"Flame_{i}", "Cone", (0.05, 0.15, 0.025), c, (x, -0.3, -0.08))
+                                  for i, (x, c) in enumerate([(-0.035, "#f48c06"), (0, "#d00000"), (0.035, "#faa307")])]),
+    piece("Tatoo_Tiger", TATOO, [mesh(f"Stripe_{i}", "Box", (0.1, 0.024, 0.02), "#e85d04", (0, y, -0.08),
+                                      rotation=(0, 0, r)) for i, (y, r) in enumerate([(-0.25, 18), (-0.31, -18),
+                                                                                      (-0.37, 18)])]),
+    piece("Tatoo_Tribal", TATOO, [mesh("Band", "Cylinder", (0.185, 0.045, 0.185), "#1b1b1b", (0, -0.27, 0)),
+                                  mesh("Spike", "Cone", (0.05, 0.12, 0.025), "#1b1b1b", (0, -0.35, -0.08),
                                        rotation=(180, 0, 0))]),
 ]
 
@@ -189,54 +206,55 @@ def leg(color, width, length=0.47, top=0.02):
 
 
 THIGH = [
-    piece("Pants_Jeans", LOWER, [leg("#3a5a98", 0.175)]),
-    piece("Pants_Shorts", LOWER, [leg(SKIN, 0.165), leg("#f4a261", 0.185, 0.26)]),
-    piece("Pants_Track", LOWER, [leg("#2a9d8f", 0.175), mesh("Stripe", "Box", (0.01, 0.44, 0.04), "#f1faee",
-                                                             (0.09, -0.21, 0))]),
-    piece("Pants_Cargo", LOWER, [leg("#6b705c", 0.18), mesh("Pocket", "Box", (0.03, 0.1, 0.09), "#585c4c",
-                                                            (0.095, -0.24, 0))]),
-    piece("Skirt_Kilt", LOWER, [leg(SKIN, 0.165)]),
-    piece("Pants_Camo", LOWER, [leg("#4f772d", 0.175)] + [
+    piece("Pants_Jeans", LOWER, [leg("#3a5a98", 0.205, 0.49, 0.035)]),
+    piece("Pants_Shorts", LOWER, [leg(SKIN, 0.195, 0.49, 0.035), leg("#f4a261", 0.215, 0.27, 0.035)]),
+    piece("Pants_Track", LOWER, [leg("#2a9d8f", 0.205, 0.49, 0.035), mesh("Stripe", "Box", (0.012, 0.44, 0.05), "#f1faee",
+                                                             (0.105, -0.21, 0))]),
+    piece("Pants_Cargo", LOWER, [leg("#6b705c", 0.21, 0.49, 0.035), mesh("Pocket", "Box", (0.03, 0.1, 0.09), "#585c4c",
+                                                            (0.11, -0.24, 0))]),
+    piece("Skirt_Kilt", LOWER, [leg(SKIN, 0.195, 0.49, 0.035)]),
+    piece("Pants_Camo", LOWER, [leg("#4f772d", 0.205, 0.49, 0.035)] + [
         mesh(f"Blotch_{i}", "Sphere", (0.07, 0.09, 0.05), "#283618", (x, y, z))
-        for i, (x, y, z) in enumerate([(0.05, -0.1, 0.065), (-0.05, -0.27, 0.06), (0.03, -0.36, -0.07)])]),
-    piece("Pants_Gold", LOWER, [leg("#ffc83d", 0.18)]),
-    piece("Suit_Overalls", SUIT, [leg("#457b9d", 0.18)]),
-    piece("Suit_Tuxedo", SUIT, [leg("#111111", 0.175)]),
-    piece("Suit_Astronaut", SUIT, [leg("#e9ecef", 0.2)]),
-    piece("Suit_Hero", SUIT, [leg("#d00000", 0.175)]),
+        for i, (x, y, z) in enumerate([(0.05, -0.1, 0.08), (-0.05, -0.27, 0.075), (0.03, -0.36, -0.085)])]),
+    piece("Pants_Gold", LOWER, [leg("#ffc83d", 0.21, 0.49, 0.035)]),
+    piece("Suit_Overalls", SUIT, [leg("#457b9d", 0.21, 0.49, 0.035)]),
+    piece("Suit_Tuxedo", SUIT, [leg("#111111", 0.205, 0.49, 0.035)]),
+    piece("Suit_Astronaut", SUIT, [leg("#e9ecef", 0.23, 0.49, 0.035)]),
+    piece("Suit_Hero", SUIT, [leg("#d00000", 0.205, 0.49, 0.035)]),
 ]
 
 SHIN = [
-    piece("Pants_Jeans", LOWER, [leg("#3a5a98", 0.145, 0.45)]),
-    piece("Pants_Shorts", LOWER, [leg(SKIN, 0.14, 0.45)]),
-    piece("Pants_Track", LOWER, [leg("#2a9d8f", 0.145, 0.45)]),
-    piece("Pants_Cargo", LOWER, [leg("#6b705c", 0.15, 0.45)]),
-    piece("Skirt_Kilt", LOWER, [leg(SKIN, 0.14, 0.45), leg("#f1faee", 0.15, 0.2, -0.24)]),
-    piece("Pants_Camo", LOWER, [leg("#4f772d", 0.145, 0.45)]),
-    piece("Pants_Gold", LOWER, [leg("#ffc83d", 0.15, 0.45)]),
-    piece("Suit_Overalls", SUIT, [leg("#457b9d", 0.15, 0.45)]),
-    piece("Suit_Tuxedo", SUIT, [leg("#111111", 0.145, 0.45)]),
-    piece("Suit_Astronaut", SUIT, [leg("#e9ecef", 0.17, 0.45)]),
-    piece("Suit_Hero", SUIT, [leg("#d00000", 0.145, 0.45)]),
+    piece("Pants_Jeans", LOWER, [leg("#3a5a98", 0.167, 0.47, 0.025)]),
+    piece("Pants_Shorts", LOWER, [leg(SKIN, 0.162, 0.47, 0.025)]),
+    piece("Pants_Track", LOWER, [leg("#2a9d8f", 0.167, 0.47, 0.025)]),
+    piece("Pants_Cargo", LOWER, [leg("#6b705c", 0.172, 0.47, 0.025)]),
+    piece("Skirt_Kilt", LOWER, [leg(SKIN, 0.162, 0.47, 0.025), leg("#f1faee", 0.172, 0.2, -0.24)]),
+    piece("Pants_Camo", LOWER, [leg("#4f772d", 0.167, 0.47, 0.025)]),
+    piece("Pants_Gold", LOWER, [leg("#ffc83d", 0.172, 0.47, 0.025)]),
+    piece("Suit_Overalls", SUIT, [leg("#457b9d", 0.172, 0.47, 0.025)]),
+    piece("Suit_Tuxedo", SUIT, [leg("#111111", 0.167, 0.47, 0.025)]),
+    piece("Suit_Astronaut", SUIT, [leg("#e9ecef", 0.192, 0.47, 0.025)]),
+    piece("Suit_Hero", SUIT, [leg("#d00000", 0.167, 0.47, 0.025)]),
 ]
 
 
-def shoe(color, size=(0.15, 0.11, 0.29), y=-0.04):
-    return mesh("Shoe", "Rounded_Box", size, color, (0, y, 0.04), radius=0.04)
+def shoe(color, size=(0.165, 0.12, 0.32), y=-0.035):
+    # Over the giant's own shoe and its sole (0.15 by 0.1 by 0.3, its bottom 0.0925 below the ankle).
+    return mesh("Shoe", "Rounded_Box", size, color, (0, y, 0.045), radius=0.045)
 
 
 ANKLE = [
-    piece("Shoes_Sneakers", SHOES, [shoe("#f8f9fa"), mesh("Sole", "Box", (0.155, 0.025, 0.295), "#e63946",
-                                                          (0, -0.085, 0.04))]),
-    piece("Shoes_Flipflops", SHOES, [shoe(SKIN, (0.145, 0.1, 0.285)), mesh("Sole", "Box", (0.16, 0.03, 0.3),
-                                                                            "#ff006e", (0, -0.095, 0.04)),
-                                     mesh("Strap", "Box", (0.15, 0.02, 0.03), "#ff006e", (0, -0.02, 0.1))]),
-    piece("Shoes_Boots", SHOES, [shoe("#7f5539", (0.16, 0.22, 0.3), 0.01)]),
-    piece("Shoes_High_Tops", SHOES, [shoe("#e63946", (0.16, 0.17, 0.3), -0.01),
-                                     mesh("Sole", "Box", (0.165, 0.03, 0.305), "#f8f9fa", (0, -0.085, 0.04))]),
+    piece("Shoes_Sneakers", SHOES, [shoe("#f8f9fa"), mesh("Sole", "Box", (0.17, 0.03, 0.325), "#e63946",
+                                                          (0, -0.088, 0.045))]),
+    piece("Shoes_Flipflops", SHOES, [shoe(SKIN, (0.16, 0.11, 0.315)), mesh("Sole", "Box", (0.18, 0.035, 0.335),
+                                                                            "#ff006e", (0, -0.095, 0.045)),
+                                     mesh("Strap", "Box", (0.165, 0.025, 0.035), "#ff006e", (0, -0.02, 0.11))]),
+    piece("Shoes_Boots", SHOES, [shoe("#7f5539", (0.175, 0.23, 0.33), 0.01)]),
+    piece("Shoes_High_Tops", SHOES, [shoe("#e63946", (0.175, 0.18, 0.33), -0.01),
+                                     mesh("Sole", "Box", (0.18, 0.035, 0.335), "#f8f9fa", (0, -0.09, 0.045))]),
     piece("Shoes_Rollers", SHOES, [shoe("#8338ec")] + [
-        mesh(f"Wheel_{i}", "Sphere", (0.06, 0.06, 0.06), "#ffbe0b", (x, -0.11, z))
-        for i, (x, z) in enumerate([(-0.045, -0.06), (0.045, -0.06), (-0.045, 0.14), (0.045, 0.14)])]),
+        mesh(f"Wheel_{i}", "Sphere", (0.07, 0.07, 0.07), "#ffbe0b", (x, -0.115, z))
+        for i, (x, z) in enumerate([(-0.05, -0.07), (0.05, -0.07), (-0.05, 0.16), (0.05, 0.16)])]),
     piece("FX_Dust", FX, [trail("Trail", ["#b08968", "#ddb892", "#7f5539"], 0.12, 0.8, 2, shape="Square", spin=90)]),
     piece("FX_Sparkles", FX, [trail("Trail", ["#fff3b0", "#ffd60a", "#ffffff"], 0.07, 1.6, 1.5, rate=20, spin=180)]),
     piece("FX_Hearts", FX, [trail("Trail", ["#ff4d6d", "#ff8fa3", "#c9184a"], 0.1, 1.0, -0.8, lifetime=1.0)]),
