@@ -406,6 +406,8 @@ def test_ads_panel():
 def ui_canvas():
     children = [screen_touch(), game_screen(), tutorial_elements(), home_screen(), level_failed_screen(),
                 level_completed_screen(),
+                # The finish confetti flies over the screens above and under everything below.
+                obj("Overlay_Particles", [kit.fill(), {"type": "Particle_Layer"}]),
                 # The shops come from the shop's own prefabs; the coins popup opens over them.
                 {"name": "Shop_Screen_v01", "prefab": "Shop_Screen_v01"},
                 {"name": "Shop_Screen_v02", "prefab": "Shop_Screen_v02"},

@@ -34,7 +34,9 @@ struct Quad_2D {
 
 struct Draw_List_2D {
     std::vector<Quad_2D> Quads;
-    void Clear() { Quads.clear(); }
+    // The first quad drawn over the particles that draw over the user interface; by default all are under them.
+    size_t Overlay_Particles_At = SIZE_MAX;
+    void Clear() { Quads.clear(), Overlay_Particles_At = SIZE_MAX; }
 };
 
 }  // namespace engine

@@ -33,12 +33,15 @@ ZORV_COMPONENT(Text, 0) {
     Field("Outline_Width", &Text::Outline_Width);
     Field("Outline_Color", &Text::Outline_Color);
 }
+ZORV_COMPONENT(Particle_Layer, 0) { Field.Inherit<Graphic>(); }
 ZORV_COMPONENT(Shadow, 0) {
     Field("Effect_Color", &Shadow::Effect_Color);
     Field("Effect_Distance", &Shadow::Effect_Distance);
     Field("Softness", &Shadow::Softness);
     Field("Use_Graphic_Alpha", &Shadow::Use_Graphic_Alpha);
 }
+
+void Particle_Layer::Draw(const Draw_Context&, Draw_List_2D& out) { out.Overlay_Particles_At = out.Quads.size(); }
 
 Vec2 Anchor_Fraction(Text_Anchor anchor) {
     const int i = static_cast<int>(anchor);

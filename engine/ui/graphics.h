@@ -48,6 +48,14 @@ public:
     virtual void Draw(const Draw_Context& context, Draw_List_2D& out) = 0;
 };
 
+// Where the particles that draw over the user interface (the finish confetti) go in its order: what is drawn
+// after this marker covers them (popups, the ad overlay).
+class Particle_Layer : public Graphic {
+public:
+    Particle_Layer() { Raycast_Target = false; }
+    void Draw(const Draw_Context& context, Draw_List_2D& out) override;
+};
+
 // A shape drawn by the renderer, so no image files are needed. Sprite names:
 //   "Rect" (also ""), "Rounded" (Corner_Radius), "Pill", "Circle", "Ring" (Ring_Width),
 //   and icons: see Sprite_Names() (Coin, Hand, Star, Lock, Play, Video, Close, Check, arrows...).

@@ -568,9 +568,9 @@ void Gl_Renderer::Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite
     glDepthMask(GL_TRUE);
 }
 
-void Gl_Renderer::Draw_UI(const Render_Frame& frame) {
+void Gl_Renderer::Draw_UI(const Render_Frame& frame, size_t first, size_t last) {
     const auto& quads = frame.UI.Quads;
-    if (quads.empty()) return;
+    if (first >= last) return;
     glViewport(0, 0, frame.Width, frame.Height);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -583,13 +583,13 @@ void Gl_Renderer::Draw_UI(const Render_Frame& frame) {
     glBindVertexArray(ui_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
 
-    size_t start = 0;
-    while (start < quads.size()) {
+    size_t start = first;
+    while (start < last) {
         // One batch per run of quads that share a texture (shapes take whatever is bound).
         const Alpha_Texture* texture = nullptr;
         size_t end = start;
         ui_vertices_.clear();
-        for (; end < quads.size() && end - start < static_cast<size_t>(Max_Batch_Quads); ++end) {
+        for (; end < last && end - start < static_cast<size_t>(Max_Batch_Quads); ++end) {
             const Quad_2D& q = quads[end];
             if (q.Kind == Quad_2D::Shape::Glyph) {
                 if (texture && q.Texture != texture) break;
@@ -663,13 +663,15 @@ void Gl_Renderer::Draw(const Render_Frame& frame) {
         Draw_Sprites(pass, pass.Shadows, 0.35f);
         Draw_Sprites(pass, pass.Particles, 0.7f);
     }
-    Draw_UI(frame);
+    const size_t split = std::min(frame.UI.Overlay_Particles_At, frame.UI.Quads.size());
+    Draw_UI(frame, 0, split);
     for (int i = 0; i < frame.Pass_Count; ++i) {
         const Camera_Pass& pass = frame.Passes[i];
         if (pass.Overlay_Particles.empty()) continue;
         glViewport(pass.Viewport[0], pass.Viewport[1], pass.Viewport[2], pass.Viewport[3]);
         Draw_Sprites(pass, pass.Overlay_Particles, 0.7f, false);
     }
+    Draw_UI(frame, split, frame.UI.Quads.size());
     glBindVertexArray(0);
     if (frame_ % 120 == 0) Evict_Unused();
 }

@@ -50,7 +50,7 @@ private:
     void Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass);
     void Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness,
                       bool depth_test = true);
-    void Draw_UI(const Render_Frame& frame);
+    void Draw_UI(const Render_Frame& frame, size_t first, size_t last);  // quads [first, last)
     void Evict_Unused();
 
     bool ready_ = false;

@@ -78,6 +78,23 @@ TEST_F(Drawing, Groups_Fade_Everything_Below_Them_And_Hidden_Things_Draw_Nothing
     EXPECT_TRUE(Draw().Quads.empty()) << "fully faded out draws nothing";
 }
 
+TEST_F(Drawing, A_Particle_Layer_Marks_Where_Overlay_Particles_Go) {
+    Image("Screen", nullptr, Vec2(0), Vec2(600));
+    Object* layer = Element("Layer", nullptr, Vec2(0), Vec2(600));
+    layer->Add_Component<engine::Particle_Layer>();
+    Image("Ad", nullptr, Vec2(0), Vec2(600));
+
+    auto list = Draw();
+    ASSERT_EQ(list.Quads.size(), 2u) << "the marker draws nothing itself";
+    EXPECT_EQ(list.Overlay_Particles_At, 1u) << "the ad covers the particles, the screen does not";
+
+    layer->Set_Active(false);
+    EXPECT_EQ(Draw().Overlay_Particles_At, SIZE_MAX) << "without a marker every quad is under them";
+    layer->Set_Active(true);
+    list.Clear();
+    EXPECT_EQ(list.Overlay_Particles_At, SIZE_MAX) << "a cleared list forgets the marker";
+}
+
 TEST_F(Drawing, Sprites_Pick_Their_Shape_And_Fill_Amount_Cuts_It) {
     auto* image = Image("Shape", nullptr, Vec2(0), Vec2(300, 100));
     struct Case {
