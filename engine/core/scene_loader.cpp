@@ -1,6 +1,7 @@
 #include "engine/core/scene_loader.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/json_reader.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 
@@ -32,6 +33,7 @@ struct Error_Sax : nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 std::optional<nlohmann::json> Parse_Json_With_Position(const std::string& text, std::string* error) {
+    if (auto plain = Read_Plain_Json(text)) return plain;
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (!parsed.is_discarded()) return parsed;
     Error_Sax sax;

@@ -44,12 +44,13 @@ struct Render_State {
 
 Render_State& State() { return Engine::Current().Module<Render_State>(); }
 
+// The engine sends On_Enable and On_Disable in pairs, so an item being added is not in the list yet
+// (looking would make a level's load quadratic in its meshes).
 template <class T>
 void Register(std::vector<T*>& list, T* item, bool add) {
-    auto it = std::find(list.begin(), list.end(), item);
     if (add) {
-        if (it == list.end()) list.push_back(item);
-    } else if (it != list.end()) {
+        list.push_back(item);
+    } else if (auto it = std::find(list.begin(), list.end(), item); it != list.end()) {
         list.erase(it);
     }
 }
