@@ -15,6 +15,7 @@
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/host/app_start.h"
 #include "engine/host/web/web_host.h"
@@ -23,7 +24,10 @@
 #include "engine/ui/ui.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
+#include "game/ui/loading_art.h"
+#include "game/ui/loading_screen.h"
 #include "game/ui/sound_switch.h"
+#include "game/ui/ui_control.h"
 
 namespace {
 
@@ -92,7 +96,10 @@ void Apply_Ad_Panel_And_Switch() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const char* scene_name, int trace) {
+// `bar_shown`: the share of the loading bar the page filled with its downloads; the game's own bar, drawn
+// in the same place, carries on from there.
+EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const char* scene_name, int trace,
+                                    float bar_shown) {
     if (game_engine) return 0;
     std::shared_ptr<engine::Content_Source> content = Unpack(pack, pack_size > 0 ? static_cast<size_t>(pack_size) : 0);
     if (!content) return 0;
@@ -118,6 +125,9 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
         engine::Log_Warning("web: " + error);
         return 0;
     }
+    if (Zorv::UI_Control && Zorv::UI_Control->Loading_Screen)
+        for (auto* art : Zorv::UI_Control->Loading_Screen->Owner().Get_Components_In_Children<Loading_Art>())
+            art->Start_Fill = bar_shown;
     engine::Web_Options options;
     // Three device pixels a point fill four million pixels on a big phone: two look as sharp there and
     // keep a mid-range GPU at sixty frames a second.

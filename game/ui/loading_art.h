@@ -14,6 +14,9 @@ public:
     engine::Canvas_Group* Group = nullptr;  // on this object
     engine::Image* Progress_Fill = nullptr;
     float Load_Seconds = 2.35f;  // the save's wait, the fade and the first level's start
+    // The share of the bar filled before the game started: a web page fills it with its downloads, and
+    // this bar carries on from there, so the player sees one bar for the whole loading.
+    float Start_Fill = 0;
 
 protected:
     void Update() override;

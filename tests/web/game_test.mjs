@@ -1,12 +1,12 @@
 // End-to-end test of the built page on a phone-sized touch screen in headless Chromium: the loading
-// screen, the first level, a step by a held and released finger, a level completed by touch with the
-// rewarded offer watched through the test ads, the save when the page is hidden, progress restored from
-// localStorage after a reload, and no request outside the page's origin. It follows the game through the
-// page's trace (?trace=1).
+// screen and its one bar, the first level, a step by a held and released finger, a level completed by
+// touch with the rewarded offer watched through the test ads, the save when the page is hidden, progress
+// restored from localStorage after a reload, and no request outside the page's origin. It follows the
+// game through the page's trace (?trace=1).
 //   node game_test.mjs SITE_DIR [--screenshots DIR]   (DIR/playing.png and DIR/completed.png)
 import fs from 'node:fs';
 import path from 'node:path';
-import { Finger, PHONE, Report, SKIP, findChromium, launch, serve } from './harness.mjs';
+import { Finger, PHONE, Report, SKIP, findChromium, launch, pngPixels, serve } from './harness.mjs';
 
 const args = process.argv.slice(2);
 const site = path.resolve(args[0] || 'build/web/site');
@@ -88,6 +88,31 @@ try {
   report.check('the loading screen shows while the game downloads', loadingShown);
   const started = await waitFor(page, () => (window.zorvFrames || 0) >= 1, null, 60000);
   report.check('the game draws its first frame', started, started ? '' : lastLines());
+
+  // -- one bar for the whole loading: under the page's overlay, the game's own bar lies where the page's
+  // bar was, starting at its left end and filled at least as far --
+  const pageBar = await page.evaluate(() => {
+    const bar = document.querySelector('#loading .bar').getBoundingClientRect();
+    const fill = document.getElementById('loading-fill').getBoundingClientRect();
+    const overlay = document.getElementById('loading');
+    overlay.style.transition = 'none';
+    overlay.style.visibility = 'hidden';
+    return { left: bar.left, y: bar.top + bar.height / 2, fillTo: fill.right };
+  });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const row = pngPixels(await page.screenshot({ clip: { x: 0, y: Math.round(pageBar.y) - 1, width: 390, height: 2 } }));
+  await page.evaluate(() => { document.getElementById('loading').style.visibility = ''; });
+  const perPoint = row.width / 390;
+  const green = [];
+  for (let x = 0; x < row.width; x++) {
+    const [r, g, b] = row.at(x, Math.floor(row.height / 2));
+    if (Math.abs(r - 0x35) < 24 && Math.abs(g - 0xc2) < 24 && Math.abs(b - 0x5a) < 24) green.push(x / perPoint);
+  }
+  const gameFill = green.length ? { from: green[0], to: green[green.length - 1] } : null;
+  report.check('the game\'s loading bar carries on from the page\'s, in its place',
+               gameFill && Math.abs(gameFill.from - pageBar.left) <= 2 && gameFill.to >= pageBar.fillTo - 2,
+               `page bar from ${pageBar.left.toFixed(1)} filled to ${pageBar.fillTo.toFixed(1)} at y ${pageBar.y.toFixed(1)}; ` +
+               (gameFill ? `game bar filled ${gameFill.from.toFixed(1)} to ${gameFill.to.toFixed(1)}` : 'no game bar there'));
   const timing = await page.evaluate(() => {
     const paint = performance.getEntriesByName('first-contentful-paint')[0];
     const first = performance.getEntriesByName('zorv-first-frame')[0];

@@ -1,4 +1,5 @@
-// The page around the game: the loading bar while the wasm and the content download, the messages when
+// The page around the game: the first part of the loading bar while the wasm and the content download (the
+// game's own loading screen draws the bar in the same place and fills the rest), the messages when
 // the game cannot start, the save when the page is hidden or closed. Everything comes from this origin.
 //   ?scene=NAME   another scene of the content instead of the game      ?trace=1   the trace for tests
 (function () {
@@ -37,9 +38,13 @@
 
   // Downloads with their progress on the bar: bytes as they arrive (unpacked, when the server sends
   // them compressed) over the sizes the build wrote into the page, else the sizes the server announces.
+  // They fill the bar's first DOWNLOAD_SHARE (about their part of the time to the first level on a phone);
+  // the game's loading fills the rest.
+  var DOWNLOAD_SHARE = 0.3;
   var sizes = {};
   try { sizes = JSON.parse(document.body.dataset.sizes || '{}'); } catch (e) { sizes = {}; }
   var parts = {};
+  var shown = 0;
   function showProgress() {
     var loaded = 0, total = 0, known = true;
     for (var name in parts) {
@@ -47,10 +52,10 @@
       total += parts[name].total;
       if (!parts[name].total) known = false;
     }
-    var share = known && total > 0 ? Math.min(1, loaded / total) : 0;
-    fill.style.width = (known ? share * 100 : 0) + '%';
-    label.textContent = known ? 'Loading… ' + Math.round(share * 100) + '%'
-                              : 'Loading… ' + (loaded / 1048576).toFixed(1) + ' MB';
+    // Sizes unknown: the bar creeps toward its share as bytes arrive.
+    var share = known && total > 0 ? Math.min(1, loaded / total) : loaded / (loaded + 1048576);
+    shown = Math.max(shown, share * DOWNLOAD_SHARE);
+    fill.style.width = (shown * 100).toFixed(2) + '%';
   }
   function download(url) {
     return fetch(url, { credentials: 'same-origin' }).then(function (response) {
@@ -104,7 +109,9 @@
     var name = new TextEncoder().encode(scene + '\0');
     var namePtr = M._malloc(name.length);
     M.HEAPU8.set(name, namePtr);
-    var started = M._zorv_start(data, bytes.length, namePtr, trace ? 1 : 0);
+    shown = DOWNLOAD_SHARE;
+    fill.style.width = (shown * 100) + '%';
+    var started = M._zorv_start(data, bytes.length, namePtr, trace ? 1 : 0, shown);
     M._free(namePtr);
     M._free(data);
     if (!started) {

@@ -11,6 +11,7 @@
 #include "game/shop/shop_screen_v02.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/level_failed_screen.h"
+#include "game/ui/loading_art.h"
 #include "game/ui/loading_screen.h"
 #include "game/ui/tutorial_elements.h"
 #include "game/ui/ui_control.h"
@@ -98,6 +99,28 @@ TEST(Loading_Screen, A_Fade_Started_Over_Another_Goes_On_From_Where_It_Had_Got_T
     f.Run_Frames(1);
     EXPECT_LT(f.Screen().Alpha(), reached);
     EXPECT_GT(f.Screen().Alpha(), reached - 0.1f);
+}
+
+// The loading screen's bar goes on from what the host filled before the game started (a page's downloads),
+// so one bar spans the whole loading; it never goes back, and is full when the game's loading is done.
+TEST(Loading_Art, The_Bar_Carries_On_From_The_Share_The_Host_Filled) {
+    struct Case {
+        float start_fill;
+        double seconds;
+        float fill;
+    };
+    for (auto c : {Case{0, 0, 0}, Case{0, 1, 0.5f}, Case{0.3f, 0, 0.3f}, Case{0.3f, 1, 0.65f}, Case{0.3f, 3, 1},
+                   Case{1.5f, 1, 1}, Case{-1, 1, 0.5f}}) {
+        UI_Fixture f(json::array({UI_Object(
+            "Art",
+            {With_Type("Loading_Art",
+                       {{"Progress_Fill", "Canvas/Art/Fill"}, {"Load_Seconds", 2.0}, {"Start_Fill", c.start_fill}})},
+            json::array({UI_Object("Fill", {{{"type", "Image"}, {"Fill_Amount", 0}}})}))}));
+        ASSERT_EQ(f.load_error, "");
+        f.Run_Seconds(c.seconds);
+        EXPECT_NEAR(f.Get<engine::Image>("Canvas/Art/Fill")->Fill_Amount, c.fill, 0.02f)
+            << "Start_Fill " << c.start_fill << " after " << c.seconds << " s";
+    }
 }
 
 // The game screen with its coin counter (coin icon, counter, trailing icon) and optional buttons.
