@@ -455,6 +455,9 @@ def camera_rig():
 SMALL = ["Prop_Car", "Prop_Taxi", "Prop_Tree", "Prop_Hay_Bale", "Prop_Phone_Booth", "Prop_Tent", "Prop_Townsfolk"]
 MEDIUM = ["Prop_Bus", "Prop_House", "Prop_Barn", "Prop_Fountain"]
 BIG = ["Prop_Tower", "Prop_Castle", "Prop_Treasure"]
+# The big props a jackpot may be. Not the tower: it stands taller than a foot is lifted on its way to it, so
+# the foot meets its side before it comes down and the landing seldom crushes it.
+JACKPOTS = ["Prop_Castle", "Prop_Treasure"]
 WEAR = ["Prop_Crown_Shop", "Prop_Viking_Ship", "Prop_Cape_Rack", "Prop_Gold_Boot_Store"]
 
 
@@ -468,15 +471,27 @@ def level(number, difficulty):
     length = 7 + 16 * difficulty + rng.uniform(-0.5, 0.5)
     hazard_chance = 0.15 + 0.45 * difficulty
     objects, occupied = [], []  # occupied: (z0, z1, kind)
-    z = 1.6
     hazard_names = list(HAZARDS)
     if difficulty < 0.2:
         hazard_names = ["Hazard_Banana_Peel", "Hazard_Mine"]
     counter = {}
+    # The level's jackpot comes first, on the walking line where the second or third stride comes down and
+    # before any hazard, so a player aiming for it meets it. Drawn by a generator of its own, and the rest of
+    # the level laid out as before, moved on past it.
+    jackpot_rng = random.Random(7000 + number)
+    jackpot = jackpot_rng.choice(JACKPOTS)
+    jackpot_size = PROPS[jackpot]["size"]
+    objects.append({"prefab": jackpot, "name": "Jackpot_" + jackpot[jackpot.index("_") + 1:],
+                    "position": [0, 0, JACKPOT_Z], "rotation": [0, jackpot_rng.choice([0, 180]), 0],
+                    "components": [{"type": "Crush_Object", "Coins": JACKPOT_COINS}]})
+    occupied.append((JACKPOT_Z - jackpot_size[2] / 2, JACKPOT_Z + jackpot_size[2] / 2, "prop"))
+    shift = JACKPOT_Z + jackpot_size[2] / 2 + 0.2 - 1.6  # the rest starts 0.2 past the jackpot
+    z = 1.6
 
     def place(prefab, z_center, size, kind):
         counter[prefab] = counter.get(prefab, 0) + 1
         name = f"{prefab[prefab.index('_') + 1:]}_{counter[prefab]}"
+        z_center += shift
         objects.append({"prefab": prefab, "name": name, "position": [0, 0, round(z_center, 3)],
                         "rotation": [0, rng.choice([0, 0, 180]) if kind == "prop" else 0, 0]})
         occupied.append((z_center - size[2] / 2, z_center + size[2] / 2, kind))
@@ -510,8 +525,8 @@ def level(number, difficulty):
         size = PROPS[name]["size"]
         place(name, z + size[2] / 2, size, "prop")
         z += size[2] + rng.uniform(0.05, 0.35)
-    even_payout(objects, difficulty)
-    finish_start = z + 0.4
+    even_payout(objects[1:], difficulty)
+    finish_start = z + shift + 0.4
     sets = finish_sets(finish_start, rng, difficulty)
     end_z = max(s[2] for s in sets)
     check_walkable(number, occupied)
@@ -545,15 +560,19 @@ def level(number, difficulty):
     return {"objects": world}, end_z
 
 
-# What the props of a level pay together, from the first level to the last (before the finish multiplies it):
-# even along the list, whatever mix of props a level drew, and in step with the shop's prices (make lab
-# shows the payouts and what a player owns after 5, 10 and 20 levels).
-LEVEL_COINS_FIRST, LEVEL_COINS_LAST = 34, 46
+# Every level holds one jackpot, a big prop that pays more than 50 coins (the crush that sounds "Crush_Coin").
+JACKPOT_Z = 2.1
+JACKPOT_COINS = 60
+# What the other props of a level pay together, from the first level to the last (before the finish multiplies
+# it): even along the list, whatever mix of props a level drew, and in step with the shop's prices (make lab
+# shows the payouts and what a player owns after 5, 10 and 20 levels). Less than a jackpot, so the jackpot
+# stays the only prop of its level that pays more than 50.
+LEVEL_COINS_FIRST, LEVEL_COINS_LAST = 30, 46
 
 
 def even_payout(objects, difficulty):
-    """Scales the coins of this level's props to the level's share: each prop keeps its rank (a castle
-    pays more than a car) and at least one coin."""
+    """Scales the coins of these props to the level's share: each prop keeps its rank (a castle pays more
+    than a car) and at least one coin."""
     props = [o for o in objects if o["prefab"] in PROPS]
     total = sum(PROPS[o["prefab"]]["coins"] for o in props)
     target = LEVEL_COINS_FIRST + (LEVEL_COINS_LAST - LEVEL_COINS_FIRST) * difficulty

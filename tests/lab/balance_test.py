@@ -2,13 +2,14 @@
 """The shipped levels' balance, as the lab measures it with the casual player on the default list (the
 list and the shop list in force before the remote values say otherwise), the seeds the lab uses:
   - difficulty rises smoothly: no level fails casual players far more often than the next;
-  - every level pays within a factor of two of the list's typical (median) level;
-  - after 20 levels a casual player owns about a third of the default catalogue.
+  - payouts are even: the level that pays most pays at most twice what the level that pays least pays;
+  - after 20 levels a casual player owns about a third of the default catalogue;
+and, read from the content alone, every level of every list holds a jackpot: a prop that pays more than 50
+coins, the crush that sounds "Crush_Coin".
 A test of the content: the plays are seeded, so a change to these figures is a change to the levels.
 
     python3 tests/lab/balance_test.py ZORV_SIM [CONTENT]
 """
-import statistics
 import sys
 import unittest
 from concurrent.futures import ThreadPoolExecutor
@@ -44,16 +45,27 @@ class Shipped_Balance(unittest.TestCase):
         self.assertLess(max(fails), 0.9, fails)  # every level is won by casual players now and then
 
     def test_payouts_are_even_along_the_list(self):
-        pays = [r["skills"]["casual"]["coins_per_completion"] for r in self.rows]
-        typical = statistics.median(pays)
-        for r, pay in zip(self.rows, pays):
-            self.assertTrue(typical / 2 <= pay <= typical * 2, "%s pays %.0f, the typical level %.0f: %s" % (
-                r["level"], pay, typical, pays))
+        pays = {r["level"]: r["skills"]["casual"]["coins_per_completion"] for r in self.rows}
+        lowest, highest = min(pays, key=pays.get), max(pays, key=pays.get)
+        self.assertGreater(pays[lowest], 0, pays)
+        self.assertLessEqual(pays[highest], 2 * pays[lowest], "%s pays %.0f, %s %.0f: %s" % (
+            highest, pays[highest], lowest, pays[lowest], pays))
 
     def test_a_casual_player_owns_about_a_third_of_the_catalogue_after_20_levels(self):
         owned = self.economy["owned_after"]["20"] / self.economy["items"]
         self.assertTrue(0.25 <= owned <= 0.42, "owns %d of %d" % (self.economy["owned_after"]["20"],
                                                                   self.economy["items"]))
+
+
+class Shipped_Jackpots(unittest.TestCase):
+    def test_every_level_of_every_list_holds_a_prop_worth_more_than_50(self):
+        content = figures.Content(CONTENT)
+        names = sorted({name for names in content.level_lists for name in names})
+        self.assertTrue(names)
+        for name in names:
+            self.assertIn(name, content.levels, "%s is in a list but not in a manifest" % name)
+            best = max([p["coins"] for p in content.levels[name]["props"] if p["kind"] == "prop"] or [0])
+            self.assertGreater(best, 50, "%s: its best prop pays %d" % (name, best))
 
 
 if __name__ == "__main__":

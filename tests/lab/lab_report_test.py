@@ -112,6 +112,17 @@ class Report_For_A_Fixture_List(unittest.TestCase):
                               k["fail_z"]), (4, rate, coins, seconds, fails_on, fail_z), (index, skill))
         self.assertEqual(rows[0]["path"], [[0, 1], [0, 2]])
 
+    def test_a_level_pays_the_mean_of_its_finish_sets_however_often_each_was_won(self):
+        # Level A, casual: the row pays 100 and is won four times in four, the movers pay 20 and are won
+        # once in four. Each set is some player's for every level, so the level pays (100 + 20) / 2.
+        def one(finish, seed, won, coins):
+            return {"list": 1, "index": 0, "level": "A", "finish": finish, "skill": "casual", "seed": seed,
+                    "outcome": "completed" if won else "failed", "coins": coins if won else 0, "seconds": 10.0,
+                    "failed_on": "" if won else "Mine_1", "path": [[0, 1]], "fail_at": None if won else 1.0}
+        runs = [one(0, seed, True, 100) for seed in range(4)] + [one(1, seed, seed == 0, 20) for seed in range(4)]
+        k = figures.build(self.content, runs, [1], [0, 1])["lists"]["1"]["levels"][0]["skills"]["casual"]
+        self.assertEqual((k["plays"], k["fail_rate"], k["coins_per_completion"]), (8, 0.375, 60.0))
+
     def test_the_economy_buys_cheapest_first_and_counts_the_gifts(self):
         # 100 + 300 + 50 a run of the list: Cheap after level 1, Dear once 1,000 more are in (level 8),
         # the gift after level index 6 (the 7th level); Video never, as the player buys with coins only.

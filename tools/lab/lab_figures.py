@@ -182,7 +182,12 @@ def build(content, results, lists, finishes, events=None):
                 for p in fails:
                     where[p["failed_on"] or p["outcome"]] += 1
                 fail_rate = len(fails) / len(plays) if plays else 0.0
-                coins = mean(p["coins"] for p in done)
+                # The mean of each finish set's payout: the set a remote value picks is the player's for every
+                # level, so a set won less often in these plays must not weigh less in the level's payout.
+                by_finish = defaultdict(list)
+                for p in done:
+                    by_finish[p["finish"]].append(p["coins"])
+                coins = mean(mean(c) for c in by_finish.values())
                 row["skills"][s] = {
                     "plays": len(plays), "fail_rate": round(fail_rate, 4),
                     "coins_per_completion": round(coins, 1), "seconds": round(mean(p["seconds"] for p in done), 2),
