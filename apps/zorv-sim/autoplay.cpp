@@ -172,6 +172,10 @@ float Autoplay::Choose_Landing(Player_Control& player) {
     const float start_z = character.Foot_List[foot]->Position().z;
     const float other_z = character.Selected_Foot()->Position().z;
     const float reach = other_z + character.Foot_Max_Forward;
+    // The release takes effect a frame late and the foot moves a frame's travel at a time: at a low frame rate a
+    // foot comes down further from where it was let go than the margin allows for at 60 frames a second.
+    const float slow_frame = std::max(0.0f, static_cast<float>(engine::Delta_Time()) - 1.0f / 60.0f);
+    hazard_margin_ = margin_ + 1.5f * slow_frame * character.Foot_Move_Forward_Speed;
     float best_z = reach, best_score = -1e9f;
     for (float z = std::max(start_z, other_z - 0.3f) + Sample_Step; z <= reach; z += Sample_Step) {
         bool allowed = true, on_finish = false;
@@ -192,7 +196,7 @@ float Autoplay::Score(float z, float other_z, int foot, bool& allowed, bool& on_
     float score = z * 10;
     bool on_hazard = false;
     for (const Span& s : spans_) {
-        const float margin = s.Kind == 1 ? margin_ : -0.01f;
+        const float margin = s.Kind == 1 ? hazard_margin_ : -0.01f;
         const bool overlaps =
             lo.x < s.Max.x + margin && hi.x > s.Min.x - margin && lo.z < s.Max.z + margin && hi.z > s.Min.z - margin;
         if (!overlaps) continue;
@@ -216,8 +220,8 @@ bool Autoplay::Safe_Beyond(float z) const {
         const engine::Vec3 lo(foot_min_.x, 0, z2 + foot_min_.z), hi(foot_max_.x, 0, z2 + foot_max_.z);
         bool clear = true;
         for (const Span& s : spans_)
-            if (s.Kind == 1 && lo.x < s.Max.x + margin_ && hi.x > s.Min.x - margin_ && lo.z < s.Max.z + margin_ &&
-                hi.z > s.Min.z - margin_)
+            if (s.Kind == 1 && lo.x < s.Max.x + hazard_margin_ && hi.x > s.Min.x - hazard_margin_ &&
+                lo.z < s.Max.z + hazard_margin_ && hi.z > s.Min.z - hazard_margin_)
                 clear = false;
         if (clear) return true;
     }

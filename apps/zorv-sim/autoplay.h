@@ -51,7 +51,8 @@ private:
     bool completed_ = false;
     bool seen_open_ = false;  // the play has been seen without an outcome since Begin
     float target_z_ = 0;
-    float margin_ = 0.03f;  // kept between the foot and a hazard
+    float margin_ = 0.03f;         // kept between the foot and a hazard
+    float hazard_margin_ = 0.03f;  // ... and what a frame longer than a 60th of a second carries the foot further
     std::optional<Player_Model> human_;
     std::optional<Player_Model::Step> step_;  // the human step under way, drawn when the foot is ready
     double waited_ = 0;

@@ -300,7 +300,7 @@ def page(content, report):
                          color=colours[s], label=s)
             axes[2].plot(x, [r["skills"][s]["coins_per_completion"] if w else nan for r, w in zip(rows, won)], "o-",
                          color=colours[s], label=s)
-        for ax, title in zip(axes, ["fail rate", "seconds to finish", "coins per completion"]):
+        for ax, title in zip(axes, ["fail rate", "seconds to finish", "coins per completion (finish sets alike)"]):
             ax.set_title(title)
             ax.set_xlabel("level")
             ax.legend()
