@@ -50,6 +50,21 @@ while read -r index name; do
 done < "$here/themes.txt"
 echo '{"level_list": 2}' > "$scratch/bonus_remote.json"
 run bonus_stage.jsonl bonus --remote "$scratch/bonus_remote.json"
+# A step in one item of each kind (hair, upper and lower wear, shoes, tattoo, foot trail), the rest owned.
+python3 - "$scratch/worn_prefs.json" <<'PY'
+import json, sys
+worn = {"Hair_Spiky", "Shirt_Hoodie", "Pants_Track", "Shoes_High_Tops", "Tatoo_Flames", "FX_Fire"}
+items = []
+def walk(o):
+    items.extend(o["name"] for c in o.get("components", []) if c["type"] == "Shop_Item")
+    for child in o.get("children", []):
+        walk(child)
+walk(json.load(open("content/shop/shop_list_1.json")))
+shop = {"Shop_Items": [{"Item_Name": n, "Item_State": 5 if n in worn else 4} for n in items]}
+json.dump({"Save_Data_Version": 3, "Coins": 300, "Current_Level_Index": 1,
+           "Shop_Data": json.dumps(shop, separators=(",", ":"))}, open(sys.argv[1], "w"))
+PY
+run worn_stage.jsonl 14_worn_items --prefs "$scratch/worn_prefs.json"
 
 labels=()
 for f in "$out"/stages/*.png; do
