@@ -7,9 +7,10 @@ export NODE_PATH := /usr/share/nodejs
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save_data fuzz_sim_script fuzz_font_loader
 # The sanitizer run leaves out the format check, the browser tests (they test the page, not memory), and the
-# bot's walk through every level with every finish set and the balance of the shipped levels (they check levels,
-# and run for many minutes under the sanitizers).
-SANITIZER_EXCLUDE := ^format$$|web_|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set|^content_balance$$
+# checks of content: the bot's walk through every level with every finish set, the balance of the shipped levels
+# and the worn items' pixels (they check levels and art, and run for many minutes under the sanitizers; the
+# offscreen renders' GL driver also brings LeakSanitizer down).
+SANITIZER_EXCLUDE := ^format$$|web_|^scenario_worn_items_show$$|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set|^content_balance$$
 
 .PHONY: setup build asan web play desktop sim test bench web-size screenshots shop-screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
 
