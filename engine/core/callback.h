@@ -6,15 +6,14 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
+#include "engine/core/handles.h"
 
-class Component;
-const std::shared_ptr<bool>& Liveness_Of(const Component& component);
+namespace engine {
 
 // A small callable value. Bound to a receiver and an operation, it equals any other callback bound
 // to the same receiver and operation, so listener lists can find and remove it. Made from any other
-// callable, it equals only its own copies. A callback whose receiver component has been destroyed
-// does nothing when called.
+// callable, it equals only its own copies. A receiver that is a component is kept by its handle: once
+// the component is destroyed the callback does nothing when called.
 template <class... Args>
 class Callback {
 public:
@@ -24,7 +23,10 @@ public:
     Callback(R* receiver, void (R::*operation)(Args...)) : receiver_(receiver), type_(typeid(R)) {
         static_assert(sizeof(operation) <= sizeof(operation_bytes_));
         std::memcpy(operation_bytes_, &operation, sizeof(operation));
-        if constexpr (std::is_base_of_v<Component, R>) alive_ = Liveness_Of(*receiver);
+        if constexpr (std::is_base_of_v<Component, R>) {
+            guarded_ = true;
+            guard_ = Handle_Of(*receiver);
+        }
         call_ = std::make_shared<std::function<void(Args...)>>(
             [receiver, operation](Args... args) { (receiver->*operation)(std::forward<Args>(args)...); });
     }
@@ -33,11 +35,19 @@ public:
               class = std::enable_if_t<std::is_invocable_v<F&, Args...> && !std::is_same_v<std::decay_t<F>, Callback>>>
     Callback(F f) : call_(std::make_shared<std::function<void(Args...)>>(std::move(f))) {}
 
+    // A callable that belongs to a component: it does nothing once the component is destroyed, and
+    // equals only its own copies.
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F&, Args...> && !std::is_member_pointer_v<F>>>
+    Callback(const Component* owner, F f) : Callback(std::move(f)) {
+        guarded_ = true;
+        guard_ = Handle_Of(*owner);
+    }
+
     explicit operator bool() const { return call_ != nullptr; }
 
     void operator()(Args... args) const {
         if (!call_) return;
-        if (receiver_ && alive_.expired()) return;
+        if (guarded_ && !Find(guard_)) return;
         (*call_)(std::forward<Args>(args)...);
     }
 
@@ -57,7 +67,8 @@ private:
     const void* receiver_ = nullptr;
     std::type_index type_ = typeid(void);
     unsigned char operation_bytes_[2 * sizeof(void*)] = {};
-    std::weak_ptr<bool> alive_;
+    bool guarded_ = false;
+    Component_Handle guard_;  // the receiver component
 };
 
 // Authored events: a list of callbacks chosen in the scene file, invoked in order.

@@ -7,11 +7,16 @@
 
 namespace engine {
 
-Component::Component() = default;
+// Components are made for an object, so an engine exists; the engine that tears down is the current one.
+Component::Component() {
+    if (Engine::Exists()) handle_ = Engine::Current().Register_Component(*this);
+}
 
-Component::~Component() { *alive_ = false; }
+Component::~Component() {
+    if (Engine::Exists()) Engine::Current().Release_Component(handle_);
+}
 
-const std::shared_ptr<bool>& Liveness_Of(const Component& component) { return component.alive_; }
+Component_Handle Handle_Of(const Component& component) { return component.Handle(); }
 
 const std::string& Component::Type_Name() const {
     static const std::string unnamed = "Component";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/callback.h"
+#include "engine/core/handles.h"
 
 namespace engine {
 
@@ -28,6 +29,7 @@ public:
     void Set_Enabled(bool enabled);
     bool Is_Active_And_Enabled() const { return live_enabled_; }
     bool Is_Destroyed() const { return destroyed_; }
+    Component_Handle Handle() const { return handle_; }  // Engine::Find gives it back until it is destroyed
 
     // A timed sequence owned by this component: it stops when the component is destroyed.
     Sequence& Start_Sequence(const std::string& name = "");
@@ -49,11 +51,10 @@ private:
     friend class Object;
     friend class Engine;
     friend class Scene_Loader;
-    friend const std::shared_ptr<bool>& Liveness_Of(const Component& component);
 
     Object* owner_ = nullptr;
     mutable const Type_Info* type_ = nullptr;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Component_Handle handle_;
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_enabled_ = false;  // On_Enable has run and On_Disable has not

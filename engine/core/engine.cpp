@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/clock.h"
@@ -340,33 +341,24 @@ Object* Engine::Create_Object(const std::string& name, Object* parent) {
     return o;
 }
 
-Object_Handle Engine::Register_Object(Object& object) {
-    uint32_t index;
-    if (!free_object_slots_.empty()) {
-        index = free_object_slots_.back();
-        free_object_slots_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(object_slots_.size());
-        object_slots_.emplace_back();
-    }
-    object_slots_[index].object = &object;
-    return {index, object_slots_[index].generation};
-}
-
-void Engine::Release_Object(Object_Handle handle) {
-    if (handle.Index >= object_slots_.size() || object_slots_[handle.Index].generation != handle.Generation) return;
-    Object_Slot& slot = object_slots_[handle.Index];
-    slot.object = nullptr;
-    ++slot.generation;
-    free_object_slots_.push_back(handle.Index);
-}
-
 Object* Engine::Find(Object_Handle handle) const {
-    if (handle.Index >= object_slots_.size()) return nullptr;
-    const Object_Slot& slot = object_slots_[handle.Index];
-    if (slot.generation != handle.Generation || !slot.object || slot.object->destroyed_) return nullptr;
-    return slot.object;
+    Object* object = objects_.Find(handle);
+    return object && !object->destroyed_ ? object : nullptr;
 }
+
+Component* Engine::Find(Component_Handle handle) const {
+    Component* component = components_.Find(handle);
+    return component && !component->destroyed_ ? component : nullptr;
+}
+
+uint32_t Next_Generation() {
+    static std::atomic<uint32_t> last{0};
+    uint32_t generation = ++last;
+    while (generation == 0) generation = ++last;  // after four billion, round again past empty
+    return generation;
+}
+
+Component* Find(Component_Handle handle) { return Engine::Exists() ? Engine::Current().Find(handle) : nullptr; }
 
 Scene* Engine::Find(const Scene_Handle& handle) const {
     for (auto& s : scenes_)
@@ -540,7 +532,6 @@ void Engine::Destroy_Now(Object* object) {
             c.On_Destroy();
         }
         c.destroyed_ = true;
-        *c.alive_ = false;
     });
     std::function<void(Object&)> mark = [&](Object& o) {
         o.destroyed_ = true;
@@ -564,7 +555,6 @@ void Engine::Destroy_Component_Now(Component* c) {
         c->On_Destroy();
     }
     c->destroyed_ = true;
-    *c->alive_ = false;
     for (auto& q : start_queue_)
         if (q == c) q = nullptr;
     Compact_Live();
@@ -588,7 +578,7 @@ void Component::Stop_All_Sequences() { Engine::Current().Stop_Sequences_Of(*this
 
 void Engine::Stop_Sequences_Of(Component& owner) {
     for (auto& s : sequences_)
-        if (s->owner_ == &owner) s->finished_ = true;
+        if (s->owner_ == owner.Handle()) s->finished_ = true;
 }
 
 Object* Instantiate(const Prefab& prefab, Object* parent) { return Engine::Current().Instantiate(prefab.Name, parent); }
@@ -596,8 +586,7 @@ Object* Instantiate(const Prefab& prefab, Object* parent) { return Engine::Curre
 Sequence& Engine::New_Sequence(Component& owner, const std::string& name) {
     auto s = std::make_unique<Sequence>();
     s->name_ = name;
-    s->owner_ = &owner;
-    s->owner_alive_ = owner.alive_;
+    s->owner_ = owner.Handle();
     s->wait_time_ = clock_.in_physics_step ? clock_.physics_time : clock_.time;
     s->wait_real_time_ = clock_.unscaled_time;
     s->wait_frame_ = clock_.frame;
@@ -608,7 +597,7 @@ Sequence& Engine::New_Sequence(Component& owner, const std::string& name) {
 
 bool Engine::Advance_Sequence(Sequence& s, bool physics_point) {
     while (!s.finished_) {
-        if (s.owner_alive_.expired()) {
+        if (!Find(s.owner_)) {
             s.finished_ = true;
             break;
         }

@@ -13,6 +13,7 @@
 #include "engine/core/handles.h"
 #include "engine/core/input.h"
 #include "engine/core/scene.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 
@@ -64,8 +65,9 @@ public:
     void Remove_Listener(int id);
 
     Object* Create_Object(const std::string& name, Object* parent);
-    Object* Find(Object_Handle handle) const;       // null once the object is destroyed
-    Scene* Find(const Scene_Handle& handle) const;  // null once the scene has unloaded
+    Object* Find(Object_Handle handle) const;        // null once the object is destroyed
+    Component* Find(Component_Handle handle) const;  // null once the component is destroyed
+    Scene* Find(const Scene_Handle& handle) const;   // null once the scene has unloaded
     Object* Instantiate(const std::string& prefab_name, Object* parent = nullptr, std::string* error = nullptr);
 
     // One frame of `delta_seconds` of real time (game time advances by it times the time scale).
@@ -99,8 +101,10 @@ public:
     void Component_Disabled(Component& component);
     void Queue_Destroy(Object* object);
     void Queue_Destroy(Component* component);
-    Object_Handle Register_Object(Object& object);
-    void Release_Object(Object_Handle handle);
+    Object_Handle Register_Object(Object& object) { return objects_.Take(object); }
+    void Release_Object(Object_Handle handle) { objects_.Release(handle); }
+    Component_Handle Register_Component(Component& component) { return components_.Take(component); }
+    void Release_Component(Component_Handle handle) { components_.Release(handle); }
     Scene* New_Runtime_Scene(const std::string& name);
     const nlohmann::json* Prefab_Json(const std::string& name, std::string* error);
 
@@ -159,12 +163,8 @@ private:
     mutable std::map<std::string, std::unique_ptr<nlohmann::json>> prefab_cache_;
     std::vector<std::string> layers_;
 
-    struct Object_Slot {
-        Object* object = nullptr;
-        uint32_t generation = 1;
-    };
-    std::vector<Object_Slot> object_slots_;
-    std::vector<uint32_t> free_object_slots_;
+    Slots<Object> objects_;
+    Slots<Component> components_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     int next_scene_handle_ = 1;

@@ -4,15 +4,26 @@
 
 namespace engine {
 
+class Object;
+class Component;
+
 // Handles to things that may go, safe to keep, copy and compare after they have: the engine finds the
-// object or scene while it lives and nothing afterwards, even when a newer one takes its place (the
-// generation, or a scene's never-reused id, tells them apart). An empty handle finds nothing.
-struct Object_Handle {
+// object or component while it lives and nothing afterwards, even when a newer one takes its slot (the
+// generation tells them apart, and no two things in the process share one). An empty handle finds
+// nothing.
+template <class T>
+struct Handle {
     uint32_t Index = 0;
-    uint32_t Generation = 0;
-    bool operator==(const Object_Handle& other) const { return Index == other.Index && Generation == other.Generation; }
-    bool operator!=(const Object_Handle& other) const { return !(*this == other); }
+    uint32_t Generation = 0;  // 0: empty
+    explicit operator bool() const { return Generation != 0; }
+    bool operator==(const Handle& other) const = default;
 };
+using Object_Handle = Handle<Object>;
+using Component_Handle = Handle<Component>;
+
+// For code that holds no engine (callbacks): the component while the current engine has it, or null.
+Component* Find(Component_Handle handle);
+Component_Handle Handle_Of(const Component& component);
 
 // A scene's name stays readable after it has unloaded (what was loaded last, say).
 struct Scene_Handle {

@@ -1,12 +1,11 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/core/handles.h"
 
-class Component;
+namespace engine {
 
 // A timed sequence: steps that run on the game thread, resumed by the engine after a wait. It never
 // runs inside the call that starts it, and stops when its owner component is destroyed.
@@ -35,8 +34,7 @@ private:
         std::function<void()> action;
     };
     std::string name_;
-    Component* owner_ = nullptr;
-    std::weak_ptr<bool> owner_alive_;
+    Component_Handle owner_;
     std::vector<Step> steps_;
     size_t next_ = 0;
     bool finished_ = false;

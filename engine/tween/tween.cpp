@@ -43,9 +43,9 @@ struct State {
     int loops = 1;
     Loop_Type loop_type = Loop_Type::Restart;
 
-    const void* target = nullptr;      // what Kill_All_Of looks for
-    Object_Handle target_object;       // an object target, while it lives
-    std::weak_ptr<bool> target_alive;  // a component target, while it lives
+    const void* target = nullptr;       // what Kill_All_Of looks for
+    Object_Handle target_object;        // an object target, while it lives
+    Component_Handle target_component;  // a component target, while it lives
     enum class Target { None, Object, Component } target_kind = Target::None;
     Callback<> on_update, on_complete, on_kill;
 
@@ -105,10 +105,7 @@ public:
         switch (s.target_kind) {
             case State::Target::None: return false;
             case State::Target::Object: return !Engine::Current().Find(s.target_object);
-            case State::Target::Component: {
-                auto alive = s.target_alive.lock();
-                return !alive || !*alive;
-            }
+            case State::Target::Component: return !Engine::Current().Find(s.target_component);
         }
         return false;
     }
@@ -420,7 +417,7 @@ Tween& Tween::Set_Target(const Object& target) {
 Tween& Tween::Set_Target(const Component& target) {
     if (State* s = Find(id_)) {
         s->target = &target;
-        s->target_alive = Liveness_Of(target);
+        s->target_component = target.Handle();
         s->target_kind = State::Target::Component;
     }
     return *this;

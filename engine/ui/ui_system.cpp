@@ -23,9 +23,9 @@ struct Node {
 struct Press {
     int id = 0;
     Object* target = nullptr;  // took the press: has down, up or click handlers
-    std::weak_ptr<bool> target_alive;
+    Component_Handle target_handler;
     Object* drag = nullptr;  // nearest drag handler above the pressed graphic
-    std::weak_ptr<bool> drag_alive;
+    Component_Handle drag_handler;
     bool dragging = false;
     Vec2 press_position = Vec2(0), last_drag_position = Vec2(0), position = Vec2(0);
 };
@@ -240,10 +240,8 @@ Component* Drag_Handler_Above(Object* hit) {
     return nullptr;
 }
 
-bool Alive(const std::weak_ptr<bool>& alive, Object* o) {
-    auto flag = alive.lock();
-    return o && flag && *flag && !o->Is_Destroyed();
-}
+// The handler that took the press still lives (and so does its object, which goes after its components).
+bool Alive(Component_Handle handler, Object* o) { return o && Find(handler); }
 
 Pointer_Data Data_For(const Press& p, Vec2 position, Vec2 delta = Vec2(0)) {
     Pointer_Data d;
@@ -256,7 +254,7 @@ Pointer_Data Data_For(const Press& p, Vec2 position, Vec2 delta = Vec2(0)) {
 }
 
 void Send_Up(Press& p, Vec2 position) {
-    if (!Alive(p.target_alive, p.target)) return;
+    if (!Alive(p.target_handler, p.target)) return;
     const Pointer_Data data = Data_For(p, position);
     for (auto* h : Handlers_On<Pointer_Up_Handler>(*p.target)) h->On_Pointer_Up(data);
 }
@@ -264,9 +262,9 @@ void Send_Up(Press& p, Vec2 position) {
 void Release(UI_System& system, size_t index, Vec2 position) {
     Press p = system.presses[index];
     system.presses.erase(system.presses.begin() + static_cast<long>(index));
-    const bool had_target = Alive(p.target_alive, p.target);
+    const bool had_target = Alive(p.target_handler, p.target);
     Send_Up(p, position);
-    if (had_target && Alive(p.target_alive, p.target)) {
+    if (had_target && Alive(p.target_handler, p.target)) {
         auto& nodes = Refresh(false);
         Component* over = Press_Handler_Above(Hit(nodes, position));
         if (over && over->Game_Object() == p.target) {
@@ -274,7 +272,7 @@ void Release(UI_System& system, size_t index, Vec2 position) {
             for (auto* h : Handlers_On<Click_Handler>(*p.target)) h->On_Pointer_Click(data);
         }
     }
-    if (p.dragging && Alive(p.drag_alive, p.drag)) {
+    if (p.dragging && Alive(p.drag_handler, p.drag)) {
         const Pointer_Data data = Data_For(p, position);
         for (auto* h : Handlers_On<Drag_Handler>(*p.drag)) h->On_End_Drag(data);
     }
@@ -293,18 +291,18 @@ void Pointer_Down(UI_System& system, const Pointer_Event& e) {
     p.press_position = p.last_drag_position = p.position = e.position;
     if (Component* c = Press_Handler_Above(hit)) {
         p.target = c->Game_Object();
-        p.target_alive = Liveness_Of(*c);
+        p.target_handler = c->Handle();
     }
     if (Component* c = Drag_Handler_Above(hit)) {
         p.drag = c->Game_Object();
-        p.drag_alive = Liveness_Of(*c);
+        p.drag_handler = c->Handle();
     }
     system.presses.push_back(p);
     const Press& stored = system.presses.back();
     const Pointer_Data data = Data_For(stored, e.position);
     if (p.target)
         for (auto* h : Handlers_On<Pointer_Down_Handler>(*p.target)) h->On_Pointer_Down(data);
-    if (p.drag && Alive(p.drag_alive, p.drag))
+    if (p.drag && Alive(p.drag_handler, p.drag))
         for (auto* h : Handlers_On<Drag_Handler>(*p.drag)) h->On_Potential_Drag(data);
 }
 
@@ -313,16 +311,16 @@ void Pointer_Move(UI_System& system, const Pointer_Event& e) {
                            [&](const Press& p) { return p.id == e.pointer_id; });
     if (it == system.presses.end()) return;  // hovering: nothing listens
     it->position = e.position;
-    if (!Alive(it->drag_alive, it->drag)) return;
+    if (!Alive(it->drag_handler, it->drag)) return;
     if (!it->dragging) {
-        const bool shared = it->drag == it->target || !Alive(it->target_alive, it->target);
+        const bool shared = it->drag == it->target || !Alive(it->target_handler, it->target);
         if (!shared && glm::length(e.position - it->press_position) < UI_Drag_Threshold()) return;
         it->dragging = true;
         if (!shared) {
             // The drag belongs to an element around the pressed one: the press ends without a click.
             Press cancelled = *it;
             it->target = nullptr;
-            it->target_alive.reset();
+            it->target_handler = {};
             Send_Up(cancelled, e.position);
         }
     }

@@ -32,7 +32,7 @@ constexpr float Kick_Damping = 7;  // per second
 void Camera_Control::Set_Game_Camera() {
     Target_Cam = Game_Camera;
     if (Game_Camera_Control)
-        Game_Camera_Control->Camera_Target = Zorv::Player_Control ? Zorv::Player_Control->Camera_Target : nullptr;
+        Game_Camera_Control->Set_Target(Zorv::Player_Control ? Zorv::Player_Control->Camera_Target : nullptr);
 }
 
 void Camera_Control::Set_Level_Game_Camera(int level_Camera) {
@@ -56,7 +56,7 @@ void Camera_Control::Kick(float strength) {
 void Camera_Control::Set_Home_Camera() { Target_Cam = Home_Camera; }
 
 void Camera_Control::Stop_Follow() {
-    if (Game_Camera_Control) Game_Camera_Control->Camera_Target = nullptr;
+    if (Game_Camera_Control) Game_Camera_Control->Set_Target(nullptr);
 }
 
 void Camera_Control::Late_Update() {

@@ -10,7 +10,11 @@ ZORV_COMPONENT(Game_Camera_Control, 100) {
     Field("Follow_Speed", &Game_Camera_Control::Follow_Speed);
 }
 
-void Game_Camera_Control::Set_Target(engine::Object* target) { Camera_Target = target; }
+// Noted with its handle now: a new target may stand where a destroyed one stood.
+void Game_Camera_Control::Set_Target(engine::Object* target) {
+    Camera_Target = watched_ = target;
+    watched_handle_ = target ? target->Handle() : engine::Object_Handle{};
+}
 
 void Game_Camera_Control::Late_Update() {
     if (!Target_Alive()) return;
@@ -19,23 +23,14 @@ void Game_Camera_Control::Late_Update() {
     Owner().Set_Position(engine::Vec3(p.x, 0, p.z));
 }
 
-// The target lives in the level scene; once that scene is gone it counts as none.
+// The target lives in the level scene; once it is gone (with that scene, or alone) it counts as none.
 bool Game_Camera_Control::Target_Alive() {
-    if (Camera_Target != watched_) {
-        watched_ = Camera_Target;
-        watched_alive_.reset();
-        watched_scene_ = watched_ ? watched_->Owning_Scene() : nullptr;
-        if (watched_ && watched_->Component_Count() > 0)
-            watched_alive_ = engine::Liveness_Of(*watched_->Component_At(0));
-    }
+    if (Camera_Target != watched_) Set_Target(Camera_Target);  // authored, or set directly
     if (!Camera_Target) return false;
-    // Only pointers are compared here: a scene no longer loaded took the target with it.
-    bool scene_loaded = watched_scene_ == nullptr;
-    for (auto* scene : engine::Engine::Current().Scenes()) scene_loaded = scene_loaded || scene == watched_scene_;
-    if (!scene_loaded || (watched_alive_.has_value() && (watched_alive_->expired() || !*watched_alive_->lock()))) {
+    if (!engine::Engine::Current().Find(watched_handle_)) {
         Camera_Target = nullptr;
         watched_ = nullptr;
         return false;
     }
-    return !Camera_Target->Is_Destroyed();
+    return true;
 }

@@ -1,13 +1,10 @@
 #pragma once
-#include <memory>
-#include <optional>
-
 #include "engine/core/component.h"
+#include "engine/core/handles.h"
 #include "engine/math/math.h"
 
 namespace engine {
 class Object;
-class Scene;
 }  // namespace engine
 
 // The follow rig: moves its own object after the player's camera target along the ground, with
@@ -26,6 +23,5 @@ protected:
 private:
     bool Target_Alive();
     engine::Object* watched_ = nullptr;
-    engine::Scene* watched_scene_ = nullptr;
-    std::optional<std::weak_ptr<bool>> watched_alive_;
+    engine::Object_Handle watched_handle_;
 };

@@ -121,7 +121,7 @@ void Character_Control::Enable_Ragdoll() {
     Set_Limb_Solvers_Enabled(false);
     Set_Ragdoll_Bodies_Kinematic(false);
     if (Zorv::Camera_Control && Zorv::Camera_Control->Game_Camera_Control)
-        Zorv::Camera_Control->Game_Camera_Control->Camera_Target = nullptr;
+        Zorv::Camera_Control->Game_Camera_Control->Set_Target(nullptr);
     Ragdoll = true;
 }
 

@@ -99,15 +99,12 @@ void Player_Control::Object_Crushed(Crush_Object* crush_obj) {
         if (Zorv::MGC) {
             auto* character = Character_Control;
             engine::Object* hazard = &crush_obj->Owner();
-            const auto player_alive = engine::Liveness_Of(*this);
-            const std::weak_ptr<bool> alive = player_alive;
-            Zorv::MGC->Call_Delay(
-                [alive, character, hazard] {
-                    // The level may have been unloaded meanwhile; the call outlives it.
-                    if (alive.expired() || !*alive.lock()) return;
-                    if (character) character->Attach_Object(hazard);
-                },
-                0);
+            // The level may have been unloaded meanwhile: the call outlives it and then does nothing.
+            Zorv::MGC->Call_Delay(engine::Callback<>(this,
+                                                     [character, hazard] {
+                                                         if (character) character->Attach_Object(hazard);
+                                                     }),
+                                  0);
         }
     } else if (crush_obj->Ragdoll) {
         if (Character_Control) Character_Control->Enable_Ragdoll();

@@ -15,20 +15,19 @@ void Wearing_Control::Awake() {
     if (Shop_Control* shop = Zorv::Shop_Control) {
         shop->Add_Shop_List_Change_Listener(engine::Callback<>(this, &Wearing_Control::Shop_List_Changed));
         shop->Add_Item_Change_Listener(Shop_Control::Item_Change_Callback(this, &Wearing_Control::Update_Item));
-        registered_with_ = shop;
-        registered_alive_ = engine::Liveness_Of(*shop);
+        registered_with_ = shop->Handle();
     }
 }
 
 void Wearing_Control::Start() { Configure_Items(); }
 
 void Wearing_Control::On_Destroy() {
-    if (!registered_with_ || registered_alive_.expired()) return;
+    auto* shop = static_cast<Shop_Control*>(engine::Find(registered_with_));
+    if (!shop) return;
     // Built anew: equal callbacks name the same receiver and operation.
-    registered_with_->Remove_Shop_List_Change_Listener(engine::Callback<>(this, &Wearing_Control::Shop_List_Changed));
-    registered_with_->Remove_Item_Change_Listener(
-        Shop_Control::Item_Change_Callback(this, &Wearing_Control::Update_Item));
-    registered_with_ = nullptr;
+    shop->Remove_Shop_List_Change_Listener(engine::Callback<>(this, &Wearing_Control::Shop_List_Changed));
+    shop->Remove_Item_Change_Listener(Shop_Control::Item_Change_Callback(this, &Wearing_Control::Update_Item));
+    registered_with_ = {};
 }
 
 void Wearing_Control::Configure_Items() {

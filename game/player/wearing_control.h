@@ -31,7 +31,5 @@ private:
     std::vector<Wear_Item*> Find_Items(const std::string& item_name) const;
     void Hide_Items_In_Placement(e_Wear_Placement placement);
 
-    // The catalogue the listeners went to, and whether it still lives when this control goes.
-    Shop_Control* registered_with_ = nullptr;
-    std::weak_ptr<bool> registered_alive_;
+    engine::Component_Handle registered_with_;  // the catalogue the listeners went to
 };

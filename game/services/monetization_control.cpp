@@ -26,13 +26,9 @@ void Monetization_Control::Show_Interstitial() {
     const float now = Real_Time();
     if (now - Last_Ad_Watch_Time < Ad_Watch_Interval) return;
     if (Show_Ads) {
-        // The answer may come after this controller has gone with its scene.
-        std::weak_ptr<bool> alive = engine::Liveness_Of(*this);
-        engine::Services::Ads().Show_Interstitial(
-            [this, alive](const std::string& status, const std::string& arg_text, int arg_int) {
-                if (!alive.expired()) Interstitial_Action(status, arg_text, arg_int);
-            },
-            "", 0);
+        // The answer may come after this controller has gone with its scene: then it does nothing.
+        engine::Services::Ads().Show_Interstitial(engine::Callback<const std::string&, const std::string&, int>(
+            this, &Monetization_Control::Interstitial_Action));
     } else {
         Last_Ad_Watch_Time = now;
     }
@@ -46,12 +42,8 @@ void Monetization_Control::Interstitial_Action(const std::string&, const std::st
 void Monetization_Control::Show_Rewarded_Video(engine::Callback<> success_callback) {
     RV_Success_Callback = success_callback;
     if (Show_Ads) {
-        std::weak_ptr<bool> alive = engine::Liveness_Of(*this);
-        engine::Services::Ads().Show_Rewarded_Video(
-            [this, alive](const std::string& status, const std::string& arg_text, int arg_int) {
-                if (!alive.expired()) Rewarded_Action(status, arg_text, arg_int);
-            },
-            "", 0);
+        engine::Services::Ads().Show_Rewarded_Video(engine::Callback<const std::string&, const std::string&, int>(
+            this, &Monetization_Control::Rewarded_Action));
     } else if (success_callback) {
         success_callback();
     }

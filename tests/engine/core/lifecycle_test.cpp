@@ -163,6 +163,57 @@ TEST_F(Lifecycle, A_Scene_Handle_Finds_Its_Scene_Until_It_Unloads_Never_A_Reload
     EXPECT_EQ(engine.Find(again->Ref()), again);
 }
 
+TEST_F(Lifecycle, A_Component_Handle_Finds_Its_Component_Until_It_Is_Destroyed_Never_A_Newer_One) {
+    struct Case {
+        const char* what;
+        void (*destroy)(Object& parent, Object& owner, engine::Component& component);
+    };
+    const Case cases[] = {
+        {"the component", [](Object&, Object&, engine::Component& c) { engine::Destroy(&c); }},
+        {"its object", [](Object&, Object& owner, engine::Component&) { engine::Destroy(&owner); }},
+        {"its parent", [](Object& parent, Object&, engine::Component&) { engine::Destroy(&parent); }},
+    };
+    for (const Case& c : cases) {
+        Object* parent = engine::Create_Object("Parent");
+        Object* owner = engine::Create_Object("Owner", parent);
+        engine::Component* component = owner->Add_Component<Recorder>();
+        const engine::Component_Handle handle = component->Handle();
+        EXPECT_EQ(engine.Find(handle), component) << c.what;
+        c.destroy(*parent, *owner, *component);
+        EXPECT_EQ(engine.Find(handle), component) << c.what << ": it lives until the end of the step";
+        engine.Flush_Destroyed();
+        EXPECT_EQ(engine.Find(handle), nullptr) << c.what;
+        engine::Component* next = engine::Create_Object("Next")->Add_Component<Recorder>();
+        EXPECT_EQ(next->Handle().Index, handle.Index) << c.what << ": the slot is reused";
+        EXPECT_EQ(engine.Find(handle), nullptr) << c.what;
+        EXPECT_EQ(engine.Find(next->Handle()), next) << c.what;
+        engine::Destroy(parent);
+        engine::Destroy(next->Game_Object());
+        engine.Flush_Destroyed();
+    }
+    EXPECT_EQ(engine.Find(engine::Component_Handle{}), nullptr);
+}
+
+TEST(Handles, A_Handle_Kept_Past_Its_Engine_Finds_Nothing_In_The_Next_One) {
+    engine::Object_Handle object;
+    engine::Component_Handle component;
+    {
+        engine::Engine first;
+        Object* o = engine::Create_Object("O");
+        object = o->Handle();
+        component = o->Add_Component<Recorder>()->Handle();
+    }
+    engine::Engine second;
+    Object* o = engine::Create_Object("O");
+    engine::Component* r = o->Add_Component<Recorder>();
+    ASSERT_EQ(o->Handle().Index, object.Index);
+    ASSERT_EQ(r->Handle().Index, component.Index);
+    EXPECT_EQ(second.Find(object), nullptr);
+    EXPECT_EQ(second.Find(component), nullptr);
+    EXPECT_EQ(second.Find(o->Handle()), o);
+    EXPECT_EQ(second.Find(r->Handle()), r);
+}
+
 // Notes which engine is current when it goes.
 class Engine_Witness : public engine::Component {
 public:
@@ -365,6 +416,112 @@ TEST(Callbacks, Equal_When_Receiver_And_Operation_Match) {
     C copy = lambda;
     EXPECT_EQ(lambda, copy);
     EXPECT_NE(lambda, C([] {}));
+}
+
+// A receiver that notes its calls and can destroy an object at once, itself included.
+class Listener : public engine::Component {
+public:
+    std::vector<std::string>* heard = nullptr;
+    std::string Label;
+    Object* Victim = nullptr;
+
+    void Note() { heard->push_back(Label); }
+    void Destroy_Victim_Now() {
+        heard->push_back(Label + " destroys");
+        Object* victim = Victim;  // this may be among what goes: nothing of it is read afterwards
+        Victim = nullptr;
+        engine::Destroy(victim);
+        engine::Engine::Current().Flush_Destroyed();
+    }
+};
+
+struct Callback_Receivers : ::testing::Test, Core_Fixture {
+    std::vector<std::string> heard;
+    Listener* Make_Listener(const std::string& label, Object* parent = nullptr) {
+        auto* l = engine::Create_Object(label, parent)->Add_Component<Listener>();
+        l->heard = &heard;
+        l->Label = label;
+        return l;
+    }
+};
+
+TEST_F(Callback_Receivers, To_A_Destroyed_Receiver_Do_Nothing_From_The_End_Of_The_Step) {
+    struct Case {
+        const char* what;
+        void (*destroy)(Object& parent, Listener& receiver);
+    };
+    const Case cases[] = {
+        {"the component", [](Object&, Listener& l) { engine::Destroy(&l); }},
+        {"its object", [](Object&, Listener& l) { engine::Destroy(l.Game_Object()); }},
+        {"its parent", [](Object& parent, Listener&) { engine::Destroy(&parent); }},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        Object* parent = engine::Create_Object("Parent");
+        Listener* l = Make_Listener("member", parent);
+        const engine::Callback<> member(l, &Listener::Note);
+        const engine::Callback<> owned(l, [this] { heard.push_back("owned"); });
+        const engine::Callback<> free([this] { heard.push_back("free"); });
+        auto call_all = [&] {
+            member();
+            owned();
+            free();
+        };
+        call_all();
+        c.destroy(*parent, *l);
+        call_all();
+        engine.Flush_Destroyed();
+        call_all();
+        EXPECT_EQ(heard, (std::vector<std::string>{"member", "owned", "free", "member", "owned", "free", "free"}))
+            << c.what;
+        engine::Destroy(parent);
+        engine.Flush_Destroyed();
+    }
+}
+
+TEST_F(Callback_Receivers, A_Receiver_Destroyed_During_A_Call_Hears_Nothing_More) {
+    struct Case {
+        const char* what;
+        bool victim_is_caller;
+        std::vector<std::string> expected, expected_again;
+    };
+    const Case cases[] = {
+        {"another receiver", false, {"A destroys", "A"}, {"A destroys", "A"}},
+        {"the caller itself", true, {"A destroys", "B"}, {"B"}},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        Listener* a = Make_Listener("A");
+        Listener* b = Make_Listener("B");
+        a->Victim = c.victim_is_caller ? a->Game_Object() : b->Game_Object();
+        Listener* survivor = c.victim_is_caller ? b : a;
+        Listener* victim = c.victim_is_caller ? a : b;
+        engine::Event event;
+        event.Add(engine::Callback<>(a, &Listener::Destroy_Victim_Now));
+        event.Add(engine::Callback<>(victim, &Listener::Note));
+        event.Add(engine::Callback<>(survivor, &Listener::Note));
+        event.Invoke();
+        EXPECT_EQ(heard, c.expected) << c.what;
+        heard.clear();
+        event.Invoke();
+        EXPECT_EQ(heard, c.expected_again) << c.what << ": later calls go to the survivor only";
+        engine::Destroy(survivor->Game_Object());
+        engine.Flush_Destroyed();
+    }
+}
+
+TEST_F(Callback_Receivers, An_Engine_Listener_Destroyed_By_An_Earlier_One_Is_Not_Called) {
+    Listener* a = Make_Listener("A");
+    Listener* b = Make_Listener("B");
+    a->Victim = b->Game_Object();
+    engine.Add_Scene_Event_Listener(engine::Callback<const std::string&, const std::string&>(
+        a, [a](const std::string&, const std::string&) { a->Destroy_Victim_Now(); }));
+    engine.Add_Scene_Event_Listener(engine::Callback<const std::string&, const std::string&>(
+        b, [b](const std::string& op, const std::string&) { b->heard->push_back("B " + op); }));
+    Manifest(R"({"scenes": {"S": "s.json"}})");
+    content->Put("s.json", R"({"objects": []})");
+    engine.Load_Scene_Async("S");
+    EXPECT_EQ(heard, (std::vector<std::string>{"A destroys"}));
 }
 
 }  // namespace

@@ -150,4 +150,38 @@ TEST(Game_Camera_Control, Stop_Follow_Holds_The_Rig_And_A_Gone_Target_Counts_As_
     EXPECT_EQ(f.Rig(), after);
 }
 
+// Something on the target, as the giant's pelvis has.
+class Marker : public engine::Component {};
+
+TEST(Game_Camera_Control, A_Target_Destroyed_On_Its_Own_Counts_As_None_And_The_Next_Is_Followed) {
+    for (bool with_component : {false, true}) {
+        Rig_Fixture f;
+        if (with_component) f.target->Add_Component<Marker>();
+        f.rig->Set_Target(f.target);
+        f.target->Set_Position({0, 0, 2});
+        f.host.Run_Frames(3);
+        engine::Destroy(f.target);
+        f.host.Run_Frames(2);
+        EXPECT_EQ(f.rig->Camera_Target, nullptr) << with_component;
+        const engine::Vec3 held = f.Rig();
+        f.host.Run_Frames(5);
+        EXPECT_EQ(f.Rig(), held) << with_component;
+
+        // The next target set in the step the last one went: it may stand where that one stood.
+        engine::Object* last = engine::Create_Object("Last");
+        if (with_component) last->Add_Component<Marker>();
+        f.rig->Set_Target(last);
+        f.host.Run_Frames(1);
+        engine::Destroy(last);
+        f.engine.Flush_Destroyed();
+        engine::Object* next = engine::Create_Object("Next");
+        if (with_component) next->Add_Component<Marker>();
+        next->Set_Position({0, 0, 8});
+        f.rig->Set_Target(next);
+        f.host.Run_Frames(10);
+        EXPECT_EQ(f.rig->Camera_Target, next) << with_component;
+        EXPECT_GT(f.Rig().z, held.z) << with_component;
+    }
+}
+
 }  // namespace
