@@ -1,12 +1,14 @@
 #pragma once
-// What the game's scene fixtures build on: a fresh engine for each game, its content in memory, the
-// headless host at 60 frames a second, ads on a script, remote values waiting for the script, and
-// sounds, design events (and haptics, where asked) recorded in the order they come into one list.
-// The game's own start is left to the test, unless the fixture lets the flow run.
+// What the game's fixtures build on: a fresh engine for each game, its content in memory, the headless
+// host, ads on a script, remote values on a script (waiting for it, unless told otherwise), recorded
+// haptics and analytics, and sounds, design events (and haptics, where asked) in the order they come
+// into one list, with the log lines beside them. The game's own start is left to the test, unless the
+// fixture lets the flow run.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/host/headless_host.h"
 #include "engine/services/frame_hooks.h"
 #include "engine/services/services.h"
@@ -21,63 +24,96 @@
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
 
-struct Game_Fixture : ::testing::Test {
+struct Game_World {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::Headless_Host> host;
     std::shared_ptr<engine::Memory_Content> content;
     engine::Scripted_Ads* ads = nullptr;
     engine::Scripted_Remote_Config* remote = nullptr;
+    engine::Recorded_Haptics* haptics = nullptr;
+    engine::Recorded_Analytics* analytics = nullptr;
     std::vector<std::string> events;  // "sound:Menu_Click", "design:<id>", "haptic:success", ...
-    bool flow_starts = false;         // the main game controller starts the flow on the first frame
+    std::vector<std::pair<engine::Log_Level, std::string>> logs;
+    engine::Scene* scene = nullptr;  // the game scene, once loaded
+    // Read by New_Game.
+    bool flow_starts = false;  // the main game controller starts the flow on the first frame
+    bool remote_waits = true;  // remote values come only when the test completes the fetch
+    double frames_per_second = 60;
 
-    void SetUp() override {
-        if (!flow_starts) Main_Game_Control::Start_Game_Override = [] {};
+    Game_World() {
+        log_sink_ = engine::Add_Log_Sink(
+            [this](engine::Log_Level level, const std::string& text) { logs.emplace_back(level, text); });
     }
-
-    void TearDown() override {
-        End_Game();
-        Main_Game_Control::Start_Game_Override = {};
+    Game_World(const Game_World&) = delete;
+    Game_World& operator=(const Game_World&) = delete;
+    // No last frame here: what a derived fixture listens with has gone already.
+    ~Game_World() {
+        Drop_Game();
+        engine::Remove_Log_Sink(log_sink_);
     }
-
-    // Puts the manifest and the game scene ("game.json") into the content and loads the scene now: the
-    // error, empty when it loaded.
-    std::string Load_Game_Scene(const std::string& manifest, const nlohmann::json& scene) {
-        content->Put("manifest.json", manifest);
-        content->Put("game.json", scene.dump());
-        std::string error;
-        if (engine->Load_Manifest(&error)) engine->Load_Scene("Game", &error);
-        return error;
-    }
-
-    Game_Control& Game() const { return *Zorv::Game_Control; }
 
     // The old game goes (its last queued destructions first), then a new engine with its services.
     void New_Game(bool record_haptics) {
         End_Game();
         events.clear();
+        logs.clear();
+        scene = nullptr;
+        if (!flow_starts) Main_Game_Control::Start_Game_Override = [] {};
         engine = std::make_unique<engine::Engine>();
         engine::Audio::Add_Play_Listener(
             [this](const engine::Sound_Play& play) { events.push_back("sound:" + play.Clip); });
         ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
         remote = &engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>());
-        remote->Set_Wait_For_Script(true);
-        engine::Services::Analytics().Set_Observer([this](const engine::Analytics_Event& e) {
+        remote->Set_Wait_For_Script(remote_waits);
+        haptics = &engine::Services::Install(std::make_unique<engine::Recorded_Haptics>());
+        analytics = &engine::Services::Install(std::make_unique<engine::Recorded_Analytics>());
+        analytics->Set_Observer([this](const engine::Analytics_Event& e) {
             if (e.Event_Kind == engine::Analytics_Event::Kind::Design) events.push_back("design:" + e.Id);
         });
         if (record_haptics)
-            engine::Services::Haptics().Set_Observer([this](engine::Haptic_Type type) {
+            haptics->Set_Observer([this](engine::Haptic_Type type) {
                 events.push_back(std::string("haptic:") + engine::Haptic_Type_Name(type));
             });
         engine::Attach_Services(*engine);
-        host = std::make_unique<engine::Headless_Host>(*engine, 60);
+        host = std::make_unique<engine::Headless_Host>(*engine, frames_per_second);
         content = std::make_shared<engine::Memory_Content>();
         engine->Set_Content(content);
     }
 
-private:
+    // Puts the manifest and the game scene ("game.json") into the content and loads the scene now: the
+    // error, empty when it loaded.
+    std::string Load_Game_Scene(const std::string& manifest, const nlohmann::json& game_scene) {
+        content->Put("manifest.json", manifest);
+        content->Put("game.json", game_scene.dump());
+        std::string error;
+        if (engine->Load_Manifest(&error)) scene = engine->Load_Scene("Game", &error);
+        return error;
+    }
+
+    Game_Control& Game() const { return *Zorv::Game_Control; }
+
+    bool Logged(engine::Log_Level level, const std::string& text) const {
+        for (const auto& [l, t] : logs)
+            if (l == level && t == text) return true;
+        return false;
+    }
+
+    // Its last queued destructions run first.
     void End_Game() {
         if (host) host->Run_Frames(1);
+        Drop_Game();
+    }
+
+private:
+    void Drop_Game() {
         host.reset();
         engine.reset();
+        Main_Game_Control::Start_Game_Override = {};
     }
+    int log_sink_ = 0;
+};
+
+// The same for a test of its own: the game ends with the test.
+struct Game_Fixture : ::testing::Test, Game_World {
+    void TearDown() override { End_Game(); }
 };

@@ -4,16 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/host/headless_host.h"
-#include "game/core/main_game_control.h"
-#include "game/core/zorv.h"
 #include "game/player/character_control.h"
 #include "game/player/crush_object.h"
 #include "game/player/finish_block.h"
 #include "game/player/play_calls.h"
 #include "game/player/player_control.h"
+#include "tests/game/game_fixture.h"
 
 // Play's calls to the rest of the game, written down in order; coins kept as the game keeps them.
 struct Recorded_Play_Calls : Play_Calls {
@@ -61,9 +58,7 @@ struct Recorded_Play_Calls : Play_Calls {
 
 // A level in the making: the main game controller (for timed calls), a player controller and a
 // character with level feet at z = 0, all built by code.
-struct Play_Fixture {
-    engine::Engine engine;
-    std::unique_ptr<engine::Headless_Host> host;
+struct Play_Fixture : Game_World {
     Recorded_Play_Calls calls;
     engine::Object* level_root = nullptr;
     Player_Control* player = nullptr;
@@ -71,9 +66,9 @@ struct Play_Fixture {
     std::vector<std::string> outcomes;
 
     explicit Play_Fixture(double fps = 60) {
-        host = std::make_unique<engine::Headless_Host>(engine, fps);
+        frames_per_second = fps;
+        New_Game(false);
         Play_Calls::Install(&calls);
-        Main_Game_Control::Start_Game_Override = [] {};
         engine::Create_Object("Main")->Add_Component<Main_Game_Control>();
         level_root = engine::Create_Object("Level_Control");
         Build_Character();
@@ -86,7 +81,6 @@ struct Play_Fixture {
     }
     ~Play_Fixture() {
         Play_Calls::Install(nullptr);
-        Main_Game_Control::Start_Game_Override = {};
         Zorv::Player_Control = nullptr;
         Zorv::Level_Control = nullptr;
     }

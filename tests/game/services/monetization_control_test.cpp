@@ -31,7 +31,7 @@ struct Ads_Fixture : UI_Fixture {
     }
     // Runs frames until `seconds` of real time have passed since start.
     void Run_To(double seconds) {
-        while (engine.Clock().unscaled_time + 1e-9 < seconds) Run_Frames(1);
+        while (engine->Clock().unscaled_time + 1e-9 < seconds) Run_Frames(1);
     }
 };
 
@@ -68,7 +68,7 @@ TEST(Monetization_Control, Exactly_The_Interval_Is_Enough) {
     Ads_Fixture f;
     f.Ads().Last_Ad_Watch_Time = 0.5f;
     f.Run_To(1);
-    f.Ads().Last_Ad_Watch_Time = static_cast<float>(f.engine.Clock().unscaled_time) - 30.0f;
+    f.Ads().Last_Ad_Watch_Time = static_cast<float>(f.engine->Clock().unscaled_time) - 30.0f;
     f.Ads().Show_Interstitial();
     EXPECT_EQ(f.Count(engine::Ad_Kind::Interstitial), 1);
 }

@@ -27,6 +27,7 @@
 #include "game/ui/message_popup.h"
 #include "game/ui/not_enough_coins_popup.h"
 #include "game/ui/ui_control.h"
+#include "tests/game/game_fixture.h"
 
 namespace shop_test {
 
@@ -65,46 +66,15 @@ struct Announcements : engine::Component {
     Shop_Control::Item_Change_Callback Callback() { return {this, &Announcements::Item_Changed}; }
 };
 
-struct Shop_Fixture : ::testing::Test {
-    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
-    std::shared_ptr<engine::Memory_Content> content = std::make_shared<engine::Memory_Content>();
-    engine::Scripted_Ads* ads = nullptr;
-    engine::Recorded_Haptics* haptics = nullptr;
-    engine::Scripted_Remote_Config* remote = nullptr;
-    std::vector<std::pair<engine::Log_Level, std::string>> logs;
-    int log_sink = 0;
+struct Shop_Fixture : Game_Fixture {
     Announcements* announcements = nullptr;
 
-    void Install_Services() {
-        ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
-        haptics = &engine::Services::Install(std::make_unique<engine::Recorded_Haptics>());
-        remote = &engine::Services::Install(std::make_unique<engine::Scripted_Remote_Config>());
-        remote->Set_Wait_For_Script(true);
-    }
+    void SetUp() override { New_Game(false); }
 
-    // A new game from nothing, for tables of cases: a fresh engine, services and content.
+    // A new game from nothing, for tables of cases.
     void Restart() {
-        engine.reset();
         announcements = nullptr;
-        logs.clear();
-        engine = std::make_unique<engine::Engine>();
-        Install_Services();
-        content = std::make_shared<engine::Memory_Content>();
-        engine->Set_Content(content);
-    }
-
-    void SetUp() override {
-        Install_Services();
-        log_sink = engine::Add_Log_Sink(
-            [this](engine::Log_Level level, const std::string& text) { logs.emplace_back(level, text); });
-        Main_Game_Control::Start_Game_Override = [] {};
-        engine->Set_Content(content);
-    }
-
-    void TearDown() override {
-        engine.reset();
-        engine::Remove_Log_Sink(log_sink);
-        Main_Game_Control::Start_Game_Override = {};
+        New_Game(false);
     }
 
     // Loads the game scene with these lists; the catalogue's announcements are heard from here on.
@@ -157,7 +127,6 @@ struct Shop_Fixture : ::testing::Test {
     virtual std::string Manifest() const { return R"({"scenes": {"Game": "game.json"}})"; }
 
     Shop_Control& Shop() const { return *Zorv::Shop_Control; }
-    Game_Control& Game() const { return *Zorv::Game_Control; }
 
     // The item of that name in list `list` (active or not).
     Shop_Item& Item(const std::string& name, int list = -1) const {
@@ -185,12 +154,6 @@ struct Shop_Fixture : ::testing::Test {
     }
 
     bool Offer_Shown() const { return Zorv::UI_Control->Not_Enough_Coins_Popup_Control->Owner().Active_Self(); }
-
-    bool Logged(engine::Log_Level level, const std::string& text) const {
-        for (const auto& [l, t] : logs)
-            if (l == level && t == text) return true;
-        return false;
-    }
 
     std::vector<State> States() const {
         std::vector<State> out;

@@ -86,12 +86,12 @@ TEST(RV_Gauge_Claimer, A_Claim_Stops_The_Indicator_Calls_Back_After_0_7_s_And_Lo
     Completed_Fixture f("Gauge", 10, 1);
     f.Run_Frames(1);
     std::vector<std::pair<int, double>> calls;
-    f.Gauge().Show_Gauge(10, [&](int multiplier) { calls.push_back({multiplier, f.engine.Clock().time}); });
+    f.Gauge().Show_Gauge(10, [&](int multiplier) { calls.push_back({multiplier, f.engine->Clock().time}); });
     f.Gauge().Owner().Set_Active(true);
     f.Screen().Owner().Set_Active(true);
     f.Turn_Indicator_To(30);
     f.Run_Frames(1);
-    const double pressed_at = f.engine.Clock().time;
+    const double pressed_at = f.engine->Clock().time;
     f.Gauge().Offer_Clicked();
     EXPECT_FALSE(f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")->Enabled());
     EXPECT_EQ(f.haptics->Played().back(), engine::Haptic_Type::Success);

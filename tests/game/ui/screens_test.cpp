@@ -188,8 +188,8 @@ TEST(Game_Screen, Coin_Change_Shows_At_Once_And_Lays_Out_After_The_Next_Physics_
 
     Zorv::Game_Control->Earn_Coins(123456789);
     EXPECT_EQ(count->Get_Text(), "123456789");
-    const long long steps = f.engine.Clock().physics_steps;
-    while (f.engine.Clock().physics_steps == steps) f.Run_Frames(1);
+    const long long steps = f.engine->Clock().physics_steps;
+    while (f.engine->Clock().physics_steps == steps) f.Run_Frames(1);
     EXPECT_GT(f.Tail_X(), tail_before);
 }
 

@@ -53,19 +53,19 @@ private:
 // The shipped canvas prefab in place of the fixture's own canvas.
 struct Canvas_Fixture : UI_Fixture {
     Canvas_Fixture() : UI_Fixture(json::array()) {
-        engine.Set_Content(std::make_shared<Layered_Content>(content));
+        engine->Set_Content(std::make_shared<Layered_Content>(content));
         content->Put("manifest.json",
                      R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI"],
                          "scenes": {"Game": "game.json"}, "include": ["ui/manifest.json", "shop/manifest.json", "unlocks/manifest.json"]})");
         std::string error;
-        EXPECT_TRUE(engine.Load_Manifest(&error)) << error;
-        canvas = engine.Instantiate("UI_Canvas", nullptr, &error);
+        EXPECT_TRUE(engine->Load_Manifest(&error)) << error;
+        canvas = engine->Instantiate("UI_Canvas", nullptr, &error);
         EXPECT_NE(canvas, nullptr) << error;
         if (canvas) {
             Zorv::UI_Control = canvas->Get_Component<UI_Control>();
             Zorv::MGC->UI_Control = Zorv::UI_Control;
         }
-        engine.Set_Screen_Size(1080, 1920);
+        engine->Set_Screen_Size(1080, 1920);
     }
     engine::Object* At(const std::string& path) { return canvas->Find(path); }
     // A press and release at the centre of the object, through the user interface's routing.
@@ -75,9 +75,9 @@ struct Canvas_Fixture : UI_Fixture {
         Run_Frames(1);
         auto centre = engine::UI_Center_On_Screen(*target);
         ASSERT_TRUE(centre) << path;
-        host.Press(*centre);
+        host->Press(*centre);
         Run_Frames(1);
-        host.Release(*centre);
+        host->Release(*centre);
         Run_Frames(1);
     }
     engine::Object* canvas = nullptr;
@@ -190,9 +190,9 @@ TEST(UI_Canvas, The_Shop_Button_Goes_Once_The_Giant_Walks_And_Comes_Back_On_The_
     engine::Object* shop_button = f.At("Game_Screen/Shop_Button");
     ASSERT_NE(shop_button, nullptr);
     auto press_level = [&] {
-        f.host.Press(engine::Vec2(540, 1300));
+        f.host->Press(engine::Vec2(540, 1300));
         f.Run_Frames(1);
-        f.host.Release(engine::Vec2(540, 1300));
+        f.host->Release(engine::Vec2(540, 1300));
         f.Run_Frames(1);
     };
     struct Step {
@@ -236,7 +236,7 @@ TEST(UI_Canvas, Shops_Keep_Clear_Of_The_Banner_And_Show_The_Character_Between_He
     for (const bool tiered : {false, true})
         for (const Screen screen : {Screen{1080, 1920}, Screen{1170, 2532}}) {
             Canvas_Fixture f;
-            f.engine.Set_Screen_Size(screen.width, screen.height);
+            f.engine->Set_Screen_Size(screen.width, screen.height);
             const std::string name = tiered ? "Shop_Screen_v02" : "Shop_Screen_v01";
             const std::string where =
                 name + " at " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
@@ -445,8 +445,8 @@ TEST(UI_Canvas, A_Crush_Shows_Its_Coins_Rising_And_Flying_And_Big_Ones_Kick_The_
 TEST(UI_Canvas, The_Unlock_Screen_Says_What_Its_Button_Does_And_Shows_The_Balance) {
     Canvas_Fixture f;
     std::string error;
-    ASSERT_TRUE(f.engine.Load_Manifest(&error)) << error;
-    engine::Object* screen = f.engine.Instantiate("Achievement_Show_Screen", f.canvas, &error);
+    ASSERT_TRUE(f.engine->Load_Manifest(&error)) << error;
+    engine::Object* screen = f.engine->Instantiate("Achievement_Show_Screen", f.canvas, &error);
     ASSERT_NE(screen, nullptr) << error;
     Zorv::Game_Control->Coins = 340;
     screen->Set_Active(true);

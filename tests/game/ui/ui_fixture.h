@@ -4,35 +4,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/content.h"
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/host/headless_host.h"
-#include "engine/services/frame_hooks.h"
-#include "engine/services/services.h"
-#include "game/core/main_game_control.h"
+#include "engine/core/scene.h"
+#include "tests/game/game_fixture.h"
 
 // A game scene with the controllers the screens talk to and a canvas holding the objects a test
-// gives, on the headless host at 60 frames a second. Services are recorded or scripted.
-struct UI_Fixture {
-    engine::Engine engine;
-    std::shared_ptr<engine::Memory_Content> content = std::make_shared<engine::Memory_Content>();
-    engine::Headless_Host host{engine, 60};
-    engine::Scripted_Ads* ads = nullptr;
-    engine::Recorded_Haptics* haptics = nullptr;
-    engine::Recorded_Analytics* analytics = nullptr;
-
+// gives. Remote values come at once.
+struct UI_Fixture : Game_World {
     // `canvas_children`: a JSON array of objects under the canvas; `controllers`: extra components
     // merged into the controllers' object, keyed by type (e.g. {"Game_Control": {"Coins": 10}}).
     explicit UI_Fixture(const nlohmann::json& canvas_children,
                         const nlohmann::json& controllers = nlohmann::json::object(),
                         const nlohmann::json& extra_roots = nlohmann::json::array()) {
-        ads = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
-        haptics = &engine::Services::Install(std::make_unique<engine::Recorded_Haptics>());
-        analytics = &engine::Services::Install(std::make_unique<engine::Recorded_Analytics>());
-        engine::Attach_Services(engine);
-        engine.Set_Content(content);
-        Main_Game_Control::Start_Game_Override = [] {};
+        remote_waits = false;
+        New_Game(false);
 
         nlohmann::json components = nlohmann::json::array();
         components.push_back({{"type", "Main_Game_Control"},
@@ -61,14 +46,8 @@ struct UI_Fixture {
                          {"components", {{{"type", "Canvas"}}, {{"type", "Rect_Transform"}}, ui_control}},
                          {"children", canvas_children}});
         for (auto& r : extra_roots) roots.push_back(r);
-        content->Put("manifest.json", R"({"scenes": {"Game": "game.json"}})");
-        content->Put("game.json", nlohmann::json{{"objects", roots}}.dump());
-        std::string error;
-        engine.Load_Manifest(&error);
-        scene = engine.Load_Scene("Game", &error);
-        load_error = error;
+        load_error = Load_Game_Scene(R"({"scenes": {"Game": "game.json"}})", {{"objects", roots}});
     }
-    ~UI_Fixture() { Main_Game_Control::Start_Game_Override = {}; }
 
     engine::Object* Find(const std::string& path) const { return scene ? scene->Find(path) : nullptr; }
     template <class T>
@@ -78,12 +57,11 @@ struct UI_Fixture {
     }
     void Run_Seconds(double seconds) {
         // The first frame runs at time 0, and the host's Run_Seconds stops on a frame that moves no time.
-        if (engine.Clock().frame == 0) host.Run_Frames(1);
-        host.Run_Seconds(seconds);
+        if (engine->Clock().frame == 0) host->Run_Frames(1);
+        host->Run_Seconds(seconds);
     }
-    void Run_Frames(int frames) { host.Run_Frames(frames); }
+    void Run_Frames(int frames) { host->Run_Frames(frames); }
 
-    engine::Scene* scene = nullptr;
     std::string load_error;
 };
 

@@ -56,20 +56,7 @@ struct List_Spec {
 
 struct Unlocks_Fixture : Game_Fixture {
     // events: "sound:New_Item", "haptic:success", "design:Skip_On_Unlock:Hat", "state:Hat=In_Use"
-    std::vector<std::pair<engine::Log_Level, std::string>> logs;
-    int log_sink = 0;
     int completions = 0;
-
-    void SetUp() override {
-        Game_Fixture::SetUp();
-        log_sink = engine::Add_Log_Sink(
-            [this](engine::Log_Level level, const std::string& text) { logs.emplace_back(level, text); });
-    }
-
-    void TearDown() override {
-        Game_Fixture::TearDown();
-        engine::Remove_Log_Sink(log_sink);
-    }
 
     static nlohmann::json Item_Json(const Item_Spec& item_desc) {
         return {{"name", item_desc.Name},
@@ -89,7 +76,6 @@ struct Unlocks_Fixture : Game_Fixture {
     // A new game with these lists and coins; `level_index` is the index of the level just completed.
     void Load(const std::vector<List_Spec>& lists, int coins = 0, int level_index = 0) {
         New_Game(true);
-        logs.clear();
         completions = 0;
 
         nlohmann::json shop_roots = nlohmann::json::array(), shop_paths = nlohmann::json::array();
@@ -210,12 +196,6 @@ struct Unlocks_Fixture : Game_Fixture {
         int n = 0;
         for (const auto& e : events) n += e == event;
         return n;
-    }
-
-    bool Logged(engine::Log_Level level, const std::string& text) const {
-        for (const auto& [l, t] : logs)
-            if (l == level && t == text) return true;
-        return false;
     }
 };
 
