@@ -178,6 +178,7 @@ TEST_F(Lifecycle, A_Component_Handle_Finds_Its_Component_Until_It_Is_Destroyed_N
         Object* owner = engine::Create_Object("Owner", parent);
         engine::Component* component = owner->Add_Component<Recorder>();
         const engine::Component_Handle handle = component->Handle();
+        const engine::Object_Handle parent_handle = parent->Handle();
         EXPECT_EQ(engine.Find(handle), component) << c.what;
         c.destroy(*parent, *owner, *component);
         EXPECT_EQ(engine.Find(handle), component) << c.what << ": it lives until the end of the step";
@@ -187,7 +188,7 @@ TEST_F(Lifecycle, A_Component_Handle_Finds_Its_Component_Until_It_Is_Destroyed_N
         EXPECT_EQ(next->Handle().Index, handle.Index) << c.what << ": the slot is reused";
         EXPECT_EQ(engine.Find(handle), nullptr) << c.what;
         EXPECT_EQ(engine.Find(next->Handle()), next) << c.what;
-        engine::Destroy(parent);
+        if (Object* left = engine.Find(parent_handle)) engine::Destroy(left);
         engine::Destroy(next->Game_Object());
         engine.Flush_Destroyed();
     }
@@ -458,6 +459,7 @@ TEST_F(Callback_Receivers, To_A_Destroyed_Receiver_Do_Nothing_From_The_End_Of_Th
     for (const Case& c : cases) {
         heard.clear();
         Object* parent = engine::Create_Object("Parent");
+        const engine::Object_Handle parent_handle = parent->Handle();
         Listener* l = Make_Listener("member", parent);
         const engine::Callback<> member(l, &Listener::Note);
         const engine::Callback<> owned(l, [this] { heard.push_back("owned"); });
@@ -474,7 +476,7 @@ TEST_F(Callback_Receivers, To_A_Destroyed_Receiver_Do_Nothing_From_The_End_Of_Th
         call_all();
         EXPECT_EQ(heard, (std::vector<std::string>{"member", "owned", "free", "member", "owned", "free", "free"}))
             << c.what;
-        engine::Destroy(parent);
+        if (Object* left = engine.Find(parent_handle)) engine::Destroy(left);
         engine.Flush_Destroyed();
     }
 }
