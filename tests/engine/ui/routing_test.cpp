@@ -188,6 +188,41 @@ TEST_F(Routing, Drags_Carry_The_Movement_Since_The_Previous_Drag) {
                                                   "Surface.drag(-2,6)", "Surface.up(551,962)"}));
 }
 
+TEST_F(Routing, A_Press_Whose_Handler_Goes_Before_The_Release_Sends_It_Nothing_More) {
+    struct Case {
+        const char* what;
+        bool whole_object;
+    };
+    for (const Case& c : {Case{"the handler", false}, Case{"its object", true}}) {
+        Events().clear();
+        Object* surface = Surface();
+        auto* button = Button("Ok", nullptr, Vec2(0, -600), Vec2(300));
+        Object* ok = button->Game_Object();
+        engine.Queue_Pointer_Event({engine::Pointer_Event::Type::Down, Screen(Vec2(0, 400)), 1});
+        engine.Queue_Pointer_Event({engine::Pointer_Event::Type::Down, Screen(Vec2(0, -600)), 2});
+        host.Run_Frames(1);
+        ASSERT_EQ(Events(), (std::vector<std::string>{"Surface.down(540,560)"})) << c.what;
+        if (c.whole_object) {
+            engine::Destroy(surface);
+            engine::Destroy(ok);
+        } else {
+            engine::Destroy(surface->Get_Component<Probe>());
+            engine::Destroy(button);
+        }
+        host.Run_Frames(1);
+        engine.Queue_Pointer_Event({engine::Pointer_Event::Type::Move, Screen(Vec2(20, 400)), 1});
+        engine.Queue_Pointer_Event({engine::Pointer_Event::Type::Up, Screen(Vec2(0, -600)), 2});
+        engine.Queue_Pointer_Event({engine::Pointer_Event::Type::Up, Screen(Vec2(20, 400)), 1});
+        host.Run_Frames(1);
+        EXPECT_EQ(Events(), (std::vector<std::string>{"Surface.down(540,560)"})) << c.what;
+        if (!c.whole_object) {
+            engine::Destroy(surface);
+            engine::Destroy(ok);
+            host.Run_Frames(1);
+        }
+    }
+}
+
 TEST_F(Routing, Each_Finger_Is_Its_Own_Press_And_Each_Release_Reaches_Its_Element) {
     Surface();
     Button("Ok", nullptr, Vec2(0, -600), Vec2(300));
