@@ -65,6 +65,7 @@ soak: build
 # Then the page's start in headless Chromium (bench/web_start_bench.mjs), against its budgets.
 bench: build web
 	./build/native/bench/zorv_bench
+	python3 bench/bot_run_bench.py build/native/apps/zorv-sim/zorv-sim
 	node bench/web_start_bench.mjs build/web/site
 	node bench/web_frame_bench.mjs build/web/site
 

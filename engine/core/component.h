@@ -41,9 +41,12 @@ protected:
     virtual void Awake() {}
     virtual void On_Enable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void Late_Update() {}
-    virtual void Fixed_Update() {}
+    // The three per-frame calls, when not overridden, say so: the engine then leaves the component out
+    // of that call's walk (most components of a level have none of them). An override has nothing to
+    // call up to.
+    virtual void Update() { idle_phases_ |= 1 << Frame_Phase; }
+    virtual void Late_Update() { idle_phases_ |= 1 << Late_Phase; }
+    virtual void Fixed_Update() { idle_phases_ |= 1 << Fixed_Phase; }
     virtual void On_Disable() {}
     virtual void On_Destroy() {}
 
@@ -62,7 +65,9 @@ private:
     bool start_queued_ = false;
     bool destroyed_ = false;
     int execution_order_ = 0;
-    int live_slot_ = -1;  // index in the engine's update list while enabled
+    enum Live_Phase { Fixed_Phase, Frame_Phase, Late_Phase, Live_Phase_Count };
+    unsigned char idle_phases_ = 0;                   // bits by Live_Phase: the call is the default one
+    int live_slot_[Live_Phase_Count] = {-1, -1, -1};  // index in the engine's list of each call while enabled
 };
 
 }  // namespace engine

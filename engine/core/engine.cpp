@@ -417,9 +417,12 @@ void Engine::Component_Activated(Component& c) {
 
 void Engine::Component_Enabled(Component& c) {
     c.live_enabled_ = true;
-    auto& bucket = live_[c.execution_order_];
-    c.live_slot_ = static_cast<int>(bucket.size());
-    bucket.push_back(&c);
+    auto& lists = live_[c.execution_order_];
+    for (int phase = 0; phase < Component::Live_Phase_Count; ++phase) {
+        if (c.idle_phases_ & (1 << phase)) continue;
+        c.live_slot_[phase] = static_cast<int>(lists[phase].size());
+        lists[phase].push_back(&c);
+    }
     if (!c.started_ && !c.start_queued_) {
         c.start_queued_ = true;
         start_queue_.push_back(&c);
@@ -430,10 +433,13 @@ void Engine::Component_Enabled(Component& c) {
 void Engine::Component_Disabled(Component& c) {
     if (!c.live_enabled_) return;
     c.live_enabled_ = false;
-    auto& bucket = live_[c.execution_order_];
-    if (c.live_slot_ >= 0 && c.live_slot_ < static_cast<int>(bucket.size()) && bucket[c.live_slot_] == &c)
-        bucket[c.live_slot_] = nullptr;
-    c.live_slot_ = -1;
+    auto& lists = live_[c.execution_order_];
+    for (int phase = 0; phase < Component::Live_Phase_Count; ++phase) {
+        auto& list = lists[phase];
+        const int slot = c.live_slot_[phase];
+        if (slot >= 0 && slot < static_cast<int>(list.size()) && list[slot] == &c) list[slot] = nullptr;
+        c.live_slot_[phase] = -1;
+    }
     live_dirty_ = true;
     c.On_Disable();
 }
@@ -441,23 +447,34 @@ void Engine::Component_Disabled(Component& c) {
 void Engine::Compact_Live() {
     if (!live_dirty_) return;
     live_dirty_ = false;
-    for (auto& [order, bucket] : live_) {
-        size_t w = 0;
-        for (size_t r = 0; r < bucket.size(); ++r) {
-            if (!bucket[r]) continue;
-            bucket[r]->live_slot_ = static_cast<int>(w);
-            bucket[w++] = bucket[r];
+    for (auto& [order, lists] : live_) {
+        for (int phase = 0; phase < Component::Live_Phase_Count; ++phase) {
+            auto& list = lists[phase];
+            size_t w = 0;
+            for (size_t r = 0; r < list.size(); ++r) {
+                if (!list[r]) continue;
+                list[r]->live_slot_[phase] = static_cast<int>(w);
+                list[w++] = list[r];
+            }
+            list.resize(w);
         }
-        bucket.resize(w);
     }
 }
 
 template <class F>
-void Engine::Walk_Live(F&& call) {
-    for (auto& [order, bucket] : live_) {
-        for (size_t i = 0; i < bucket.size(); ++i) {
-            Component* c = bucket[i];
-            if (c && c->started_ && c->live_enabled_) call(c);
+void Engine::Walk_Live(int phase, F&& call) {
+    for (auto& [order, lists] : live_) {
+        auto& list = lists[phase];
+        for (size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (!c || !c->started_ || !c->live_enabled_) continue;
+            call(c);
+            // The call was the default one: the component has none, and leaves this list for good.
+            if ((c->idle_phases_ & (1 << phase)) && list[i] == c) {
+                list[i] = nullptr;
+                c->live_slot_[phase] = -1;
+                live_dirty_ = true;
+            }
         }
     }
     Compact_Live();
@@ -692,7 +709,7 @@ void Engine::Physics_Step() {
     clock_.in_physics_step = true;
     ++clock_.physics_steps;
     Run_Starts();
-    Walk_Live([](Component* c) { c->Fixed_Update(); });
+    Walk_Live(Component::Fixed_Phase, [](Component* c) { c->Fixed_Update(); });
     Flush_Destroyed();
     Run_Hooks(Phase::Physics_Step);
     Run_Sequences(true);
@@ -717,7 +734,7 @@ void Engine::Run_Frame(double delta_seconds) {
     }
 
     Run_Starts();
-    Walk_Live([](Component* c) { c->Update(); });
+    Walk_Live(Component::Frame_Phase, [](Component* c) { c->Update(); });
     Flush_Destroyed();
     Run_Hooks(Phase::After_Update);
     Run_Sequences(false);
@@ -726,7 +743,7 @@ void Engine::Run_Frame(double delta_seconds) {
     Flush_Destroyed();
 
     Run_Hooks(Phase::Tween);
-    Walk_Live([](Component* c) { c->Late_Update(); });
+    Walk_Live(Component::Late_Phase, [](Component* c) { c->Late_Update(); });
     Flush_Destroyed();
     Run_Hooks(Phase::After_Late_Update);
     Run_Hooks(Phase::Render);

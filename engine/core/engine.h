@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -141,7 +142,7 @@ private:
     void Run_Hooks(Phase phase);
     void Run_Starts();
     template <class F>
-    void Walk_Live(F&& call);
+    void Walk_Live(int phase, F&& call);
     void Compact_Live();
     void Run_Sequences(bool physics_point);
     bool Advance_Sequence(Sequence& sequence, bool physics_point);
@@ -177,7 +178,9 @@ private:
     int next_listener_id_ = 1;
     void Scene_Event(const std::string& op, const std::string& name);
 
-    std::map<int, std::vector<Component*>> live_;  // by execution order
+    // By execution order, one list per per-frame call (Component::Live_Phase) of the enabled components
+    // that have one.
+    std::map<int, std::array<std::vector<Component*>, 3>> live_;
     bool live_dirty_ = false;
     std::vector<Component*> start_queue_;
     std::vector<std::unique_ptr<Sequence>> sequences_;

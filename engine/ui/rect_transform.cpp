@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
@@ -135,10 +137,31 @@ UI_Geometry UI_Geometry_Access::Canvas_Geometry(Object& object, const Canvas& ca
     return g;
 }
 
+namespace {
+// The UI component inside a component, or null. A dynamic_cast walks the class tree and compares type
+// names, for every component of every shown UI object at every layout; the answer's offset depends
+// only on the component's class, so it is kept per class.
+UI_Component* As_UI_Component(Component* component) {
+    static std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;  // -1: not a UI component
+    if (!component) return nullptr;
+    const std::type_info* type = &typeid(*component);
+    auto known = offsets.find(type);
+    if (known == offsets.end()) {
+        UI_Component* ui = dynamic_cast<UI_Component*>(component);
+        known = offsets
+                    .emplace(type,
+                             ui ? reinterpret_cast<char*>(ui) - reinterpret_cast<char*>(component) : std::ptrdiff_t(-1))
+                    .first;
+    }
+    if (known->second < 0) return nullptr;
+    return reinterpret_cast<UI_Component*>(reinterpret_cast<char*>(component) + known->second);
+}
+}  // namespace
+
 UI_Parts UI_Parts::Of(const Object& object) {
     UI_Parts parts;
     for (int i = 0; i < object.Component_Count(); ++i) {
-        auto* c = dynamic_cast<UI_Component*>(object.Component_At(i));
+        auto* c = As_UI_Component(object.Component_At(i));
         if (!c || c->Is_Destroyed()) continue;
         if (c->Kind() == UI_Component::UI_Kind::Rect_Transform) {
             if (!parts.rect) parts.rect = static_cast<Rect_Transform*>(c);
