@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -7,5 +9,9 @@ namespace engine {
 // through EGL with Mesa's surfaceless or pbuffer platform, and writes it as a PNG: zorv-sim screenshots.
 // The context is made on the first call and kept. Needs zorv_engine_gl (zorv_link_gl).
 bool Write_Frame_Png(const std::string& path, int width, int height, std::string* error = nullptr);
+
+struct Render_Frame;
+// Draws a frame as it is given, at its size, and reads it back: RGBA rows from the bottom up.
+bool Draw_Frame_Offscreen(const Render_Frame& frame, std::vector<uint8_t>& rgba, std::string* error = nullptr);
 
 }  // namespace engine

@@ -102,10 +102,11 @@ bool Resize(Offscreen& o, int width, int height) {
 }
 }  // namespace
 
-bool Write_Frame_Png(const std::string& path, int width, int height, std::string* error) {
+bool Draw_Frame_Offscreen(const Render_Frame& frame, std::vector<uint8_t>& rgba, std::string* error) {
     static Offscreen o;
     std::string local;
     std::string& e = error ? *error : local;
+    const int width = frame.Width, height = frame.Height;
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
         e = "offscreen: bad size " + std::to_string(width) + " x " + std::to_string(height);
         return false;
@@ -127,12 +128,24 @@ bool Write_Frame_Png(const std::string& path, int width, int height, std::string
         return false;
     }
     o.renderer.Set_Framebuffer(o.framebuffer);
-    Render_Now(o.renderer, width, height);
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    o.renderer.Draw(frame);
+    rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+bool Write_Frame_Png(const std::string& path, int width, int height, std::string* error) {
+    std::string local;
+    std::string& e = error ? *error : local;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        e = "offscreen: bad size " + std::to_string(width) + " x " + std::to_string(height);
+        return false;
+    }
+    std::vector<uint8_t> pixels;
+    if (!Draw_Frame_Offscreen(Build_Frame(width, height), pixels, &e)) return false;
     return Write_Png(path, width, height, pixels, true, &e);
 }
 

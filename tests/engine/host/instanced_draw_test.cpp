@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/host/offscreen.h"
+#include "engine/render/components.h"
+#include "engine/render/renderer.h"
+#include "tests/engine/core/core_fixture.h"
+
+using engine::Object;
+using engine::Vec3;
+
+namespace {
+
+// Six boxes of one shared mesh, each placed, turned, sized and coloured its own way, seen by one camera:
+// the GL backend draws them as one instanced batch.
+struct Instanced_Draw : ::testing::Test, Core_Fixture {
+    static constexpr int Width = 160, Height = 120;
+
+    engine::Render_Frame Frame() {
+        Object* camera = engine::Create_Object("Camera");
+        auto* cam = camera->Add_Component<engine::Camera>();
+        cam->Clear = engine::Camera::Clear_Mode::Background_Color;
+        cam->Background = engine::Color(0, 0, 0, 1);
+        camera->Local_Position = Vec3(0, 0, -6);
+        engine::Create_Object("Light")->Add_Component<engine::Directional_Light>();
+        const engine::Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1},
+                                         {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+        for (int i = 0; i < 6; ++i) {
+            Object* box = engine::Create_Object("Box_" + std::to_string(i));
+            auto* mesh = box->Add_Component<engine::Mesh_Renderer>();
+            mesh->Color = colours[i];
+            box->Local_Position = Vec3(-2.8f + 2.8f * static_cast<float>(i % 3), i < 3 ? 1.5f : -1.5f, 0);
+            box->Local_Rotation =
+                engine::Quat(Vec3(0.3f * static_cast<float>(i), 0.5f + 0.2f * static_cast<float>(i), 0));
+            box->Local_Scale = Vec3(1.3f + 0.15f * static_cast<float>(i), 1.6f - 0.1f * static_cast<float>(i), 1.4f);
+        }
+        host.Run_Frames(1);
+        return engine::Build_Frame(Width, Height);
+    }
+
+    static std::vector<uint8_t> Pixels(const engine::Render_Frame& frame) {
+        std::vector<uint8_t> rgba;
+        std::string error;
+        EXPECT_TRUE(engine::Draw_Frame_Offscreen(frame, rgba, &error)) << error;
+        return rgba;
+    }
+
+    // Pixels whose colour differs by more than a step of rounding in any channel.
+    static int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        if (a.size() != b.size()) return -1;
+        int count = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(int(a[i + c]) - int(b[i + c])) > 1) {
+                    ++count;
+                    break;
+                }
+        return count;
+    }
+};
+
+TEST_F(Instanced_Draw, Draws_The_Same_Pixels_As_One_Draw_Per_Mesh) {
+    const engine::Render_Frame batched = Frame();
+    ASSERT_EQ(batched.Pass_Count, 1);
+    const engine::Camera_Pass& pass = batched.Passes[0];
+    ASSERT_EQ(pass.Meshes.size(), 6u);
+    engine::Mesh_Batches batches;
+    engine::Batch_Meshes(pass, batches);
+    ASSERT_EQ(batches.Batches.size(), 1u) << "the fixture's boxes share one mesh";
+
+    std::string error;
+    std::vector<uint8_t> reference;
+    if (!engine::Draw_Frame_Offscreen(batched, reference, &error)) GTEST_SKIP() << error;
+
+    // The same frame with each box's mesh its own copy: six batches of one.
+    engine::Render_Frame single = batched;
+    std::vector<std::unique_ptr<engine::Mesh>> copies;
+    for (engine::Mesh_Draw& d : single.Passes[0].Meshes) {
+        auto copy = std::make_unique<engine::Mesh>();
+        copy->Vertices = d.Mesh->Vertices;
+        copy->Bounds_Min = d.Mesh->Bounds_Min;
+        copy->Bounds_Max = d.Mesh->Bounds_Max;
+        d.Mesh = copy.get();
+        copies.push_back(std::move(copy));
+    }
+    engine::Batch_Meshes(single.Passes[0], batches);
+    ASSERT_EQ(batches.Batches.size(), 6u);
+
+    int background = 0;
+    for (size_t i = 0; i < reference.size(); i += 4)
+        background += reference[i] == 0 && reference[i + 1] == 0 && reference[i + 2] == 0;
+    const int pixels = Width * Height;
+    EXPECT_GT(pixels - background, pixels / 10) << "the boxes cover a tenth of the picture at least";
+
+    EXPECT_EQ(Differing(Pixels(single), reference), 0);
+
+    // What the comparison catches: one box's placement or colour drawn on another.
+    struct Case {
+        const char* swapped;
+        void (*swap)(engine::Mesh_Draw&, engine::Mesh_Draw&);
+    };
+    const Case cases[] = {
+        {"matrices", [](engine::Mesh_Draw& a, engine::Mesh_Draw& b) { std::swap(a.Model, b.Model); }},
+        {"tints", [](engine::Mesh_Draw& a, engine::Mesh_Draw& b) { std::swap(a.Tint, b.Tint); }},
+    };
+    for (const Case& c : cases) {
+        engine::Render_Frame wrong = batched;
+        c.swap(wrong.Passes[0].Meshes[1], wrong.Passes[0].Meshes[4]);
+        EXPECT_GT(Differing(Pixels(wrong), reference), 100) << c.swapped;
+    }
+}
+
+}  // namespace
