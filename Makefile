@@ -9,8 +9,8 @@ FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save
 # The sanitizer run leaves out the format check, the browser tests (they test the page, not memory), and the
 # checks of content: the bot's walk through every level with every finish set, the balance of the shipped levels
 # and the worn items' pixels (they check levels and art, and run for many minutes under the sanitizers; the
-# offscreen renders' GL driver also brings LeakSanitizer down).
-SANITIZER_EXCLUDE := ^format$$|web_|^scenario_worn_items_show$$|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set|^content_balance$$
+# offscreen renders' GL driver also brings LeakSanitizer down, as it does the instanced drawing's pixel test).
+SANITIZER_EXCLUDE := ^format$$|web_|^scenario_worn_items_show$$|^Instanced_Draw\.|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set|^content_balance$$
 
 .PHONY: setup build asan web play desktop sim test bench web-size screenshots shop-screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
 
