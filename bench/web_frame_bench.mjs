@@ -19,12 +19,15 @@ const option = (name, fallback) => (args.includes(name) ? +args[args.indexOf(nam
 const site = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ||
                           path.join(here, '..', 'build', 'web', 'site'));
 const runs = option('--runs', 3);
-const seconds = option('--seconds', 20);
+const seconds = option('--seconds', 60);
 const HEAVIEST_LEVEL_INDEX = 19;  // Level_20, the last of the default list
 
 export const FIGURES = [
+  // The median of each frame's update and render together (the sum of the two medians before the
+  // probe kept the frame's own).
   { name: 'page CPU per frame, update + render', unit: 'ms', budget: 1.5,
-    read: (probe) => probe.update.median + probe.render.median },
+    read: (probe) => (probe.frame ? probe.frame.median : probe.update.median + probe.render.median) },
+  { name: 'page CPU per frame, mean', unit: 'ms', budget: null, read: (probe) => probe.frame?.mean ?? NaN },
   { name: 'page CPU per frame, update', unit: 'ms', budget: null, read: (probe) => probe.update.median },
   { name: 'page CPU per frame, render', unit: 'ms', budget: null, read: (probe) => probe.render.median },
 ];
@@ -44,7 +47,7 @@ async function oneRun(browser, base) {
                              { timeout: 60000 });
   const level = (await page.evaluate(() => window.zorvSnapshot())).level_index;
   await page.evaluate(() => window.zorvBot('end'));
-  // The probe keeps the latest 1,200 frames: these are all frames of play.
+  // The probe keeps the latest 3,600 frames: these are all frames of play.
   await page.waitForTimeout(seconds * 1000);
   const probe = await page.evaluate(() => window.zorvFrameTimes());
   await page.evaluate(() => window.zorvBot(''));

@@ -76,9 +76,11 @@ std::string reply;  // the latest text handed to the page
 
 // ---- the frame-time probe ----
 struct Probe {
-    static constexpr size_t Capacity = 1200;  // the latest 20 seconds at 60 frames a second
+    // The latest 60 seconds at 60 frames a second: the page's clock counts in steps of 0.1 ms, so a
+    // median close to a step needs many frames to settle.
+    static constexpr size_t Capacity = 3600;
     double frame_start = -1, render_start = -1, render_end = -1;
-    std::vector<double> update_ms, render_ms;
+    std::vector<double> update_ms, render_ms, frame_ms;  // frame: update and render of the same frame
     size_t next = 0;
 
     void Frame_End(double now) {
@@ -88,9 +90,11 @@ struct Probe {
         if (update_ms.size() < Capacity) {
             update_ms.push_back(update);
             render_ms.push_back(render);
+            frame_ms.push_back(update + render);
         } else {
             update_ms[next] = update;
             render_ms[next] = render;
+            frame_ms[next] = update + render;
             next = (next + 1) % Capacity;
         }
         frame_start = render_start = render_end = -1;
@@ -99,13 +103,15 @@ struct Probe {
 Probe probe;
 
 json Summary(std::vector<double> samples) {
-    if (samples.empty()) return {{"median", nullptr}, {"p99", nullptr}};
+    if (samples.empty()) return {{"median", nullptr}, {"p99", nullptr}, {"mean", nullptr}};
     std::sort(samples.begin(), samples.end());
     auto at = [&](double q) {
         const size_t i = std::min(samples.size() - 1, static_cast<size_t>(std::ceil(q * samples.size())) - 1);
         return std::round(samples[i] * 1000) / 1000;
     };
-    return {{"median", at(0.5)}, {"p99", at(0.99)}};
+    double sum = 0;
+    for (double s : samples) sum += s;
+    return {{"median", at(0.5)}, {"p99", at(0.99)}, {"mean", std::round(sum / samples.size() * 1000) / 1000}};
 }
 }  // namespace
 
@@ -182,7 +188,8 @@ EMSCRIPTEN_KEEPALIVE void zorv_bot(int goal) {
 EMSCRIPTEN_KEEPALIVE const char* zorv_frame_times() {
     page_trace::reply = nlohmann::json{{"frames", page_trace::probe.update_ms.size()},
                                        {"update", page_trace::Summary(page_trace::probe.update_ms)},
-                                       {"render", page_trace::Summary(page_trace::probe.render_ms)}}
+                                       {"render", page_trace::Summary(page_trace::probe.render_ms)},
+                                       {"frame", page_trace::Summary(page_trace::probe.frame_ms)}}
                             .dump();
     return page_trace::reply.c_str();
 }

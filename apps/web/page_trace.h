@@ -14,7 +14,7 @@ class Engine;
 //   window.zorvBot(goal)    "complete" | "fail" | "end": from now on the page's bot advises, each frame,
 //                           what a player would do; window.zorvBotAdvice() is "press", "release" or ""
 //                           (the test turns the advice into touches); window.zorvBot("") stops it
-//   window.zorvFrameTimes() medians and 99th percentiles of update and render CPU milliseconds
+//   window.zorvFrameTimes() medians, 99th percentiles and means of update, render and whole-frame CPU milliseconds
 // zorvSnapshot() adds "time" (game seconds) and "muted" (the game's sound off) to the runner's state.
 // The frame-time probe runs on every page; the rest only with ?trace=1.
 namespace page_trace {
