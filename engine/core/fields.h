@@ -11,6 +11,7 @@
 // these, and described records.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -56,6 +57,12 @@ std::string Read_Event(Event& event, const nlohmann::json& value, Load_Context& 
 void* Find_Component_By_Pointer_Type(Object& object, std::type_index pointer_type);
 nlohmann::json Write_Component_Reference(const void* target, std::type_index pointer_type);
 nlohmann::json Write_Event(const Event& event);
+// Out of line, so each described field costs its type's registration one call.
+void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::locate) locate,
+               decltype(Field_Info::read_value) read, decltype(Field_Info::write_value) write, const void* member,
+               size_t member_size);
+void Add_Method(Type_Info& info, const char* name, decltype(Method_Info::bind_operation) bind, const void* operation,
+                size_t operation_size);
 }  // namespace detail
 
 template <class T>
@@ -198,6 +205,18 @@ nlohmann::json Write_Field_Value(const T& v) {
     }
 }
 
+namespace detail {
+// One reader and one writer per field type, shared by every field of that type.
+template <class M>
+std::string Read_Member(void* member, const nlohmann::json& value, Load_Context& context) {
+    return Read_Field_Value(*static_cast<M*>(member), value, context);
+}
+template <class M>
+nlohmann::json Write_Member(const void* member) {
+    return Write_Field_Value(*static_cast<const M*>(member));
+}
+}  // namespace detail
+
 template <class T>
 class Type_Builder {
 public:
@@ -206,22 +225,30 @@ public:
     template <class Owner, class M>
     Type_Builder& operator()(const char* name, M Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
-        info_.fields.push_back(Field_Info{
-            name,
-            [member](void* self, const nlohmann::json& value, Load_Context& context) {
-                return Read_Field_Value(Self(self)->*member, value, context);
+        static_assert(sizeof(member) <= sizeof(Field_Info::member));
+        detail::Add_Field(
+            info_, name,
+            [](const Field_Info& f, void* self) -> void* {
+                M Owner::*m;
+                std::memcpy(&m, f.member, sizeof(m));
+                return &(Self(self)->*m);
             },
-            [member](const void* self) { return Write_Field_Value(Self(const_cast<void*>(self))->*member); }});
+            &detail::Read_Member<M>, &detail::Write_Member<M>, &member, sizeof(member));
         return *this;
     }
 
     // An operation that authored events can call.
     template <class Owner>
     Type_Builder& Method(const char* name, void (Owner::*operation)()) {
-        info_.methods.push_back(Method_Info{name, [operation](Component* self) {
-                                                return Callback<>(static_cast<Owner*>(static_cast<T*>(self)),
-                                                                  operation);
-                                            }});
+        static_assert(sizeof(operation) <= sizeof(Method_Info::operation));
+        detail::Add_Method(
+            info_, name,
+            [](const Method_Info& m, Component* self) {
+                void (Owner::*op)();
+                std::memcpy(&op, m.operation, sizeof(op));
+                return Callback<>(static_cast<Owner*>(static_cast<T*>(self)), op);
+            },
+            &operation, sizeof(operation));
         return *this;
     }
 

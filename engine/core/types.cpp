@@ -52,6 +52,14 @@ std::vector<const Type_Info*> All_Types() {
     return out;
 }
 
+std::string Field_Info::read(void* self, const nlohmann::json& value, Load_Context& context) const {
+    return read_value(locate(*this, self), value, context);
+}
+
+nlohmann::json Field_Info::write(const void* self) const { return write_value(locate(*this, const_cast<void*>(self))); }
+
+Callback<> Method_Info::bind(Component* self) const { return bind_operation(*this, self); }
+
 const Field_Info* Type_Info::Find_Field(const std::string& field_name) const {
     for (const auto& f : fields)
         if (f.name == field_name) return &f;
@@ -132,6 +140,24 @@ bool Is_Of_Type(const Component& component, const Type_Info& type) {
 }
 
 namespace detail {
+void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::locate) locate,
+               decltype(Field_Info::read_value) read, decltype(Field_Info::write_value) write, const void* member,
+               size_t member_size) {
+    Field_Info& field = info.fields.emplace_back();
+    field.name = name;
+    field.locate = locate;
+    field.read_value = read;
+    field.write_value = write;
+    std::memcpy(field.member, member, member_size);
+}
+
+void Add_Method(Type_Info& info, const char* name, decltype(Method_Info::bind_operation) bind, const void* operation,
+                size_t operation_size) {
+    Method_Info& method = info.methods.emplace_back();
+    method.name = name;
+    method.bind_operation = bind;
+    std::memcpy(method.operation, operation, operation_size);
+}
 
 void* Find_Component_By_Pointer_Type(Object& object, std::type_index pointer_type) {
     const Type_Info* info = Find_Type_By_Pointer(pointer_type);

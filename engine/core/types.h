@@ -15,24 +15,34 @@ class Component;
 struct Load_Context;
 
 // One authored field of a component or record type: read from the scene's JSON, written for snapshots.
+// Plain function pointers over the member pointer's bytes: one small locator per field and one reader
+// and writer per field type, where a closure per field would cost the page its code and type names.
 struct Field_Info {
     std::string name;
+    void* (*locate)(const Field_Info& field, void* self) = nullptr;  // the member's address inside `self`
+    std::string (*read_value)(void* member, const nlohmann::json& value, Load_Context& context) = nullptr;
+    nlohmann::json (*write_value)(const void* member) = nullptr;
+    alignas(void*) unsigned char member[2 * sizeof(void*)] = {};
+
     // Returns an empty text on success, else what is wrong with the value.
-    std::function<std::string(void* self, const nlohmann::json& value, Load_Context& context)> read;
-    std::function<nlohmann::json(const void* self)> write;
+    std::string read(void* self, const nlohmann::json& value, Load_Context& context) const;
+    nlohmann::json write(const void* self) const;
 };
 
 // An operation that scene files may bind to authored events ("Type.Operation").
 struct Method_Info {
     std::string name;
-    std::function<Callback<>(Component* self)> bind;
+    Callback<> (*bind_operation)(const Method_Info& method, Component* self) = nullptr;
+    alignas(void*) unsigned char operation[2 * sizeof(void*)] = {};
+
+    Callback<> bind(Component* self) const;
 };
 
 struct Type_Info {
     std::string name;
     int execution_order = 0;  // lower first
     std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;  // empty for records
+    std::unique_ptr<Component> (*create)() = nullptr;  // null for records
     std::vector<Field_Info> fields;
     std::vector<Method_Info> methods;
     std::vector<std::type_index> bases;  // described base types whose fields and operations this one has
