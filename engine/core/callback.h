@@ -27,8 +27,13 @@ public:
             guarded_ = true;
             guard_ = Handle_Of(*receiver);
         }
-        call_ = std::make_shared<std::function<void(Args...)>>(
-            [receiver, operation](Args... args) { (receiver->*operation)(std::forward<Args>(args)...); });
+        // A plain function per receiver type, reading the operation back from its bytes: no closure to
+        // allocate, copy or describe.
+        invoke_ = [](const Callback& self, Args... args) {
+            void (R::*op)(Args...);
+            std::memcpy(&op, self.operation_bytes_, sizeof(op));
+            (static_cast<R*>(const_cast<void*>(self.receiver_))->*op)(std::forward<Args>(args)...);
+        };
     }
 
     template <class F,
@@ -43,12 +48,15 @@ public:
         guard_ = Handle_Of(*owner);
     }
 
-    explicit operator bool() const { return call_ != nullptr; }
+    explicit operator bool() const { return invoke_ != nullptr || call_ != nullptr; }
 
     void operator()(Args... args) const {
-        if (!call_) return;
+        if (!invoke_ && !call_) return;
         if (guarded_ && !Find(guard_)) return;
-        (*call_)(std::forward<Args>(args)...);
+        if (invoke_)
+            invoke_(*this, std::forward<Args>(args)...);
+        else
+            (*call_)(std::forward<Args>(args)...);
     }
 
     bool operator==(const Callback& other) const {
@@ -63,7 +71,8 @@ public:
     const void* Receiver() const { return receiver_; }
 
 private:
-    std::shared_ptr<std::function<void(Args...)>> call_;
+    void (*invoke_)(const Callback& self, Args... args) = nullptr;  // bound to a receiver
+    std::shared_ptr<std::function<void(Args...)>> call_;            // made from another callable
     const void* receiver_ = nullptr;
     std::type_index type_ = typeid(void);
     unsigned char operation_bytes_[2 * sizeof(void*)] = {};
