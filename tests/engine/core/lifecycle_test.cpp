@@ -526,4 +526,32 @@ TEST_F(Callback_Receivers, An_Engine_Listener_Destroyed_By_An_Earlier_One_Is_Not
     EXPECT_EQ(heard, (std::vector<std::string>{"A destroys"}));
 }
 
+class Counter : public engine::Component {
+public:
+    void Add(int n) { total += n; }
+    void Add_Twice(int n) { total += 2 * n; }
+    int total = 0;
+};
+
+// A callback bound to a component calls the operation it was bound to, with the arguments, through every copy.
+TEST_F(Lifecycle, A_Bound_Callback_Calls_Its_Operation_With_The_Arguments_Through_Every_Copy) {
+    Object* object = engine::Create_Object("O");
+    auto* counter = object->Add_Component<Counter>();
+    using C = engine::Callback<int>;
+    struct Case {
+        C callback;
+        bool set;
+        int argument, total_after;
+    };
+    const C add(counter, &Counter::Add), add_twice(counter, &Counter::Add_Twice);
+    const C copied = add_twice;
+    const std::vector<Case> cases = {
+        {add, true, 3, 3}, {add_twice, true, 4, 11}, {copied, true, 1, 13}, {C(), false, 5, 13}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(static_cast<bool>(c.callback), c.set) << c.argument;
+        c.callback(c.argument);
+        EXPECT_EQ(counter->total, c.total_after) << c.argument;
+    }
+}
+
 }  // namespace
