@@ -29,6 +29,13 @@
 #include "game/ui/sound_switch.h"
 #include "game/ui/ui_control.h"
 
+// A log line to the browser console, a warning as a warning (emscripten_log would bring a printf of its own).
+// clang-format off
+EM_JS(void, zorv_console_line, (int warning, const char* text), {
+    if (warning) console.warn(UTF8ToString(text)); else console.log(UTF8ToString(text));
+});
+// clang-format on
+
 namespace {
 
 uint32_t Read_U32(const uint8_t* p) {
@@ -107,7 +114,7 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     engine::Add_Log_Sink([](engine::Log_Level level, const std::string& text) {
         if (text == "Game Data Loaded!" || text == "Game data invalid!") game_data_read = true;
         // A sink takes the lines from stderr: the browser console keeps them.
-        emscripten_log(level == engine::Log_Level::Warning ? EM_LOG_WARN : EM_LOG_INFO, "%s", text.c_str());
+        zorv_console_line(level == engine::Log_Level::Warning, text.c_str());
     });
     // A new order of the levels past the end of the list on every visit.
     engine::Random_Seed(engine::Launch_Seed());
