@@ -57,7 +57,10 @@ std::string Read_Event(Event& event, const nlohmann::json& value, Load_Context& 
 void* Find_Component_By_Pointer_Type(Object& object, std::type_index pointer_type);
 nlohmann::json Write_Component_Reference(const void* target, std::type_index pointer_type);
 nlohmann::json Write_Event(const Event& event);
-// Out of line, so each described field costs its type's registration one call.
+// Out of line, so each described type and field costs the registrations one call.
+Type_Info& Add_Type(const char* name, int execution_order, std::type_index type, std::type_index pointer_type,
+                    decltype(Type_Info::create) create, decltype(Type_Info::from_component) from_component,
+                    decltype(Type_Info::to_component) to_component);
 void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::locate) locate,
                decltype(Field_Info::read_value) read, decltype(Field_Info::write_value) write, const void* member,
                size_t member_size);
@@ -275,17 +278,16 @@ private:
 
 template <class T>
 bool Register_Type(const char* name, int execution_order, void (*describe)(Type_Builder<T>&)) {
-    Type_Info info;
-    info.name = name;
-    info.execution_order = execution_order;
-    info.type = typeid(T);
-    info.pointer_type = typeid(T*);
+    decltype(Type_Info::create) create = nullptr;
+    decltype(Type_Info::from_component) from_component = nullptr;
+    decltype(Type_Info::to_component) to_component = nullptr;
     if constexpr (std::is_base_of_v<Component, T>) {
-        if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
-        info.from_component = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
-        info.to_component = [](void* p) -> Component* { return static_cast<T*>(p); };
+        if constexpr (!std::is_abstract_v<T>) create = [] { return std::unique_ptr<Component>(new T()); };
+        from_component = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+        to_component = [](void* p) -> Component* { return static_cast<T*>(p); };
     }
-    Type_Info& stored = Register_Type_Info(std::move(info));
+    Type_Info& stored =
+        detail::Add_Type(name, execution_order, typeid(T), typeid(T*), create, from_component, to_component);
     Type_Builder<T> builder(stored);
     describe(builder);
     return true;

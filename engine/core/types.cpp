@@ -87,8 +87,8 @@ std::vector<const Field_Info*> Type_Info::All_Fields() const {
     return out;
 }
 
-void Register_Enum_Names(std::type_index type, std::vector<std::string> names) {
-    The_Registry().enums[type] = std::move(names);
+void Register_Enum_Names(std::type_index type, std::initializer_list<const char*> names) {
+    The_Registry().enums[type] = std::vector<std::string>(names.begin(), names.end());
 }
 
 const std::vector<std::string>* Enum_Names(std::type_index type) {
@@ -140,6 +140,20 @@ bool Is_Of_Type(const Component& component, const Type_Info& type) {
 }
 
 namespace detail {
+Type_Info& Add_Type(const char* name, int execution_order, std::type_index type, std::type_index pointer_type,
+                    decltype(Type_Info::create) create, decltype(Type_Info::from_component) from_component,
+                    decltype(Type_Info::to_component) to_component) {
+    Type_Info info;
+    info.name = name;
+    info.execution_order = execution_order;
+    info.type = type;
+    info.pointer_type = pointer_type;
+    info.create = create;
+    info.from_component = from_component;
+    info.to_component = to_component;
+    return Register_Type_Info(std::move(info));
+}
+
 void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::locate) locate,
                decltype(Field_Info::read_value) read, decltype(Field_Info::write_value) write, const void* member,
                size_t member_size) {

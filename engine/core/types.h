@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -65,7 +66,7 @@ std::vector<const Type_Info*> All_Types();
 Type_Info& Register_Type_Info(Type_Info info);
 
 // Enumeration values may be authored by name.
-void Register_Enum_Names(std::type_index type, std::vector<std::string> names);
+void Register_Enum_Names(std::type_index type, std::initializer_list<const char*> names);
 const std::vector<std::string>* Enum_Names(std::type_index type);
 
 }  // namespace engine
