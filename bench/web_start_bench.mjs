@@ -26,6 +26,11 @@ const SETTLE_MS = 4000;  // after the first frame: the loading wait (2.35 s) and
 export const FIGURES = [
   { name: 'longest main-thread task at start', unit: 'ms', budget: 50,
     read: (run) => Math.max(0, ...run.tasks.map((t) => t.ms)) },
+  // Headless Chromium composites in software: each drawn frame's commit waits on the main thread while
+  // the GPU process (SwiftShader) draws the canvas and reads it back, 40-200 ms a frame on this shared
+  // machine, where a phone's GPU needs no readback. This figure leaves that wait out: the page's own work.
+  { name: 'longest task at start, readback aside', unit: 'ms', budget: 50,
+    read: (run) => Math.max(0, ...run.tasks.map((t) => t.ms - t.readback)) },
   { name: 'first game frame after navigation', unit: 'ms', budget: 300, read: (run) => run.firstFrame },
 ];
 
@@ -55,14 +60,20 @@ function mainThreadTasks(trace, navigationTs) {
   const events = JSON.parse(trace).traceEvents || [];
   const mains = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain')
     .map((e) => `${e.pid}:${e.tid}`));
-  return events.filter((e) => e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`) && e.ts >= navigationTs)
-    .map((e) => ({ at: (e.ts - navigationTs) / 1000, ms: e.dur / 1000 }));
+  const onMain = (e) => e.ph === 'X' && mains.has(`${e.pid}:${e.tid}`);
+  const readbacks = events.filter((e) => onMain(e) && e.name === 'GLES2::ReadPixels');
+  return events.filter((e) => onMain(e) && e.name === 'RunTask' && e.ts >= navigationTs)
+    .map((e) => ({
+      at: (e.ts - navigationTs) / 1000, ms: e.dur / 1000,
+      readback: readbacks.filter((r) => r.tid === e.tid && r.ts >= e.ts && r.ts + r.dur <= e.ts + e.dur)
+        .reduce((sum, r) => sum + r.dur / 1000, 0),
+    }));
 }
 
 async function oneRun(browser, base) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
-  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'gpu'] });
   await page.goto(base, { waitUntil: 'commit' });
   await page.waitForFunction(() => performance.getEntriesByName('zorv-first-frame').length > 0, null, { timeout: 30000 });
   const marks = await page.evaluate(() => ({
@@ -111,7 +122,11 @@ try {
                 `${(budget + ' ' + unit).padStart(9)}  ${verdict}`);
   }
   const longest = results.flatMap((r) => r.tasks).sort((a, b) => b.ms - a.ms).slice(0, 5);
-  console.log('longest tasks (ms after navigation: ms): ' + longest.map((t) => `${t.at.toFixed(0)}: ${t.ms.toFixed(1)}`).join(', '));
+  console.log('longest tasks (ms after navigation: ms, of it readback): ' +
+              longest.map((t) => `${t.at.toFixed(0)}: ${t.ms.toFixed(1)} (${t.readback.toFixed(0)})`).join(', '));
+  const own = results.flatMap((r) => r.tasks).sort((a, b) => (b.ms - b.readback) - (a.ms - a.readback)).slice(0, 5);
+  console.log('longest tasks, readback aside (ms after navigation: ms): ' +
+              own.map((t) => `${t.at.toFixed(0)}: ${(t.ms - t.readback).toFixed(1)}`).join(', '));
 } finally {
   await browser.close();
   server.kill();

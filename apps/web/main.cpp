@@ -103,8 +103,9 @@ void Apply_Ad_Panel_And_Switch() {
 
 extern "C" {
 
-// `bar_shown`: the share of the loading bar the page filled with its downloads; the game's own bar, drawn
-// in the same place, carries on from there.
+// `bar_shown`: the share of the loading bar the page will have filled when the game's first frame shows
+// (its downloads, then this start's slices); the game's own bar, drawn in the same place, carries on
+// from there.
 EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const char* scene_name, int trace,
                                     float bar_shown) {
     if (game_engine) return 0;
@@ -122,27 +123,39 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     engine::Install_Web_Services();
     // No ad network on the web: the game's own test ads, drawn on the canvas.
     engine::Services::Set_Ads(std::make_unique<engine::Test_Ads>());
-    engine::Audio::Set_Backend(engine::Open_OpenAL_Audio_Or_Silent());
+    // The browser's first audio context holds the page for a tenth of a second or more; made inside
+    // the first touch, it also plays at once.
+    engine::Audio::Set_Backend(engine::Open_OpenAL_Audio_At_First_Gesture());
     // Every sound at once would hold the page for a quarter of a second: they are made a slice a frame
     // (or when first played).
     engine::Audio::Sounds().Set_Deferred(true);
     page_trace::Attach(*game_engine, trace != 0);
-    std::string error;
-    if (!engine::Start_Content(*game_engine, content, scene, &error)) {
-        engine::Log_Warning("web: " + error);
-        return 0;
-    }
-    if (Zorv::UI_Control && Zorv::UI_Control->Loading_Screen)
-        for (auto* art : Zorv::UI_Control->Loading_Screen->Owner().Get_Components_In_Children<Loading_Art>())
-            art->Start_Fill = bar_shown;
+    // The content and the game's scene load a slice an animation frame, the page's bar moving meanwhile.
+    auto start = std::make_shared<engine::Content_Start>(*game_engine, content, scene);
     engine::Web_Options options;
     // Three device pixels a point fill four million pixels on a big phone: two look as sharp there and
     // keep a mid-range GPU at sixty frames a second.
     options.Max_Pixel_Ratio = 2;
+    options.Start = [start, bar_shown] {
+        const float share = start->Step(8);
+        if (share < 0) engine::Log_Warning("web: " + start->Error());
+        // The font atlas begins with the start's last slice: labels wait for it (a few frames) rather
+        // than the first frame making it whole.
+        if (share >= 1) {
+            engine::Bake_Font_Ahead(6);
+            if (Zorv::UI_Control && Zorv::UI_Control->Loading_Screen)
+                for (auto* art : Zorv::UI_Control->Loading_Screen->Owner().Get_Components_In_Children<Loading_Art>())
+                    art->Start_Fill = bar_shown;
+        }
+        return share;
+    };
     options.Before_Frame = [] {
-        // The sounds, then the font, a slice a frame: the whole atlas at once would hold the page for a
-        // tenth of a second.
-        if (engine::Audio::Sounds().Synthesize_Ahead(6)) engine::Bake_Font_Ahead(6);
+        // The font, the screens' icons, then the sounds (heard only after the first touch), a slice a
+        // frame: the whole font at once would hold the page for a tenth of a second, the home screen's
+        // icons as long, every sound a quarter of a second.
+        static bool ahead_done = false;
+        if (!ahead_done && engine::Bake_Font_Ahead(6) && engine::Draw_Icons_Ahead(6))
+            ahead_done = engine::Audio::Sounds().Synthesize_Ahead(6);
         Apply_Ad_Panel_And_Switch();
         page_trace::Before_Frame();
     };

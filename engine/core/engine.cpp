@@ -208,6 +208,59 @@ Scene* Engine::Load_Scene(const std::string& name, std::string* error) {
     return s;
 }
 
+std::unique_ptr<Scene_Steps> Engine::Load_Scene_In_Steps(const std::string& name) {
+    Scene_Event("load", name);
+    return std::unique_ptr<Scene_Steps>(new Scene_Steps(*this, Add_Scene(name)));
+}
+
+Scene_Steps::Scene_Steps(Engine& engine, Scene* scene) : engine_(engine), scene_(scene) {}
+Scene_Steps::~Scene_Steps() = default;
+
+float Scene_Steps::Share_Done() const {
+    if (done_) return 1;
+    if (stage_ == 0) return 0;
+    // Parsing the file is about a tenth of the work, the references and waking the objects another.
+    return 0.1f + 0.8f * (stage_ == 1 ? loader_->Roots_Built_Share() : 1.0f);
+}
+
+bool Scene_Steps::Step(double milliseconds) {
+    if (done_) return true;
+    Scene& scene = *scene_;
+    bool ok = true;
+    if (stage_ == 0) {
+        auto file = engine_.scene_files_.find(scene.name_);
+        if (file == engine_.scene_files_.end()) {
+            error_ = "no scene \"" + scene.name_ + "\" in the manifest";
+            ok = false;
+        } else {
+            loader_ = std::make_unique<Scene_Loader>(engine_, file->second);
+            ok = loader_->Start_Scene(scene);
+            stage_ = 1;
+        }
+    } else if (stage_ == 1) {
+        if (loader_->Build_Roots(milliseconds)) stage_ = 2;
+    } else {
+        ok = loader_->Finish_Scene();
+        if (ok) {
+            scene.loaded_ = true;
+            engine_.Make_Live(scene.Root_Objects());
+            done_ = true;
+            loader_.reset();
+            engine_.Scene_Loaded(scene_);
+            return true;
+        }
+    }
+    if (ok && loader_ && loader_->Error().empty()) return false;
+    if (error_.empty()) error_ = loader_ ? loader_->Error() : "the scene could not be built";
+    scene.roots_.clear();  // never awoken: nothing of it ran or is left
+    Log_Warning(error_);
+    loader_.reset();
+    engine_.Remove_Scene(scene_);
+    scene_ = nullptr;
+    done_ = failed_ = true;
+    return true;
+}
+
 Scene* Engine::Load_Scene_Async(const std::string& name) {
     Scene_Event("load", name);
     Scene* s = Add_Scene(name);

@@ -19,8 +19,33 @@
 namespace engine {
 
 class Component;
+class Engine;
 class Object;
+class Scene_Loader;
 class Sequence;
+
+// Load_Scene a piece at a time, for a host that must not hold the page that long (the web page's
+// start): each Step works for about `milliseconds` (reading and parsing the file is a piece of its
+// own) and is true once the scene is loaded, as Load_Scene leaves it, or has failed (after its
+// warning). The engine must not run frames in between.
+class Scene_Steps {
+public:
+    ~Scene_Steps();
+    bool Step(double milliseconds);
+    Scene* Loaded() const { return done_ && !failed_ ? scene_ : nullptr; }
+    const std::string& Error() const { return error_; }
+    float Share_Done() const;  // 0..1, for a loading bar
+
+private:
+    friend class Engine;
+    Scene_Steps(Engine& engine, Scene* scene);
+    Engine& engine_;
+    Scene* scene_;
+    std::unique_ptr<Scene_Loader> loader_;
+    int stage_ = 0;
+    bool done_ = false, failed_ = false;
+    std::string error_;
+};
 
 // Points of the frame where modules (physics, UI, tweens, rendering, services) plug in.
 enum class Phase {
@@ -54,6 +79,7 @@ public:
     // Scenes. A name that is not in the manifest is an error, never a file path.
     Scene* Load_Scene(const std::string& name, std::string* error = nullptr);  // now (start-up, tests)
     Scene* Load_Scene_Async(const std::string& name);                          // completes at a later frame boundary
+    std::unique_ptr<Scene_Steps> Load_Scene_In_Steps(const std::string& name);
     std::shared_ptr<Async_Operation> Unload_Scene_Async(Scene* scene);
     std::vector<Scene*> Scenes() const;  // loaded ones, in load order
     Scene* Active_Scene() const;         // where new root objects go: the first loaded scene
@@ -123,6 +149,7 @@ public:
     int Screen_Height() const { return screen_height_; }
 
 private:
+    friend class Scene_Steps;
     struct Hook {
         int id;
         int priority;

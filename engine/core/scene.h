@@ -21,6 +21,7 @@ public:
 
 private:
     friend class Engine;
+    friend class Scene_Steps;
     friend class Object;
     friend class Scene_Loader;
     std::string name_;

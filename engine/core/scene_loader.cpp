@@ -1,5 +1,7 @@
 #include "engine/core/scene_loader.h"
 
+#include <chrono>
+
 #include "engine/core/engine.h"
 #include "engine/core/json_reader.h"
 #include "engine/core/object.h"
@@ -58,6 +60,13 @@ void Scene_Loader::Defer_Reference(const std::string& path, std::function<std::s
 }
 
 bool Scene_Loader::Load_Scene(Scene& scene) {
+    if (!Start_Scene(scene)) return false;
+    while (!Build_Roots(0)) {
+    }
+    return Finish_Scene();
+}
+
+bool Scene_Loader::Start_Scene(Scene& scene) {
     scene_ = &scene;
     auto text = engine_.Content().Read(file_);
     if (!text) return Fail("", "cannot be read from " + engine_.Content().Describe());
@@ -66,19 +75,39 @@ bool Scene_Loader::Load_Scene(Scene& scene) {
     if (!json) return Fail("", parse_error);
     if (!json->is_object() || !json->contains("objects") || !(*json)["objects"].is_array())
         return Fail("", "expected {\"objects\": [...]}");
-    for (const auto& entry : (*json)["objects"]) {
-        auto root = Build(entry, "", &scene, 0);
-        if (!root) {
-            scene.roots_.clear();
-            return false;
-        }
-        scene.roots_.push_back(std::move(root));
-    }
-    if (!Resolve()) {
-        scene.roots_.clear();
-        return false;
-    }
+    document_ = std::move(*json);
+    next_root_ = 0;
     return true;
+}
+
+bool Scene_Loader::Build_Roots(double milliseconds) {
+    const auto& objects = document_["objects"];
+    const auto start = std::chrono::steady_clock::now();
+    while (next_root_ < objects.size() && error_.empty()) {
+        auto root = Build(objects[next_root_++], "", scene_, 0);
+        if (!root) {
+            Fail("", "a root object could not be built");  // keeps the error Build gave, if any
+            break;
+        }
+        scene_->roots_.push_back(std::move(root));
+        if (milliseconds > 0 &&
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= milliseconds)
+            break;
+    }
+    if (!error_.empty()) scene_->roots_.clear();
+    return !error_.empty() || next_root_ >= objects.size();
+}
+
+float Scene_Loader::Roots_Built_Share() const {
+    const auto* objects = document_.is_object() ? &document_["objects"] : nullptr;
+    return objects && !objects->empty() ? static_cast<float>(next_root_) / objects->size() : 1.0f;
+}
+
+bool Scene_Loader::Finish_Scene() {
+    document_ = nullptr;
+    if (error_.empty() && Resolve()) return true;
+    scene_->roots_.clear();
+    return false;
 }
 
 std::unique_ptr<Object> Scene_Loader::Load_Prefab(const nlohmann::json& prefab, const std::string& name, Scene* scene,

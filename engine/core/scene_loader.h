@@ -33,6 +33,13 @@ public:
     Scene_Loader(Engine& engine, std::string file);
 
     bool Load_Scene(Scene& scene);  // fills the scene's roots
+    // Load_Scene in pieces: Start_Scene reads and parses the file; each Build_Roots builds root
+    // objects for about `milliseconds` (at least one; 0: all) and is true once all are built or one
+    // failed; Finish_Scene resolves the references. Any false: Error() says why, no root is kept.
+    bool Start_Scene(Scene& scene);
+    bool Build_Roots(double milliseconds);
+    bool Finish_Scene();
+    float Roots_Built_Share() const;  // 0..1, between Start_Scene and Finish_Scene
     std::unique_ptr<Object> Load_Prefab(const nlohmann::json& prefab, const std::string& name, Scene* scene,
                                         Object* parent);
     const std::string& Error() const { return error_; }
@@ -65,6 +72,8 @@ private:
         const std::string* field = nullptr;
     } where_;
     std::vector<Deferred> deferred_;
+    nlohmann::json document_;  // the scene file while its roots are built
+    size_t next_root_ = 0;
 };
 
 }  // namespace engine

@@ -50,4 +50,33 @@ bool Start_Content(Engine& engine, std::shared_ptr<Content_Source> content, cons
     return engine.Load_Scene(scene, error) != nullptr;
 }
 
+Content_Start::Content_Start(Engine& engine, std::shared_ptr<Content_Source> content, std::string scene)
+    : engine_(engine), content_(std::move(content)), scene_(std::move(scene)) {}
+
+Content_Start::~Content_Start() = default;
+
+float Content_Start::Step(double milliseconds) {
+    if (failed_) return -1;
+    if (content_) {
+        engine_.Set_Content(std::move(content_));
+        content_ = nullptr;
+        if (!engine_.Load_Manifest(&error_)) {
+            failed_ = true;
+            return -1;
+        }
+        return 0.05f;
+    }
+    if (!steps_) {
+        Install_Modules(engine_);  // the sounds' descriptions are read here
+        steps_ = engine_.Load_Scene_In_Steps(scene_);
+        return 0.1f;
+    }
+    if (steps_->Step(milliseconds) && !steps_->Loaded()) {
+        error_ = steps_->Error();
+        failed_ = true;
+        return -1;
+    }
+    return 0.1f + 0.9f * steps_->Share_Done();
+}
+
 }  // namespace engine

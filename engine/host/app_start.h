@@ -6,6 +6,7 @@ namespace engine {
 
 class Content_Source;
 class Engine;
+class Scene_Steps;
 
 // Plugs every module into the engine's frame: rendering, user interface, tweens, sound (its clips
 // are made now from the content's sounds.json), physics and the services' frame hooks (whichever service
@@ -20,5 +21,24 @@ std::shared_ptr<Content_Source> Sample_Content(std::shared_ptr<Content_Source> r
 // names what went wrong and where.
 bool Start_Content(Engine& engine, std::shared_ptr<Content_Source> content, const std::string& scene,
                    std::string* error);
+
+// Start_Content a piece at a time, for a host that must not hold its page that long (the web page):
+// each Step works for about `milliseconds` (the manifest and the modules are one piece, the scene's
+// file another, then its objects) and returns how far the start is, 0..1: 1 once the scene is
+// loaded, below 0 after a failure (Error() names it; its warning is logged).
+class Content_Start {
+public:
+    Content_Start(Engine& engine, std::shared_ptr<Content_Source> content, std::string scene);
+    ~Content_Start();
+    float Step(double milliseconds);
+    const std::string& Error() const { return error_; }
+
+private:
+    Engine& engine_;
+    std::shared_ptr<Content_Source> content_;
+    std::string scene_, error_;
+    std::unique_ptr<Scene_Steps> steps_;
+    bool failed_ = false;
+};
 
 }  // namespace engine

@@ -1,8 +1,14 @@
 // Icons are built from signed-distance shapes and rasterised once, on first use, into cells of a
 // coverage atlas. Each icon is one or more coloured layers drawn on top of each other.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <set>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
 
 #include "engine/ui/graphics.h"
 #include "engine/ui/shape_distance.h"
@@ -381,6 +387,27 @@ const std::vector<Icon_Part>* Find_Icon(const std::string& name, const Alpha_Tex
         parts.push_back(part);
     }
     return &(atlas.icons[name] = std::move(parts));
+}
+
+bool Draw_Icons_Ahead(double milliseconds) {
+    if (!Engine::Exists()) return true;
+    auto& atlas = Atlas();
+    std::set<std::string> waiting;
+    for (Scene* scene : Engine::Current().Scenes())
+        for (Object* root : scene->Root_Objects())
+            for (Image* image : root->Get_Components_In_Children<Image>(true))
+                if (!atlas.icons.count(image->Sprite) &&
+                    (atlas.custom.count(image->Sprite) || Built_In().count(image->Sprite)))
+                    waiting.insert(image->Sprite);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        const Alpha_Texture* texture = nullptr;
+        Find_Icon(*it, texture);
+        it = waiting.erase(it);
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= milliseconds)
+            break;
+    }
+    return waiting.empty();
 }
 
 }  // namespace engine

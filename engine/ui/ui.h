@@ -28,6 +28,10 @@ void Collect_UI(Draw_List_2D& out);
 // long (the web page) bakes it ahead in slices of about `milliseconds` each, one a frame; labels are
 // drawn once it is whole. True when nothing is left to bake.
 bool Bake_Font_Ahead(double milliseconds);
+// Icons are drawn into their atlas on first use, each a few milliseconds; a screen full of them at
+// once stalls its first frame. This draws those the loaded scenes' images name (shown or not) ahead,
+// for about `milliseconds` a call. True when none of them is left.
+bool Draw_Icons_Ahead(double milliseconds);
 
 // Screen pixels (origin top left, y down). nullopt when the object is not under an enabled canvas.
 struct Screen_Rect {

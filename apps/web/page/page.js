@@ -40,7 +40,8 @@
   // them compressed) over the sizes the build wrote into the page, else the sizes the server announces.
   // They fill the bar's first DOWNLOAD_SHARE (about their part of the time to the first level on a phone);
   // the game's loading fills the rest.
-  var DOWNLOAD_SHARE = 0.3;
+  // The game's start (a slice an animation frame, before its first frame) fills the next START_SHARE.
+  var DOWNLOAD_SHARE = 0.3, START_SHARE = 0.15;
   var sizes = {};
   try { sizes = JSON.parse(document.body.dataset.sizes || '{}'); } catch (e) { sizes = {}; }
   var parts = {};
@@ -57,6 +58,10 @@
     shown = Math.max(shown, share * DOWNLOAD_SHARE);
     fill.style.width = (shown * 100).toFixed(2) + '%';
   }
+  window.zorvStartProgress = function (share) {
+    shown = Math.max(shown, DOWNLOAD_SHARE + Math.min(1, share) * START_SHARE);
+    fill.style.width = (shown * 100).toFixed(2) + '%';
+  };
   function download(url) {
     return fetch(url, { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) throw new Error(url + ': the server answered ' + response.status);
@@ -111,7 +116,7 @@
     M.HEAPU8.set(name, namePtr);
     shown = DOWNLOAD_SHARE;
     fill.style.width = (shown * 100) + '%';
-    var started = M._zorv_start(data, bytes.length, namePtr, trace ? 1 : 0, shown);
+    var started = M._zorv_start(data, bytes.length, namePtr, trace ? 1 : 0, DOWNLOAD_SHARE + START_SHARE);
     M._free(namePtr);
     M._free(data);
     if (!started) {

@@ -205,4 +205,44 @@ std::unique_ptr<Audio_Backend> Open_OpenAL_Audio_Or_Silent() {
     return std::make_unique<Null_Audio>();
 }
 
+namespace {
+// Silent until the first gesture, then the device: plays before it are not heard (a browser holds
+// them back until a gesture anyway) and those voices read as finished.
+class Opened_At_First_Gesture : public Audio_Backend {
+public:
+    int Play(const Sound_Clip& clip, const Sound_Play& play) override { return inner_ ? inner_->Play(clip, play) : 0; }
+    void Stop(int voice) override {
+        if (inner_) inner_->Stop(voice);
+    }
+    bool Is_Playing(int voice) const override { return inner_ && inner_->Is_Playing(voice); }
+    void Set_Muted(bool muted) override {
+        muted_ = muted;
+        if (inner_) inner_->Set_Muted(muted);
+    }
+    void Set_Paused(bool paused) override {
+        paused_ = paused;
+        if (inner_) inner_->Set_Paused(paused);
+    }
+    void Forget_Clips() override {
+        if (inner_) inner_->Forget_Clips();
+    }
+    void Resume_After_Gesture() override {
+        if (!inner_) {
+            inner_ = Open_OpenAL_Audio_Or_Silent();
+            inner_->Set_Muted(muted_);
+            inner_->Set_Paused(paused_);
+        }
+        inner_->Resume_After_Gesture();
+    }
+
+private:
+    std::unique_ptr<Audio_Backend> inner_;
+    bool muted_ = false, paused_ = false;
+};
+}  // namespace
+
+std::unique_ptr<Audio_Backend> Open_OpenAL_Audio_At_First_Gesture() {
+    return std::make_unique<Opened_At_First_Gesture>();
+}
+
 }  // namespace engine

@@ -30,7 +30,10 @@ struct Web {
     double scale = 1;  // canvas pixels per CSS pixel
     int width = 0, height = 0;
     long long frames = 0;
+    int start_stage = 0;  // the start's next slice; Started once it has run them all
 };
+
+enum Start_Stage { Size_Canvas, Make_Context, Compile_Shaders, Start_Game, Link_Shaders, Started };
 
 Web* web = nullptr;
 
@@ -142,8 +145,103 @@ EM_BOOL On_Context_Restored(int, const void*, void* data) {
     return EM_TRUE;
 }
 
+void Fail_Start(bool no_webgl) {
+    // clang-format off
+    EM_ASM({
+        if (window.zorvFailed) window.zorvFailed($0 ? 'WebGL2 is not available' : 'Zorv could not start. The browser console says why.');
+    }, no_webgl);
+    // clang-format on
+    emscripten_cancel_main_loop();
+}
+
+void Show_Start_Progress(float share) {
+    // clang-format off
+    EM_ASM({ if (window.zorvStartProgress) window.zorvStartProgress($0); }, share);
+    // clang-format on
+}
+
+void Listen(Web& w);
+
+// A frame of the start begins no new slice after this long: with a slice's own ~20 ms, no task
+// comes near 50 ms.
+constexpr double Start_Frame_Milliseconds = 6;
+
+// One slice of the start, false when the start has failed. Each stays under ~20 ms of the page's
+// time, except where a single browser call takes longer (the context).
+bool Start_Slice(Web& w) {
+    const float game_share = 0.7f;  // of the bar, the rest being the context and the shaders
+    switch (w.start_stage) {
+        case Size_Canvas:
+            // Sized before the context exists, so the drawing buffer is made once, at its size.
+            Fit_Canvas(w);
+            break;
+        case Make_Context: {
+            EmscriptenWebGLContextAttributes attributes;
+            emscripten_webgl_init_context_attributes(&attributes);
+            attributes.alpha = EM_FALSE;
+            attributes.depth = EM_TRUE;
+            attributes.stencil = EM_FALSE;
+            attributes.antialias = EM_TRUE;
+            attributes.majorVersion = 2;
+            attributes.minorVersion = 0;
+            attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+            // The renderer needs no extension; enabling every one the browser offers takes longer than the
+            // context itself.
+            attributes.enableExtensionsByDefault = EM_FALSE;
+            w.context = emscripten_webgl_create_context(w.options.Canvas.c_str(), &attributes);
+            if (w.context <= 0) {
+                Log_Warning("web: this browser gives no WebGL2 context");
+                Fail_Start(true);
+                return false;
+            }
+            emscripten_webgl_make_context_current(w.context);
+            break;
+        }
+        case Compile_Shaders: w.renderer.Start_Init(); break;
+        case Start_Game: {
+            const float share = w.options.Start ? w.options.Start() : 1.0f;
+            if (share < 0) {
+                Fail_Start(false);
+                return false;
+            }
+            Show_Start_Progress((1 - game_share) * 0.75f + game_share * share);
+            if (share < 1) return true;
+            break;
+        }
+        case Link_Shaders: {
+            std::string error;
+            if (!w.renderer.Finish_Init(&error)) {
+                Log_Warning("web: renderer: " + error);
+                Fail_Start(false);
+                return false;
+            }
+            Install_Render(*w.engine);
+            Set_Render_Backend(&w.renderer);
+            Listen(w);
+            break;
+        }
+    }
+    ++w.start_stage;
+    const float host_share = 1 - game_share;  // the canvas, the context and the shaders, each a part
+    Show_Start_Progress(w.start_stage == Started      ? 1.0f
+                        : w.start_stage <= Start_Game ? host_share * 0.75f * w.start_stage / Start_Game
+                                                      : 0.25f * host_share + game_share + 0.5f * host_share);
+    // The game's clock starts with its first frame, not with the page.
+    w.last = emscripten_get_now() / 1000.0;
+    return true;
+}
+
 void Frame(void* data) {
     Web& w = *static_cast<Web*>(data);
+    if (w.start_stage != Started) {
+        // Slices follow each other within a frame while it has time left: one a frame would spend a
+        // frame's wait on each.
+        const double begin = emscripten_get_now();
+        do {
+            if (!Start_Slice(w)) return;
+        } while (w.start_stage != Started && emscripten_get_now() - begin < Start_Frame_Milliseconds);
+        return;
+    }
     const double now = emscripten_get_now() / 1000.0;
     const double delta = std::clamp(now - w.last, 0.0, 0.1);
     w.last = now;
@@ -156,43 +254,9 @@ void Frame(void* data) {
     EM_ASM({ window.zorvFrames = $0; }, static_cast<double>(w.frames));
     // clang-format on
 }
-}  // namespace
 
-bool Run_Web(Engine& engine, const Web_Options& options) {
-    if (web) return false;
-    web = new Web();  // lives as long as the page
-    Web& w = *web;
-    w.engine = &engine;
-    w.options = options;
+void Listen(Web& w) {
     const char* canvas = w.options.Canvas.c_str();
-
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.alpha = EM_FALSE;
-    attributes.depth = EM_TRUE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
-    w.context = emscripten_webgl_create_context(canvas, &attributes);
-    if (w.context <= 0) {
-        Log_Warning("web: this browser gives no WebGL2 context");
-        // clang-format off
-        EM_ASM({ if (window.zorvFailed) window.zorvFailed('WebGL2 is not available'); });
-        // clang-format on
-        return false;
-    }
-    emscripten_webgl_make_context_current(w.context);
-    std::string error;
-    if (!w.renderer.Init(&error)) {
-        Log_Warning("web: renderer: " + error);
-        return false;
-    }
-    Install_Render(engine);
-    Set_Render_Backend(&w.renderer);
-    Fit_Canvas(w);
-
     emscripten_set_touchstart_callback(canvas, &w, EM_TRUE, On_Touch);
     emscripten_set_touchmove_callback(canvas, &w, EM_TRUE, On_Touch);
     emscripten_set_touchend_callback(canvas, &w, EM_TRUE, On_Touch);
@@ -206,9 +270,15 @@ bool Run_Web(Engine& engine, const Web_Options& options) {
     emscripten_set_visibilitychange_callback(&w, EM_TRUE, On_Visibility);
     emscripten_set_webglcontextlost_callback(canvas, &w, EM_TRUE, On_Context_Lost);
     emscripten_set_webglcontextrestored_callback(canvas, &w, EM_TRUE, On_Context_Restored);
+}
+}  // namespace
 
-    w.last = emscripten_get_now() / 1000.0;
-    emscripten_set_main_loop_arg(Frame, &w, 0, EM_FALSE);
+bool Run_Web(Engine& engine, const Web_Options& options) {
+    if (web) return false;
+    web = new Web();  // lives as long as the page
+    web->engine = &engine;
+    web->options = options;
+    emscripten_set_main_loop_arg(Frame, web, 0, EM_FALSE);
     return true;
 }
 

@@ -10,14 +10,20 @@ struct Web_Options {
     std::string Canvas = "#canvas";  // CSS selector of the page's canvas
     float Max_Pixel_Ratio = 3;       // caps the device pixel ratio (fill rate on big phones)
     std::function<void()> Before_Frame;
+    // The game's part of the start (its content and first scene), a slice an animation frame, until it
+    // returns 1; it returns how far it is, 0..1, and below 0 when the game cannot start.
+    std::function<float()> Start;
 };
 
 // Runs the engine in the page: a WebGL2 context on the canvas, sized to its CSS box times the device
 // pixel ratio; touches (each finger its own pointer) and the mouse (pointer 0) as pointer events in
 // canvas pixels; keys; game time and sound paused while the page is hidden; the GL resources made
 // again after a lost context comes back. Returns at once: the browser calls the frames. The engine
-// must live for the rest of the page. False when no WebGL2 context could be made. The sound backend is
-// the caller's to set, before the content starts (Audio::Set_Backend(Open_OpenAL_Audio_Or_Silent())).
+// must live for the rest of the page. The start is a slice an animation frame, none holding the page
+// long: the WebGL2 context, the shaders handed to the driver, Start's slices while they compile, the
+// shaders' link; the page hears how far it is (window.zorvStartProgress(share)) and why it failed
+// (window.zorvFailed(why)). The first game frame follows, its clock starting there. False only when
+// it already runs. The sound backend is the caller's to set (Open_OpenAL_Audio_At_First_Gesture()).
 bool Run_Web(Engine& engine, const Web_Options& options = {});
 
 }  // namespace engine

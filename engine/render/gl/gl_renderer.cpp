@@ -270,13 +270,17 @@ int Gl_Renderer::Program::U(const char* name) {
 Gl_Renderer::~Gl_Renderer() = default;
 
 bool Gl_Renderer::Init(std::string* error) {
+    Start_Init();
+    return Finish_Init(error);
+}
+
+void Gl_Renderer::Start_Init() {
     ready_ = false;
     struct Source {
         Program* program;
         const char* vertex;
         const char* fragment;
     };
-    unsigned stages[4][2] = {};
     int n = 0;
     for (const Source& s : {Source{&mesh_program_, Mesh_Vertex_Shader, Mesh_Fragment_Shader},
                             Source{&sky_program_, Sky_Vertex_Shader, Sky_Fragment_Shader},
@@ -285,19 +289,22 @@ bool Gl_Renderer::Init(std::string* error) {
         s.program->uniforms.clear();
         s.program->id = glCreateProgram();
         for (int stage = 0; stage < 2; ++stage) {
-            stages[n][stage] =
+            stages_[n][stage] =
                 Start_Compile(stage ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, stage ? s.fragment : s.vertex);
-            glAttachShader(s.program->id, stages[n][stage]);
+            glAttachShader(s.program->id, stages_[n][stage]);
         }
         glLinkProgram(s.program->id);
         ++n;
     }
+}
+
+bool Gl_Renderer::Finish_Init(std::string* error) {
     // Every shader compiles and links before any status is asked: a status query waits for its
     // compile, so asking last lets the browser's GPU process work on all of them in one go.
     bool linked = true;
-    n = 0;
+    int n = 0;
     for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_}) {
-        if (!Finish_Link(p->id, stages[n][0], stages[n][1], linked ? error : nullptr)) linked = false;
+        if (!Finish_Link(p->id, stages_[n][0], stages_[n][1], linked ? error : nullptr)) linked = false;
         ++n;
     }
     if (!linked) return false;

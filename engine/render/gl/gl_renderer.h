@@ -20,6 +20,10 @@ public:
     Gl_Renderer& operator=(const Gl_Renderer&) = delete;
 
     bool Init(std::string* error);
+    // Init in two parts, for a host that lets the shaders compile while it does other work (the web
+    // page's start): Start_Init hands the shaders to the driver, Finish_Init waits for them.
+    void Start_Init();
+    bool Finish_Init(std::string* error);
     bool Ready() const { return ready_; }
     void Draw(const Render_Frame& frame) override;
     void Set_Framebuffer(unsigned framebuffer) { framebuffer_ = framebuffer; }
@@ -54,6 +58,7 @@ private:
     void Evict_Unused();
 
     bool ready_ = false;
+    unsigned stages_[4][2] = {};  // each program's shaders between Start_Init and Finish_Init
     unsigned framebuffer_ = 0;
     long long frame_ = 0;
     Program mesh_program_, sky_program_, sprite_program_, ui_program_;

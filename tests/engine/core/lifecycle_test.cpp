@@ -54,6 +54,38 @@ TEST_F(Lifecycle, Scene_Creation_Runs_By_Execution_Order_Then_Hierarchy) {
               (std::vector<std::string>{"B.Start", "A.Start", "B.Update", "A.Update"}));
 }
 
+TEST_F(Lifecycle, A_Scene_Loaded_In_Steps_Builds_A_Root_A_Step_And_Wakes_As_A_Whole_At_The_End) {
+    Manifest(R"({"scenes": {"S": "s.json"}})");
+    content->Put("s.json", R"({"objects": [
+        {"name": "A", "components": [{"type": "Recorder", "Label": "A"}],
+         "children": [{"name": "B", "components": [{"type": "Early_Recorder", "Label": "B"}]}]},
+        {"name": "C", "active": false, "components": [{"type": "Recorder", "Label": "C"}]},
+        {"name": "D", "components": [{"type": "Recorder", "Label": "D"}]}]})");
+    std::vector<std::string> events;
+    engine.Add_Scene_Event_Listener([&](const std::string& op, const std::string& name) { events.push_back(op); });
+    int loaded = 0;
+    engine.Add_Scene_Loaded_Listener([&](engine::Scene*) { ++loaded; });
+    auto steps = engine.Load_Scene_In_Steps("S");
+    EXPECT_EQ(events, std::vector<std::string>{"load"});
+    // The file, one root a step (the budget is spent by each), then the references and the wake-up.
+    int calls = 1;
+    while (!steps->Step(1e-6)) {
+        ++calls;
+        EXPECT_TRUE(Life_Log().empty()) << "step " << calls;
+        EXPECT_TRUE(engine.Scenes().empty()) << "step " << calls;
+        EXPECT_EQ(loaded, 0);
+    }
+    EXPECT_EQ(calls, 5);
+    ASSERT_NE(steps->Loaded(), nullptr);
+    EXPECT_TRUE(steps->Step(1e-6));  // done stays done
+    EXPECT_EQ(engine.Scenes(), std::vector<engine::Scene*>{steps->Loaded()});
+    EXPECT_EQ(Life_Log(),
+              (std::vector<std::string>{"B.Awake", "B.On_Enable", "A.Awake", "A.On_Enable", "D.Awake", "D.On_Enable"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"load", "loaded"}));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(steps->Loaded()->Root_Objects().size(), 3u);
+}
+
 TEST_F(Lifecycle, Activation_Cascades_And_Destruction_Disables_First) {
     Object* parent = engine::Create_Object("P");
     Object* child = engine::Create_Object("C", parent);
@@ -372,6 +404,15 @@ TEST_F(Scene_Files, Every_Error_Is_One_Line_And_Nothing_Is_Left) {
         std::string error;
         EXPECT_EQ(engine.Load_Scene("S", &error), nullptr) << c.scene;
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+        EXPECT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(engine.Scenes().empty());
+        // The same a piece at a time.
+        warnings.clear();
+        auto steps = engine.Load_Scene_In_Steps("S");
+        int calls = 0;
+        while (!steps->Step(1e-6) && calls < 100) ++calls;
+        EXPECT_EQ(steps->Loaded(), nullptr) << c.scene;
+        EXPECT_EQ(steps->Error().rfind(c.expected, 0), 0u) << steps->Error();
         EXPECT_EQ(warnings.size(), 1u);
         EXPECT_TRUE(engine.Scenes().empty());
     }

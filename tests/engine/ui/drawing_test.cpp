@@ -151,6 +151,37 @@ TEST_F(Drawing, Every_Named_Icon_Has_Visible_Layers) {
     }
 }
 
+// Icons drawn ahead are the ones the scenes' images name, hidden ones too, and drawing them later
+// finds them in the atlas already.
+TEST_F(Drawing, Icons_Named_By_The_Scenes_Are_Drawn_Ahead_A_Slice_At_A_Time) {
+    const auto dot = [](Vec2 p) { return glm::length(p) - 0.5f; };
+    engine::Register_Icon("Ahead_Shown", {{Color(1), dot}});
+    engine::Register_Icon("Ahead_Hidden", {{Color(1), dot}, {Color(0.5f), dot}});
+    engine::Register_Icon("Ahead_Unused", {{Color(1), dot}});
+    Image("Shown", nullptr, Vec2(0), Vec2(100))->Sprite = "Ahead_Shown";
+    auto* hidden = Image("Hidden", nullptr, Vec2(0), Vec2(100));
+    hidden->Sprite = "Ahead_Hidden";
+    hidden->Game_Object()->Set_Active(false);
+    Image("Card", nullptr, Vec2(0), Vec2(100))->Sprite = "Rounded";
+
+    // A budget of nothing still draws one icon a call.
+    EXPECT_FALSE(engine::Draw_Icons_Ahead(0));
+    EXPECT_TRUE(engine::Draw_Icons_Ahead(0));
+    EXPECT_TRUE(engine::Draw_Icons_Ahead(0));  // nothing left
+
+    const engine::Alpha_Texture* texture = nullptr;
+    engine::Find_Icon("Ahead_Shown", texture);
+    const int version = texture->Version;
+    for (const char* name : {"Ahead_Shown", "Ahead_Hidden"}) {
+        const auto* parts = engine::Find_Icon(name, texture);
+        ASSERT_NE(parts, nullptr) << name;
+        EXPECT_FALSE(parts->empty()) << name;
+        EXPECT_EQ(texture->Version, version) << name << " was drawn again";
+    }
+    engine::Find_Icon("Ahead_Unused", texture);
+    EXPECT_EQ(texture->Version, version + 1) << "an icon no image names waits for its first use";
+}
+
 TEST_F(Drawing, Labels_Draw_Their_Text_Inside_Their_Rectangle) {
     auto* label = Element("Label", nullptr, Vec2(0), Vec2(400, 300))->Add_Component<engine::Text>();
     label->Value = "Reach Level 7 to unlock!";
