@@ -120,6 +120,8 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     // A new order of the levels past the end of the list on every visit.
     engine::Random_Seed(engine::Launch_Seed());
     game_engine = new engine::Engine();  // lives as long as the page, with its services and sound
+    // A level's scene is built a slice a frame, not in one frame that holds the page.
+    game_engine->Set_Load_Slice(8);
     engine::Install_Web_Services();
     // No ad network on the web: the game's own test ads, drawn on the canvas.
     engine::Services::Set_Ads(std::make_unique<engine::Test_Ads>());

@@ -264,7 +264,7 @@ bool Scene_Steps::Step(double milliseconds) {
 Scene* Engine::Load_Scene_Async(const std::string& name) {
     Scene_Event("load", name);
     Scene* s = Add_Scene(name);
-    pending_loads_.push_back({s, clock_.frame});
+    pending_loads_.push_back({s, clock_.frame, nullptr});
     return s;
 }
 
@@ -304,7 +304,9 @@ void Engine::Complete_Loads_And_Unloads() {
     // Unloads requested before a load complete first: the old copy goes before the new one arrives.
     const std::vector<Pending_Unload> unloads = Take_Requested_Before(pending_unloads_, clock_.frame);
     for (auto& u : unloads) {
-        // A scene still waiting to load is dropped from the queue.
+        // A scene still waiting to load is dropped from the queue; what was built of it never woke.
+        for (auto& l : pending_loads_)
+            if (l.scene == u.scene && l.steps) u.scene->roots_.clear();
         pending_loads_.erase(
             std::remove_if(pending_loads_.begin(), pending_loads_.end(), [&](auto& l) { return l.scene == u.scene; }),
             pending_loads_.end());
@@ -317,15 +319,20 @@ void Engine::Complete_Loads_And_Unloads() {
         Notify(unloaded_listeners_, name);
     }
 
-    const std::vector<Pending_Load> loads = Take_Requested_Before(pending_loads_, clock_.frame);
-    for (auto& l : loads) {
-        if (Build_Scene(*l.scene, nullptr)) {
-            Scene_Loaded(l.scene);
-        } else {
-            const std::string name = l.scene->name_;
-            Remove_Scene(l.scene);
-            Notify(load_failed_listeners_, name);
-        }
+    std::vector<Pending_Load> loads = Take_Requested_Before(pending_loads_, clock_.frame);
+    for (size_t i = 0; i < loads.size(); ++i) {
+        Pending_Load& l = loads[i];
+        if (!l.steps) l.steps.reset(new Scene_Steps(*this, l.scene));
+        const std::string name = l.scene->name_;
+        bool done = l.steps->Step(load_slice_ms_);
+        while (!done && load_slice_ms_ <= 0) done = l.steps->Step(0);
+        // Sliced, a boundary builds one piece: those after it (and this one, unfinished) carry on at the next.
+        const size_t next = done ? i + 1 : i;
+        if (load_slice_ms_ > 0 && next < loads.size())
+            pending_loads_.insert(pending_loads_.begin(), loads.begin() + static_cast<std::ptrdiff_t>(next),
+                                  loads.end());
+        if (done && !l.steps->Loaded()) Notify(load_failed_listeners_, name);
+        if (load_slice_ms_ > 0) break;
     }
 }
 

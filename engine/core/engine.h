@@ -80,6 +80,10 @@ public:
     Scene* Load_Scene(const std::string& name, std::string* error = nullptr);  // now (start-up, tests)
     Scene* Load_Scene_Async(const std::string& name);                          // completes at a later frame boundary
     std::unique_ptr<Scene_Steps> Load_Scene_In_Steps(const std::string& name);
+    // 0 (the default): an asynchronous load is built whole at its frame boundary. Above 0 (the web
+    // page): one piece of about this long at each boundary, the load completing at the boundary that
+    // builds its last piece; loads are built one after the other, in the order they were asked for.
+    void Set_Load_Slice(double milliseconds) { load_slice_ms_ = milliseconds; }
     std::shared_ptr<Async_Operation> Unload_Scene_Async(Scene* scene);
     std::vector<Scene*> Scenes() const;  // loaded ones, in load order
     Scene* Active_Scene() const;         // where new root objects go: the first loaded scene
@@ -158,6 +162,7 @@ private:
     struct Pending_Load {
         Scene* scene;
         long long requested_frame;
+        std::shared_ptr<Scene_Steps> steps;  // once its building has begun
     };
     struct Pending_Unload {
         Scene* scene;
@@ -197,6 +202,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;
     int next_scene_handle_ = 1;
     std::vector<Pending_Load> pending_loads_;
+    double load_slice_ms_ = 0;
     std::vector<Pending_Unload> pending_unloads_;
     std::vector<std::pair<int, Callback<Scene*>>> loaded_listeners_;
     std::vector<std::pair<int, Callback<const std::string&>>> unloaded_listeners_;

@@ -222,10 +222,15 @@ bool Start_Slice(Web& w) {
         }
     }
     ++w.start_stage;
-    const float host_share = 1 - game_share;  // the canvas, the context and the shaders, each a part
-    Show_Start_Progress(w.start_stage == Started      ? 1.0f
-                        : w.start_stage <= Start_Game ? host_share * 0.75f * w.start_stage / Start_Game
-                                                      : 0.25f * host_share + game_share + 0.5f * host_share);
+    // The canvas, the context and the shaders handed over fill three quarters of the host's part of
+    // the bar, the link the rest.
+    const float host_share = 1 - game_share, stage = static_cast<float>(w.start_stage);
+    float shown = 1;
+    if (w.start_stage <= Start_Game)
+        shown = 0.75f * host_share * stage / static_cast<float>(Start_Game);
+    else if (w.start_stage < Started)
+        shown = 0.75f * host_share + game_share;
+    Show_Start_Progress(shown);
     // The game's clock starts with its first frame, not with the page.
     w.last = emscripten_get_now() / 1000.0;
     return true;

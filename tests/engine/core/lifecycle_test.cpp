@@ -426,6 +426,42 @@ TEST_F(Scene_Files, A_Name_Outside_The_Manifest_Is_Never_A_Path) {
     EXPECT_EQ(error, "no scene \"../etc/passwd\" in the manifest");
 }
 
+// With a load slice each frame boundary builds a piece (here one root, the budget spent by each);
+// the load completes, awake as a whole, at the boundary that builds its last piece, and loads asked
+// for later wait their turn. An unload asked for meanwhile drops what was built without waking it.
+TEST_F(Scene_Files, Sliced_Async_Loads_Complete_In_Order_Once_Their_Last_Piece_Is_Built) {
+    Manifest(R"({"scenes": {"S": "s.json", "T": "t.json"}})");
+    content->Put("s.json", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "Label": "A"}]},
+        {"name": "B", "components": [{"type": "Recorder", "Label": "B"}]}]})");
+    content->Put("t.json", R"({"objects": [{"name": "C", "components": [{"type": "Recorder", "Label": "C"}]}]})");
+    std::vector<std::string> events;
+    engine.Add_Scene_Event_Listener(
+        [&](const std::string& op, const std::string& name) { events.push_back(op + " " + name); });
+    engine.Set_Load_Slice(1e-6);
+    Life_Log().clear();
+    engine::Scene* s = engine.Load_Scene_Async("S");
+    engine::Scene* t = engine.Load_Scene_Async("T");
+    // Boundaries: S's file, A, B, S's wake-up; then T's file, C, T's wake-up.
+    for (int frame = 1; frame <= 3; ++frame) {
+        host.Run_Frames(1);
+        EXPECT_FALSE(s->Is_Loaded()) << "frame " << frame;
+        EXPECT_TRUE(Life_Log().empty()) << "frame " << frame;
+    }
+    host.Run_Frames(1);
+    EXPECT_TRUE(s->Is_Loaded());
+    EXPECT_FALSE(t->Is_Loaded());
+    EXPECT_EQ(Life_Log(), (std::vector<std::string>{"A.Awake", "A.On_Enable", "B.Awake", "B.On_Enable"}));
+    host.Run_Frames(2);
+    EXPECT_FALSE(t->Is_Loaded());
+    auto op = engine.Unload_Scene_Async(t);
+    host.Run_Frames(1);
+    EXPECT_TRUE(op->done);
+    EXPECT_EQ(engine.Scenes(), std::vector<engine::Scene*>{s});
+    for (const auto& entry : Life_Log()) EXPECT_EQ(entry.rfind("C.", 0), std::string::npos) << entry;
+    EXPECT_EQ(events, (std::vector<std::string>{"load S", "load T", "loaded S", "unload T", "unloaded T"}));
+    EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(Scene_Files, Async_Load_Completes_At_A_Later_Frame_And_Notifies) {
     Manifest(R"({"scenes": {"S": "s.json"}})");
     content->Put("s.json", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "Label": "A"}]}]})");
