@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/clock.h"
 #include "engine/core/fields.h"
@@ -81,7 +82,8 @@ void Character_Control::Start_Move_Foot() {
 }
 
 void Character_Control::Stop_Move_Foot() {
-    Activate_Foot_Triggers();
+    // Only a foot that was carried forward comes down through something; a release after a landing does not.
+    Activate_Foot_Triggers(Foot_State == e_Foot_State::Move_Forward ? Selected_Foot() : nullptr);
     Foot_State = e_Foot_State::Move_Downwarn;
 }
 
@@ -95,9 +97,17 @@ void Character_Control::Init_Foot_Start() {
     Foot_Move_Forward_Ratio = 0;
 }
 
-void Character_Control::Activate_Foot_Triggers() {
+void Character_Control::Activate_Foot_Triggers(const engine::Object* coming_down) {
+    // The triggers sit on the rig's feet, which follow the targets: the one nearest the released target is its.
+    const Foot_Trigger* released = nullptr;
+    float nearest = std::numeric_limits<float>::max();
+    for (auto* trigger : Foot_Triggers) {
+        if (!trigger || !coming_down) continue;
+        const float d = glm::distance(trigger->Owner().Position(), coming_down->Position());
+        if (d < nearest) nearest = d, released = trigger;
+    }
     for (auto* trigger : Foot_Triggers)
-        if (trigger) trigger->Activate();
+        if (trigger) trigger->Activate(trigger == released);
 }
 
 void Character_Control::Deactivate_Foot_Triggers() {

@@ -69,7 +69,7 @@ private:
     void Stop_Move_Foot();
     void Select_Next_Foot();
     void Init_Foot_Start();
-    void Activate_Foot_Triggers();
+    void Activate_Foot_Triggers(const engine::Object* coming_down = nullptr);  // the released foot, if any
     void Deactivate_Foot_Triggers();
     void Move_Foot_Update(float dt);
     void Move_Foot_Forward_Update(float dt);

@@ -17,13 +17,13 @@ namespace {
 constexpr float Farthest_Counting_Block = 100;
 }
 
-// A foot reports only the contacts it begins while its trigger is on: what it already stands on when the
-// trigger comes back at a release is no new contact, so crushes, finishes and failures happen only where a
-// foot comes down.
-void Foot_Trigger::Awake() { physics_parts::Hear_Only_New_Overlaps(Trigger); }
+// A standing foot reports only the contacts it begins while its trigger is on: what it already stands on when
+// the trigger comes back at a release is no new contact, so crushes, finishes and failures happen only where a
+// foot comes down. The released foot comes down through whatever it was carried into, so it reports that too.
+void Foot_Trigger::Awake() { physics_parts::Hear_Overlaps_On_Enable(Trigger, false); }
 
-void Foot_Trigger::Activate() {
-    physics_parts::Hear_Only_New_Overlaps(Trigger);
+void Foot_Trigger::Activate(bool coming_down) {
+    physics_parts::Hear_Overlaps_On_Enable(Trigger, coming_down);
     physics_parts::Set_Enabled(Trigger, true);
 }
 

@@ -7,7 +7,9 @@ class Foot_Trigger : public engine::Component, public engine::Trigger_Listener {
 public:
     engine::Collider* Trigger = nullptr;
 
-    void Activate();
+    // `coming_down`: this is the released foot, so what it is already inside (a tall prop it was carried
+    // into) is where it comes down; the standing foot hears only new contacts.
+    void Activate(bool coming_down = false);
     void Deactivate();
 
     void On_Trigger_Enter(engine::Collider& other) override;

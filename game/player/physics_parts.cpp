@@ -7,8 +7,8 @@ namespace physics_parts {
 void Set_Enabled(engine::Collider* collider, bool enabled) {
     if (collider) collider->Set_Enabled(enabled);
 }
-void Hear_Only_New_Overlaps(engine::Collider* trigger) {
-    if (trigger) trigger->Report_Overlaps_On_Enable = false;
+void Hear_Overlaps_On_Enable(engine::Collider* trigger, bool hear) {
+    if (trigger) trigger->Report_Overlaps_On_Enable = hear;
 }
 void Set_Collider_Enabled(engine::Object& object, bool enabled) {
     if (auto* collider = object.Get_Component<engine::Collider>()) collider->Set_Enabled(enabled);

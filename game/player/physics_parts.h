@@ -10,8 +10,8 @@ class Rigidbody;
 // The few physics operations the character and its contacts use, kept apart from the play rules.
 namespace physics_parts {
 void Set_Enabled(engine::Collider* collider, bool enabled);
-// Switched on while overlapping something, the trigger does not hear of it; it hears what begins later.
-void Hear_Only_New_Overlaps(engine::Collider* trigger);
+// Whether the trigger, switched on while overlapping something, hears of it (it always hears what begins later).
+void Hear_Overlaps_On_Enable(engine::Collider* trigger, bool hear);
 void Set_Collider_Enabled(engine::Object& object, bool enabled);  // the collider on the object itself
 void Set_Kinematic(engine::Rigidbody* body, bool kinematic);
 engine::Vec3 Body_Position(engine::Rigidbody* body);

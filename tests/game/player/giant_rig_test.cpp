@@ -113,6 +113,28 @@ TEST(Giant_Feet, A_Foot_Standing_On_A_Block_Does_Not_Touch_It_Again_At_The_Next_
     EXPECT_EQ(giant.calls.Count("sound Sprinkle_02"), 1);  // the nearer block, once
 }
 
+TEST(Giant_Feet, A_Foot_Carried_Into_A_Tall_Prop_Crushes_It_Where_It_Comes_Down) {
+    struct Case {
+        float hold;  // seconds: how far into the prop the foot was carried before the release
+        bool crushed;
+    };
+    // A prop taller than the foot rises on its way there (0.35 per unit forward): the foot enters its side.
+    for (auto c : {Case{0.2f, false}, Case{0.5f, true}, Case{0.6f, true}}) {
+        Giant_Fixture giant;
+        engine::Object* prop = engine::Create_Object("Castle", giant.level);
+        prop->Set_Position({0.08f, 0, 0.62f});
+        auto* box = prop->Add_Component<engine::Box_Collider>();
+        box->Size = {0.5f, 0.5f, 0.3f};
+        box->Center = {0, 0.25f, 0};
+        auto* crush = prop->Add_Component<Crush_Object>();
+        giant.Step(c.hold);
+        EXPECT_EQ(crush->Crushed, c.crushed) << c.hold << " s";
+        giant.player->On_Pointer_Up({});  // a release after the landing comes down through nothing new
+        giant.Frames(5);
+        EXPECT_EQ(giant.calls.Count("word"), c.crushed ? 1 : 0) << c.hold << " s";
+    }
+}
+
 // Poses of the walk: level feet, a step under way, hovering at full reach, landed a stride apart.
 struct Walk_Pose {
     const char* name;
