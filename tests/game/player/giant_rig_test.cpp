@@ -86,6 +86,15 @@ struct Giant_Fixture {
         player->On_Pointer_Up({});
         Frames(20);
     }
+    // A crushable box of `size` standing on the ground at `at`.
+    Crush_Object* Add_Prop(const std::string& name, engine::Vec3 at, engine::Vec3 size) {
+        engine::Object* o = engine::Create_Object(name, level);
+        o->Set_Position(at);
+        auto* box = o->Add_Component<engine::Box_Collider>();
+        box->Size = size;
+        box->Center = {0, size.y / 2, 0};
+        return o->Add_Component<Crush_Object>();
+    }
     // A flat block of the finish row on the ground at z, under both feet's lines.
     Finish_Block* Add_Block(const std::string& name, float z, int multiply) {
         engine::Object* o = engine::Create_Object(name, level);
@@ -121,12 +130,7 @@ TEST(Giant_Feet, A_Foot_Carried_Into_A_Tall_Prop_Crushes_It_Where_It_Comes_Down)
     // A prop taller than the foot rises on its way there (0.35 per unit forward): the foot enters its side.
     for (auto c : {Case{0.2f, false}, Case{0.5f, true}, Case{0.6f, true}}) {
         Giant_Fixture giant;
-        engine::Object* prop = engine::Create_Object("Castle", giant.level);
-        prop->Set_Position({0.08f, 0, 0.62f});
-        auto* box = prop->Add_Component<engine::Box_Collider>();
-        box->Size = {0.5f, 0.5f, 0.3f};
-        box->Center = {0, 0.25f, 0};
-        auto* crush = prop->Add_Component<Crush_Object>();
+        auto* crush = giant.Add_Prop("Castle", {0.08f, 0, 0.62f}, {0.5f, 0.5f, 0.3f});
         giant.Step(c.hold);
         EXPECT_EQ(crush->Crushed, c.crushed) << c.hold << " s";
         giant.player->On_Pointer_Up({});  // a release after the landing comes down through nothing new
@@ -182,12 +186,7 @@ TEST(Giant_Ragdoll, It_Falls_Without_Rising_Even_Over_Crushed_Props) {
         if (over_props) {
             for (int foot = 0; foot < 2; ++foot) {
                 const engine::Vec3 at = giant.Foot(foot)->Position();
-                engine::Object* prop = engine::Create_Object("Crushed_Car", giant.level);
-                prop->Set_Position({at.x, 0, at.z});
-                auto* box = prop->Add_Component<engine::Box_Collider>();
-                box->Size = {0.3f, 0.3f, 0.5f};
-                box->Center = {0, 0.15f, 0};
-                prop->Add_Component<Crush_Object>()->Crushed = true;
+                giant.Add_Prop("Crushed_Car", {at.x, 0, at.z}, {0.3f, 0.3f, 0.5f})->Crushed = true;
             }
             giant.Frames(1);
         }
@@ -219,12 +218,7 @@ std::vector<engine::Vec3> Pose_About_Pelvis(const Giant_Fixture& giant) {
 TEST(Giant_Ragdoll, A_Revive_Stands_The_Giant_As_At_A_Level_Start_Before_The_Hazard) {
     Giant_Fixture fresh;
     Giant_Fixture giant;
-    engine::Object* mine = engine::Create_Object("Mine", giant.level);
-    mine->Set_Position({0, 0, 0.8f});
-    auto* box = mine->Add_Component<engine::Box_Collider>();
-    box->Size = {0.22f, 0.08f, 0.22f};
-    box->Center = {0, 0.04f, 0};
-    auto* hazard = mine->Add_Component<Crush_Object>();
+    auto* hazard = giant.Add_Prop("Mine", {0, 0, 0.8f}, {0.22f, 0.08f, 0.22f});
     hazard->Fail = hazard->Ragdoll = true;
     giant.Step(0.7f);  // the right foot comes down on the mine
     ASSERT_EQ(giant.outcomes, std::vector<std::string>{"failed"});
