@@ -177,35 +177,12 @@ Scene* Engine::New_Runtime_Scene(const std::string& name) {
     return scene;
 }
 
-bool Engine::Build_Scene(Scene& scene, std::string* error) {
-    auto file = scene_files_.find(scene.name_);
-    std::string what;
-    if (file == scene_files_.end()) {
-        what = "no scene \"" + scene.name_ + "\" in the manifest";
-    } else {
-        Scene_Loader loader(*this, file->second);
-        if (loader.Load_Scene(scene)) {
-            scene.loaded_ = true;
-            Make_Live(scene.Root_Objects());
-            return true;
-        }
-        what = loader.Error();
-        scene.roots_.clear();  // never awoken: nothing of it ran or is left
-    }
-    if (error) *error = what;
-    Log_Warning(what);
-    return false;
-}
-
 Scene* Engine::Load_Scene(const std::string& name, std::string* error) {
-    Scene_Event("load", name);
-    Scene* s = Add_Scene(name);
-    if (!Build_Scene(*s, error)) {
-        Remove_Scene(s);
-        return nullptr;
+    auto steps = Load_Scene_In_Steps(name);
+    while (!steps->Step(0)) {
     }
-    Scene_Loaded(s);
-    return s;
+    if (error && !steps->Loaded()) *error = steps->Error();
+    return steps->Loaded();
 }
 
 std::unique_ptr<Scene_Steps> Engine::Load_Scene_In_Steps(const std::string& name) {

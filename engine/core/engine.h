@@ -179,7 +179,6 @@ private:
     void Run_Sequences(bool physics_point);
     bool Advance_Sequence(Sequence& sequence, bool physics_point);
     void Complete_Loads_And_Unloads();
-    bool Build_Scene(Scene& scene, std::string* error);
     void Destroy_Now(Object* object);
     void Forget_Queued_In(Object& subtree);
     void Destroy_Component_Now(Component* component);

@@ -59,13 +59,6 @@ void Scene_Loader::Defer_Reference(const std::string& path, std::function<std::s
     deferred_.push_back({path, std::move(assign), base_stack_.empty() ? nullptr : base_stack_.back(), where});
 }
 
-bool Scene_Loader::Load_Scene(Scene& scene) {
-    if (!Start_Scene(scene)) return false;
-    while (!Build_Roots(0)) {
-    }
-    return Finish_Scene();
-}
-
 bool Scene_Loader::Start_Scene(Scene& scene) {
     scene_ = &scene;
     auto text = engine_.Content().Read(file_);

@@ -32,8 +32,7 @@ class Scene_Loader : public Load_Context {
 public:
     Scene_Loader(Engine& engine, std::string file);
 
-    bool Load_Scene(Scene& scene);  // fills the scene's roots
-    // Load_Scene in pieces: Start_Scene reads and parses the file; each Build_Roots builds root
+    // A scene's roots, built in pieces: Start_Scene reads and parses the file; each Build_Roots builds root
     // objects for about `milliseconds` (at least one; 0: all) and is true once all are built or one
     // failed; Finish_Scene resolves the references. Any false: Error() says why, no root is kept.
     bool Start_Scene(Scene& scene);
