@@ -167,18 +167,20 @@ def home_screen():
 
 
 def tutorial_elements():
-    # The hand presses down and lifts again, as a finger does on the screen.
+    # The hand presses down and lifts again, as a finger does on the screen. Ring and hand stand to the right
+    # of the giant's feet (at the middle they covered them).
+    side = 250
     hand_press = {"type": "Animator", "Wrap": "Loop", "Clips": [{
         "Name": "Press", "Interpolation": "Smooth", "Length": 1.2,
-        "Position": [{"Time": 0, "Value": [60, -90, 0]}, {"Time": 0.35, "Value": [20, -40, 0]},
-                     {"Time": 0.9, "Value": [20, -40, 0]}, {"Time": 1.2, "Value": [60, -90, 0]}],
+        "Position": [{"Time": 0, "Value": [side + 60, -90, 0]}, {"Time": 0.35, "Value": [side + 20, -40, 0]},
+                     {"Time": 0.9, "Value": [side + 20, -40, 0]}, {"Time": 1.2, "Value": [side + 60, -90, 0]}],
         "Scale": [{"Time": 0, "Value": [1, 1, 1]}, {"Time": 0.35, "Value": [0.86, 0.86, 1]},
                   {"Time": 0.9, "Value": [0.86, 0.86, 1]}, {"Time": 1.2, "Value": [1, 1, 1]}]}]}
     tap_and_hold = obj("Tap_And_Hold", [rect((0.5, 0.5), (0, -430), (700, 520))],
-                       [obj("Pulse", [rect((0.5, 0.5), (0, 60), (200, 200)), image("Ring", [1, 1, 1, 0.7], Ring_Width=14),
+                       [obj("Pulse", [rect((0.5, 0.5), (side, 60), (200, 200)), image("Ring", [1, 1, 1, 0.7], Ring_Width=14),
                                       {"type": "Object_Scale_Shaker", "Animate_Speed": 5.2,
                                        "Animate_Amount": [0.18, 0.18, 0]}]),
-                        obj("Hand", [rect((0.5, 0.5), (60, -90), (240, 240)), image("Hand"), shadow((6, -10), 0.3),
+                        obj("Hand", [rect((0.5, 0.5), (side + 60, -90), (240, 240)), image("Hand"), shadow((6, -10), 0.3),
                                      hand_press]),
                         obj("Hint_Back", [rect((0.5, 0.5), (0, -240), (900, 120)), image("Pill", [0, 0, 0, 0.35])]),
                         label("Hint", "TAP AND HOLD TO STEP", 64, WHITE, (0, -240), (860, 110))],
