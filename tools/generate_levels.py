@@ -285,8 +285,36 @@ add_prop("Prop_Gold_Boot_Store", 18, "Sprinkle_01", (0.26, 0.16, 0.22),
          [part("Store", "Box", [0.26, 0.12, 0.22], "#fcbf49", 0.06),
           part("Sign", "Box", [0.2, 0.04, 0.02], "#003049", 0.14)], ["#fcbf49", "#ffffff"], wear="Gold_Boots")
 
-# Hazards: flat enough for a good stride to step over them.
+# Hazards: flat enough for a good stride to step over them. What is drawn warns from two steps away: each is
+# painted in warning colours that stand out from every theme's road, and a pair of striped posts with a slowly
+# pulsing lamp flanks it by the kerbs, where the camera sees them past the giant's legs while the hazard itself
+# is still hidden behind him. The posts stand clear of the feet and have no collider: only the box over the
+# hazard's footprint decides a crush.
 HAZARDS = {}
+WARNING_YELLOW, WARNING_BLACK, WARNING_RED = "#ffd000", "#1d1d1f", "#ff2a1a"
+POST_X, POST_HEIGHT = 0.39, 0.5
+
+
+def pulse(period=1.1, low=0.75, high=1.35):
+    """Grows and shrinks a lamp, slowly: a blink that reads from afar and costs one animator."""
+    return {"type": "Animator", "Wrap": "Ping_Pong", "Clips": [
+        clip("Pulse", scale=[(0, [low] * 3), (period / 2, [high] * 3)], interpolation="Smooth")]}
+
+
+def warning_posts():
+    posts = []
+    for side, s in (("L", -1), ("R", 1)):
+        posts.append(obj(f"Warning_Post_{side}", position=[s * POST_X, 0, 0], components=[
+            mesh("Cylinder", [0.07, POST_HEIGHT, 0.07], WARNING_YELLOW, shadow=True, offset=[0, POST_HEIGHT / 2, 0])],
+            children=[
+                obj("Band_Low", components=[mesh("Cylinder", [0.076, 0.08, 0.076], WARNING_BLACK,
+                                                 offset=[0, POST_HEIGHT * 0.3, 0])]),
+                obj("Band_High", components=[mesh("Cylinder", [0.076, 0.08, 0.076], WARNING_BLACK,
+                                                  offset=[0, POST_HEIGHT * 0.7, 0])]),
+                obj("Lamp", position=[0, POST_HEIGHT + 0.075, 0], components=[
+                    mesh("Sphere", [0.17, 0.17, 0.17], WARNING_RED, Unlit=True), pulse()]),
+            ]))
+    return posts
 
 
 def add_hazard(name, kind, size, parts, colors, sound, slide_amount=0.6, coins=0):
@@ -294,26 +322,35 @@ def add_hazard(name, kind, size, parts, colors, sound, slide_amount=0.6, coins=0
     crush = {"type": "Crush_Object", "Fail": True, "Slide": kind == "slide", "Ragdoll": kind == "ragdoll",
              "Slide_Amount": slide_amount, "Sound_FX": sound, "Coins": coins}
     HAZARDS[name] = {"kind": kind, "size": size, "json": obj(name, components=[
-        crush, box_collider([w, h, d], (0, h / 2, 0))], children=parts + [burst(colors, y=h)])}
+        crush, box_collider([w, h, d], (0, h / 2, 0))], children=parts + warning_posts() + [burst(colors, y=h)])}
 
 
 add_hazard("Hazard_Banana_Peel", "slide", (0.22, 0.05, 0.26),
-           [part("Peel", "Rounded_Box", [0.1, 0.03, 0.24], "#ffd60a", 0.015, Corner_Radius=0.01),
+           [part("Warning_Patch", "Cylinder", [0.22, 0.006, 0.26], WARNING_BLACK, 0.003),
+            part("Peel", "Rounded_Box", [0.1, 0.03, 0.24], "#ffd60a", 0.015, Corner_Radius=0.01),
             part("Flap_L", "Rounded_Box", [0.06, 0.02, 0.12], "#ffea00", 0.01, x=-0.07, z=-0.05, Corner_Radius=0.01),
-            part("Flap_R", "Rounded_Box", [0.06, 0.02, 0.12], "#ffea00", 0.01, x=0.07, z=-0.05, Corner_Radius=0.01)],
+            part("Flap_R", "Rounded_Box", [0.06, 0.02, 0.12], "#ffea00", 0.01, x=0.07, z=-0.05, Corner_Radius=0.01),
+            part("Tip", "Sphere", [0.04, 0.03, 0.04], "#5c3d1e", 0.02, z=0.11)],
            ["#ffd60a"], "Slide", 0.6)
 add_hazard("Hazard_Oil_Slick", "slide", (0.36, 0.03, 0.4),
-           [part("Oil", "Cylinder", [0.36, 0.012, 0.4], "#1b1b2f", 0.006),
-            part("Shine", "Cylinder", [0.14, 0.014, 0.12], "#5e548e", 0.008, x=0.05, z=0.06)],
+           [part("Rim", "Cylinder", [0.36, 0.008, 0.4], WARNING_YELLOW, 0.004),
+            part("Oil", "Cylinder", [0.32, 0.012, 0.36], "#120f24", 0.006),
+            part("Shine", "Cylinder", [0.14, 0.014, 0.12], "#b388ff", 0.008, x=0.05, z=0.06, Unlit=True),
+            part("Sheen", "Cylinder", [0.08, 0.014, 0.07], "#4dd0e1", 0.009, x=-0.07, z=-0.08, Unlit=True)],
            ["#1b1b2f", "#5e548e"], "Slide", 0.9)
 add_hazard("Hazard_Spike_Trap", "ragdoll", (0.3, 0.12, 0.3),
-           [part("Plate", "Box", [0.3, 0.02, 0.3], "#495057", 0.01)] +
-           [part(f"Spike_{i}", "Cone", [0.06, 0.12, 0.06], "#dee2e6", 0.07, x=(i % 3 - 1) * 0.09,
+           [part("Edge", "Box", [0.3, 0.02, 0.3], WARNING_YELLOW, 0.01),
+            part("Plate", "Box", [0.24, 0.022, 0.24], WARNING_BLACK, 0.011)] +
+           [part(f"Spike_{i}", "Cone", [0.06, 0.12, 0.06], "#e9ecef", 0.07, x=(i % 3 - 1) * 0.09,
+                 z=(i // 3 - 1) * 0.09) for i in range(9)] +
+           [part(f"Spike_Tip_{i}", "Cone", [0.026, 0.05, 0.026], WARNING_RED, 0.108, x=(i % 3 - 1) * 0.09,
                  z=(i // 3 - 1) * 0.09) for i in range(9)],
            ["#dee2e6", "#495057"], "Crush_03")
 add_hazard("Hazard_Mine", "ragdoll", (0.22, 0.08, 0.22),
-           [part("Dome", "Sphere", [0.2, 0.08, 0.2], "#2b2d42", 0.03),
-            part("Light", "Sphere", [0.04, 0.04, 0.04], "#ef233c", 0.075, Unlit=True)],
+           [part("Ring", "Cylinder", [0.22, 0.02, 0.22], WARNING_YELLOW, 0.01),
+            part("Dome", "Sphere", [0.18, 0.08, 0.18], "#e5383b", 0.03),
+            part("Band", "Cylinder", [0.19, 0.012, 0.19], WARNING_BLACK, 0.036),
+            part("Light", "Sphere", [0.06, 0.06, 0.06], "#fff3b0", 0.075, Unlit=True)],
            ["#ff7b00", "#ffd000", "#2b2d42"], "Fall")
 
 # ---------------------------------------------------------------- finish
