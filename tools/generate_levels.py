@@ -498,6 +498,12 @@ JACKPOTS = ["Prop_Castle", "Prop_Treasure"]
 WEAR = ["Prop_Crown_Shop", "Prop_Viking_Ship", "Prop_Cape_Rack", "Prop_Gold_Boot_Store"]
 
 
+# The first level teaches the hazard rather than ending the first game: one, after the jackpot and a few
+# ordinary crushes, with bare road before and after it for a thumb's error, so a player who sees it steps
+# over it or short of it and one who walks on blindly meets it.
+LESSON_PROPS, LESSON_ROOM, LESSON_HAZARD = 5, 0.7, "Hazard_Mine"
+
+
 # Levels drawn again from another seed: their first draw played far harder than the levels beside them.
 REDRAWN = {10: 3010, 11: 4011, 18: 3018}
 
@@ -535,13 +541,27 @@ def level(number, difficulty):
 
     # Hazards in step with the level's place in the list, so no level is far harder than the next.
     max_hazards = round(2 + 13 * difficulty)
+    lesson = number == 1
+    if lesson:  # its bare road comes on top of the walk, not out of its crushes
+        length += 2 * LESSON_ROOM
     while z < length:
-        if rng.random() < hazard_chance and z > 3 and sum(k == "hazard" for _, _, k in occupied) < max_hazards:
+        hazards = sum(k == "hazard" for _, _, k in occupied)
+        props = sum(k == "prop" for _, _, k in occupied) - 1  # past the jackpot
+        if lesson:
+            hazard_due = hazards == 0 and props >= LESSON_PROPS
+        else:
+            hazard_due = rng.random() < hazard_chance and z > 3 and hazards < max_hazards
+        if hazard_due:
             # A hazard, or at higher difficulty a pair with a narrow safe spot between them.
-            name = rng.choice(hazard_names)
+            name = LESSON_HAZARD if lesson else rng.choice(hazard_names)
             size = HAZARDS[name]["size"]
+            if lesson:
+                z += LESSON_ROOM
             place(name, z + size[2] / 2, size, "hazard")
             z += size[2]
+            if lesson:
+                z += LESSON_ROOM
+                continue
             if difficulty > 0.3 and rng.random() < 0.8 * (difficulty - 0.3):  # ever more often from a third on
                 gap = FOOT_LENGTH + 2 * SAFE_MARGIN + rng.uniform(0.16, 0.32 - 0.12 * difficulty)
                 second = rng.choice(hazard_names)

@@ -196,7 +196,9 @@ float Autoplay::Score(float z, float other_z, int foot, bool& allowed, bool& on_
     float score = z * 10;
     bool on_hazard = false;
     for (const Span& s : spans_) {
-        const float margin = s.Kind == 1 ? hazard_margin_ : -0.01f;
+        // A hazard is kept clear by the margin, or when the goal is to fail, met by that much: a landing
+        // that only comes within the margin of it would pass it by.
+        const float margin = s.Kind == 1 ? (goal_ == Goal::Fail ? -hazard_margin_ : hazard_margin_) : -0.01f;
         const bool overlaps =
             lo.x < s.Max.x + margin && hi.x > s.Min.x - margin && lo.z < s.Max.z + margin && hi.z > s.Min.z - margin;
         if (!overlaps) continue;

@@ -4,8 +4,10 @@ list and the shop list in force before the remote values say otherwise), the see
   - difficulty rises smoothly: no level fails casual players far more often than the next;
   - payouts are even: the level that pays most pays at most twice what the level that pays least pays;
   - after 20 levels a casual player owns about a third of the default catalogue;
+  - the first level is seldom lost (a casual player fails it at most 1 in 10);
 and, read from the content alone, every level of every list holds a jackpot: a prop that pays more than 50
-coins, the crush that sounds "Crush_Coin".
+coins, the crush that sounds "Crush_Coin"; and the first level of the default list holds one hazard, after the
+jackpot and a few ordinary crushes.
 A test of the content: the plays are seeded, so a change to these figures is a change to the levels.
 
     python3 tests/lab/balance_test.py ZORV_SIM [CONTENT]
@@ -44,6 +46,10 @@ class Shipped_Balance(unittest.TestCase):
                 self.rows[i]["level"], fails[i], self.rows[i + 1]["level"], fails[i + 1], fails))
         self.assertLess(max(fails), 0.9, fails)  # every level is won by casual players now and then
 
+    def test_the_first_level_is_seldom_lost(self):
+        first = self.rows[0]["skills"]["casual"]
+        self.assertLessEqual(first["fail_rate"], 0.1, "%s: %s" % (self.rows[0]["level"], first["fails_on"]))
+
     def test_payouts_are_even_along_the_list(self):
         pays = {r["level"]: r["skills"]["casual"]["coins_per_completion"] for r in self.rows}
         lowest, highest = min(pays, key=pays.get), max(pays, key=pays.get)
@@ -66,6 +72,18 @@ class Shipped_Jackpots(unittest.TestCase):
             self.assertIn(name, content.levels, "%s is in a list but not in a manifest" % name)
             best = max([p["coins"] for p in content.levels[name]["props"] if p["kind"] == "prop"] or [0])
             self.assertGreater(best, 50, "%s: its best prop pays %d" % (name, best))
+
+
+class Shipped_First_Level(unittest.TestCase):
+    def test_the_first_level_holds_one_hazard_after_the_jackpot_and_a_few_crushes(self):
+        content = figures.Content(CONTENT)
+        name = content.level_lists[DEFAULT_LIST][0]
+        props = sorted(content.levels[name]["props"], key=lambda p: p["z"])
+        hazards = [p for p in props if p["kind"] == "hazard"]
+        self.assertEqual(len(hazards), 1, "%s: %s" % (name, [h["name"] for h in hazards]))
+        before = [p for p in props if p["kind"] == "prop" and p["z"] < hazards[0]["z"]]
+        self.assertGreater(max(p["coins"] for p in before), 50, "%s: no jackpot before its hazard" % name)
+        self.assertGreaterEqual(len(before), 4, "%s: %s before its hazard" % (name, [p["name"] for p in before]))
 
 
 if __name__ == "__main__":

@@ -175,8 +175,9 @@ TEST(Shipped_Levels, The_Bot_Completes_Every_Level_With_Every_Finish_Set) {
     }
 }
 
-TEST(Shipped_Levels, The_Bot_Can_Also_Fail_A_Level_On_Purpose) {
-    for (const char* name : {"Level_05", "Level_20"}) {
+// Scenarios of a failed level rely on it, the first level with its single hazard among them.
+TEST(Shipped_Levels, The_Bot_Can_Also_Fail_Every_Level_On_Purpose) {
+    for (const auto& name : Level_Names()) {
         Shipped_Level shipped(name, 0, 60);
         ASSERT_TRUE(shipped.error.empty()) << shipped.error;
         shipped.Play(Autoplay::Goal::Fail, 120);
