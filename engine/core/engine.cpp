@@ -428,17 +428,19 @@ Object* Engine::Instantiate(const std::string& prefab_name, Object* parent, std:
     return nullptr;
 }
 
+void Engine::Mark_Live(Object& object) {
+    object.live_ = true;
+    for (auto& child : object.children_) Mark_Live(*child);
+}
+
 void Engine::Make_Live(const std::vector<Object*>& roots) {
-    std::function<void(Object&)> mark = [&mark](Object& o) {
-        o.live_ = true;
-        for (auto& child : o.children_) mark(*child);
-    };
-    for (Object* root : roots) mark(*root);
+    for (Object* root : roots) Mark_Live(*root);
     // Creation order across all of them: execution order first, then hierarchy order.
     std::vector<Component*> found;
     for (Object* root : roots) root->Collect(found, false, [](Component*) { return true; });
-    std::stable_sort(found.begin(), found.end(),
-                     [](Component* a, Component* b) { return a->execution_order_ < b->execution_order_; });
+    auto earlier = [](Component* a, Component* b) { return a->execution_order_ < b->execution_order_; };
+    // Often in order already (a prefab of one kind of component); the sort would allocate all the same.
+    if (!std::is_sorted(found.begin(), found.end(), earlier)) std::stable_sort(found.begin(), found.end(), earlier);
     for (Component* c : found)
         if (c->owner_->Active_In_Hierarchy() && !c->destroyed_) Component_Activated(*c);
 }

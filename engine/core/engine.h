@@ -185,6 +185,7 @@ private:
     void Destroy_Scene_Objects(Scene& scene);
     // Marks built subtrees as part of a loaded scene, then awakes and enables them in creation order.
     void Make_Live(const std::vector<Object*>& roots);
+    static void Mark_Live(Object& object);
     Scene* Add_Scene(const std::string& name);  // not loaded yet
     void Remove_Scene(Scene* scene);
     void Scene_Loaded(Scene* scene);  // the "loaded" event, then the loaded listeners

@@ -77,14 +77,17 @@ std::string Read_Field_Value(T& out, const nlohmann::json& value, Load_Context& 
         if (value.is_number_integer()) {
             out = static_cast<T>(value.get<int>());
         } else if (value.is_string()) {
-            const auto* names = Enum_Names(typeid(T));
+            // The registry keeps each list in place: found once, it is kept (a look-up by type compares names).
+            static const std::vector<std::string>* found = nullptr;
+            const auto* names = found ? found : (found = Enum_Names(typeid(T)));
             if (!names) return "expected a number";
+            const std::string& text = value.get_ref<const std::string&>();
             for (size_t i = 0; i < names->size(); ++i)
-                if ((*names)[i] == value.get<std::string>()) {
+                if ((*names)[i] == text) {
                     out = static_cast<T>(i);
                     return "";
                 }
-            return "unknown value \"" + value.get<std::string>() + "\"";
+            return "unknown value \"" + text + "\"";
         } else {
             return "expected a number or a name";
         }
@@ -100,7 +103,7 @@ std::string Read_Field_Value(T& out, const nlohmann::json& value, Load_Context& 
         out = value.get<T>();
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!value.is_string()) return "expected a text";
-        out = value.get<std::string>();
+        out = value.get_ref<const std::string&>();
     } else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4>) {
         constexpr int n = T::length();
         if constexpr (n == 4) {
@@ -122,9 +125,9 @@ std::string Read_Field_Value(T& out, const nlohmann::json& value, Load_Context& 
             return "";
         }
         if (!value.is_string()) return "expected a prefab name";
-        if (!context.Prefab_Exists(value.get<std::string>()))
-            return "no prefab \"" + value.get<std::string>() + "\" in the manifest";
-        out = Prefab{value.get<std::string>()};
+        const std::string& name = value.get_ref<const std::string&>();
+        if (!context.Prefab_Exists(name)) return "no prefab \"" + name + "\" in the manifest";
+        out = Prefab{name};
     } else if constexpr (std::is_same_v<T, Event>) {
         return detail::Read_Event(out, value, context);
     } else if constexpr (std::is_pointer_v<T>) {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -87,19 +89,26 @@ private:
         if (depth > Max_Depth) return false;
         ++at_;
         out = json(json::value_t::array);
-        auto& items = out.get_ref<json::array_t&>();
         Skip_Space();
         if (at_ < end_ && *at_ == ']') {
             ++at_;
             return true;
         }
+        // The items wait on a stack shared by every array being read, so that each array is allocated
+        // once at its size instead of growing (most are three or four numbers).
+        const std::size_t first = pending_.size();
         for (;;) {
-            items.emplace_back();
-            if (!Value(items.back(), depth)) return false;
+            json item;
+            if (!Value(item, depth)) return false;
+            pending_.push_back(std::move(item));
             Skip_Space();
             if (at_ == end_) return false;
             if (*at_ == ']') {
                 ++at_;
+                const auto from = pending_.begin() + static_cast<std::ptrdiff_t>(first);
+                out.get_ref<json::array_t&>().assign(std::make_move_iterator(from),
+                                                     std::make_move_iterator(pending_.end()));
+                pending_.erase(from, pending_.end());
                 return true;
             }
             if (*at_ != ',') return false;
@@ -219,6 +228,7 @@ private:
 
     const char* at_;
     const char* end_;
+    std::vector<json> pending_;  // items of the arrays being read, innermost last
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/scene_loader.h"
 
 #include <chrono>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/json_reader.h"
@@ -106,8 +107,7 @@ bool Scene_Loader::Finish_Scene() {
 std::unique_ptr<Object> Scene_Loader::Load_Prefab(const nlohmann::json& prefab, const std::string& name, Scene* scene,
                                                   Object* parent) {
     scene_ = scene;
-    nlohmann::json instance = {{"prefab", name}};
-    auto root = Build(instance, parent ? parent->Path() : "", scene, 0);
+    auto root = Build_Instance(name, nullptr, parent ? parent->Path() : "", scene, 0);
     if (!root) return nullptr;
     root->parent_ = parent;  // so that paths in errors and references read right while resolving
     if (!Resolve()) return nullptr;
@@ -125,33 +125,40 @@ std::unique_ptr<Object> Scene_Loader::Build(const nlohmann::json& json, const st
         Fail(parent_path, "expected an object");
         return nullptr;
     }
-    std::unique_ptr<Object> object;
-    const bool is_instance = json.contains("prefab");
-    if (is_instance) {
-        if (!json["prefab"].is_string()) {
+    const auto prefab = json.find("prefab");
+    if (prefab != json.end()) {
+        if (!prefab->is_string()) {
             Fail(parent_path, "prefab: expected a prefab name");
             return nullptr;
         }
-        const std::string prefab_name = json["prefab"].get<std::string>();
-        std::string error;
-        const nlohmann::json* prefab = engine_.Prefab_Json(prefab_name, &error);
-        if (!prefab) {
-            Fail(parent_path, error);
-            return nullptr;
-        }
-        const std::string outer_file = file_;
-        object = std::unique_ptr<Object>(new Object(prefab_name));
-        object->scene_ = scene;
-        base_stack_.push_back(object.get());
-        const bool ok = Apply(*object, *prefab, parent_path, false, depth + 1);
-        base_stack_.pop_back();
-        if (!ok) return nullptr;
-        file_ = outer_file;
-    } else {
-        object = std::unique_ptr<Object>(new Object("Object"));
-        object->scene_ = scene;
+        return Build_Instance(prefab->get_ref<const std::string&>(), &json, parent_path, scene, depth);
     }
-    if (!Apply(*object, json, parent_path, is_instance, depth)) return nullptr;
+    auto object = std::unique_ptr<Object>(new Object("Object"));
+    object->scene_ = scene;
+    if (!Apply(*object, json, parent_path, false, depth)) return nullptr;
+    return object;
+}
+
+std::unique_ptr<Object> Scene_Loader::Build_Instance(const std::string& prefab_name, const nlohmann::json* instance,
+                                                     const std::string& parent_path, Scene* scene, int depth) {
+    if (depth > Max_Depth) {
+        Fail(parent_path,
+             "objects nested more than " + std::to_string(Max_Depth) + " deep (a prefab that contains itself?)");
+        return nullptr;
+    }
+    std::string error;
+    const nlohmann::json* prefab = engine_.Prefab_Json(prefab_name, &error);
+    if (!prefab) {
+        Fail(parent_path, error);
+        return nullptr;
+    }
+    auto object = std::unique_ptr<Object>(new Object(prefab_name));
+    object->scene_ = scene;
+    base_stack_.push_back(object.get());
+    const bool ok = Apply(*object, *prefab, parent_path, false, depth + 1);
+    base_stack_.pop_back();
+    if (!ok) return nullptr;
+    if (instance && !Apply(*object, *instance, parent_path, true, depth)) return nullptr;
     return object;
 }
 
@@ -160,19 +167,19 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::
     if (!json.is_object()) return Fail(parent_path, "expected an object");
     // One pass over the keys; they are applied in this order whatever their order in the file.
     enum Key { Name, Tag, Layer, Active, Position, Rotation, Scale, Components, Children, Prefab, Overrides, Count };
-    static const char* const names[Count] = {"name",  "tag",        "layer",    "active", "position", "rotation",
-                                             "scale", "components", "children", "prefab", "overrides"};
+    static constexpr std::string_view names[Count] = {"name",     "tag",      "layer",    "active",
+                                                      "position", "rotation", "scale",    "components",
+                                                      "children", "prefab",   "overrides"};
     const nlohmann::json* value[Count] = {};
     const std::string* unknown = nullptr;
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        const std::string& key = it.key();
+    for (const auto& [key, v] : json.get_ref<const nlohmann::json::object_t&>()) {
         int k = 0;
-        while (k < Count && key != names[k]) ++k;
+        while (k < Count && std::string_view(key) != names[k]) ++k;
         if (k == Count) {
             if (!unknown) unknown = &key;
             continue;
         }
-        value[k] = &it.value();
+        value[k] = &v;
     }
     if (value[Name]) {
         if (!value[Name]->is_string()) return Fail(parent_path, "name: expected a text");
@@ -266,18 +273,17 @@ bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, 
             component->execution_order_ = type->execution_order;
             object.components_.push_back(std::move(created));
         }
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            const std::string& key = it.key();
+        for (const auto& [key, value] : entry.get_ref<const nlohmann::json::object_t&>()) {
             if (key == "type") continue;
             where_ = {&path, &type_name, &key};
             if (key == "enabled") {
-                if (!it.value().is_boolean()) return Fail(path, type_name + ".enabled: expected true or false");
-                component->enabled_ = it.value().get<bool>();
+                if (!value.is_boolean()) return Fail(path, type_name + ".enabled: expected true or false");
+                component->enabled_ = value.get<bool>();
                 continue;
             }
             const Field_Info* field = type->Find_Field(key);
             if (!field) return Fail(path, type_name + "." + key + ": unknown field");
-            const std::string e = field->read(static_cast<void*>(component), it.value(), *this);
+            const std::string e = field->read(static_cast<void*>(component), value, *this);
             where_ = {};
             if (!e.empty()) return Fail(path, type_name + "." + key + ": " + e);
         }

@@ -55,6 +55,9 @@ private:
     };
 
     std::unique_ptr<Object> Build(const nlohmann::json& json, const std::string& path, Scene* scene, int depth);
+    // An instance of a prefab; `instance` (null: none) is the object that names it, with what it changes.
+    std::unique_ptr<Object> Build_Instance(const std::string& prefab_name, const nlohmann::json* instance,
+                                           const std::string& path, Scene* scene, int depth);
     bool Apply(Object& object, const nlohmann::json& json, const std::string& path, bool is_instance, int depth);
     bool Apply_Components(Object& object, const nlohmann::json& list, const std::string& path, bool merge);
     bool Resolve();

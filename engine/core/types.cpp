@@ -1,4 +1,5 @@
 #include <map>
+#include <unordered_map>
 
 #include "engine/core/fields.h"
 #include "engine/core/scene.h"
@@ -6,7 +7,7 @@
 namespace engine {
 namespace {
 struct Registry {
-    std::map<std::string, Type_Info*> by_name;
+    std::unordered_map<std::string, Type_Info*> by_name;
     std::map<std::type_index, Type_Info*> by_type;
     std::map<std::type_index, Type_Info*> by_pointer;
     std::vector<std::unique_ptr<Type_Info>> storage;
@@ -101,7 +102,7 @@ std::string Reference_Path(const Object* object) { return object ? object->Path(
 
 bool Parse_Color(const nlohmann::json& value, Color& out) {
     if (!value.is_string()) return false;
-    const std::string text = value.get<std::string>();
+    const std::string& text = value.get_ref<const std::string&>();
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
     auto hex = [&](size_t at, float& channel) {
         int v = 0;
