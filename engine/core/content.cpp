@@ -19,6 +19,16 @@ std::optional<std::string> Directory_Content::Read(const std::string& relative_p
                                                        &std::fclose);
     if (!in) return std::nullopt;
     std::string text;
+    // Read at once when the size is known (a level's files are read while it loads).
+    if (std::fseek(in.get(), 0, SEEK_END) == 0) {
+        const long size = std::ftell(in.get());
+        if (size > 0 && std::fseek(in.get(), 0, SEEK_SET) == 0) {
+            text.resize(static_cast<size_t>(size));
+            text.resize(std::fread(text.data(), 1, text.size(), in.get()));
+        } else {
+            std::rewind(in.get());
+        }
+    }
     char buffer[1 << 14];
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;) text.append(buffer, n);
     if (std::ferror(in.get())) return std::nullopt;

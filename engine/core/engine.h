@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -192,8 +193,9 @@ private:
     void Physics_Step();
 
     std::shared_ptr<Content_Source> content_;
-    std::map<std::string, std::string> scene_files_, prefab_files_;
-    mutable std::map<std::string, std::unique_ptr<nlohmann::json>> prefab_cache_;
+    // Looked up for every prefab instance a level makes.
+    std::unordered_map<std::string, std::string> scene_files_, prefab_files_;
+    mutable std::unordered_map<std::string, std::unique_ptr<nlohmann::json>> prefab_cache_;
     std::vector<std::string> layers_;
 
     Slots<Object> objects_;

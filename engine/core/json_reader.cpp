@@ -1,8 +1,11 @@
 #include "engine/core/json_reader.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -25,8 +28,45 @@ public:
     }
 
 private:
+    // Eight bytes at a time (in memory order from the lowest bits: the targets are little-endian).
+    static_assert(std::endian::native == std::endian::little);
+    static constexpr std::uint64_t ones = 0x0101010101010101ull;
+    static constexpr std::uint64_t high_bits = 0x8080808080808080ull;
+    static std::uint64_t Eight(const char* at) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+    // Marks (the high bit) bytes of `word` below `limit` (at most 0x80). A byte above a marked one may
+    // be marked wrongly, never the first: only the first mark is used.
+    static std::uint64_t Marks_Below(std::uint64_t word, unsigned char limit) {
+        return (word - ones * limit) & ~word & high_bits;
+    }
+    static std::uint64_t Marks_Equal(std::uint64_t word, unsigned char value) {
+        return Marks_Below(word ^ (ones * value), 1);
+    }
+    static int First_Byte(std::uint64_t bits) { return std::countr_zero(bits) >> 3; }
+
     void Skip_Space() {
-        while (at_ < end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+        while (at_ < end_) {
+            const char c = *at_;
+            if (c == ' ') {
+                ++at_;
+                // Indentation comes in runs of spaces.
+                while (end_ - at_ >= 8) {
+                    const std::uint64_t other = Eight(at_) ^ (ones * ' ');
+                    if (other) {
+                        at_ += First_Byte(other);
+                        break;
+                    }
+                    at_ += 8;
+                }
+            } else if (c == '\n' || c == '\r' || c == '\t') {
+                ++at_;
+            } else {
+                return;
+            }
+        }
     }
 
     bool Literal(std::string_view word) {
@@ -121,9 +161,20 @@ private:
     bool String(std::string& out) {
         ++at_;
         const char* start = at_;
-        while (at_ < end_ && *at_ != '"' && *at_ != '\\' && static_cast<unsigned char>(*at_) >= 0x20 &&
-               static_cast<unsigned char>(*at_) < 0x80)
-            ++at_;
+        for (;;) {
+            if (end_ - at_ < 8) {
+                while (at_ < end_ && Plain_Character(*at_)) ++at_;
+                break;
+            }
+            const std::uint64_t word = Eight(at_);
+            const std::uint64_t stops =
+                Marks_Equal(word, '"') | Marks_Equal(word, '\\') | Marks_Below(word, 0x20) | (word & high_bits);
+            if (stops) {
+                at_ += First_Byte(stops);
+                break;
+            }
+            at_ += 8;
+        }
         out.assign(start, at_);
         for (;;) {
             if (at_ == end_) return false;
@@ -154,6 +205,16 @@ private:
     }
 
     static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+    // Printable ASCII other than the quote and the backslash: taken as it is inside a string.
+    static bool Plain_Character(char c) {
+        static constexpr auto table = [] {
+            std::array<bool, 256> plain{};
+            for (int i = 0x20; i < 0x80; ++i) plain[i] = i != '"' && i != '\\';
+            return plain;
+        }();
+        return table[static_cast<unsigned char>(c)];
+    }
 
     // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, typed as nlohmann types it: a whole number without a
     // sign is unsigned, with one signed, anything with a point or an exponent a double.

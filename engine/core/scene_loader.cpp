@@ -226,6 +226,7 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::
     if (value[Components] && !Apply_Components(object, *value[Components], path, is_instance)) return false;
     if (value[Children]) {
         if (!value[Children]->is_array()) return Fail(path, "children: expected an array");
+        object.children_.reserve(object.children_.size() + value[Children]->size());
         for (const auto& entry : *value[Children]) {
             auto child = Build(entry, path, object.scene_, depth + 1);
             if (!child) return false;
@@ -250,6 +251,7 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::
 
 bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, const std::string& path, bool merge) {
     if (!list.is_array()) return Fail(path, "components: expected an array");
+    object.components_.reserve(object.components_.size() + list.size());
     for (const auto& entry : list) {
         const auto type_entry = entry.is_object() ? entry.find("type") : entry.end();
         if (!entry.is_object() || type_entry == entry.end() || !type_entry->is_string())
@@ -274,9 +276,10 @@ bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, 
             object.components_.push_back(std::move(created));
         }
         for (const auto& [key, value] : entry.get_ref<const nlohmann::json::object_t&>()) {
-            if (key == "type") continue;
+            const std::string_view name = key;
+            if (name == "type") continue;
             where_ = {&path, &type_name, &key};
-            if (key == "enabled") {
+            if (name == "enabled") {
                 if (!value.is_boolean()) return Fail(path, type_name + ".enabled: expected true or false");
                 component->enabled_ = value.get<bool>();
                 continue;

@@ -148,6 +148,41 @@ TEST(Json_Reader, Agrees_With_Nlohmann_Or_Leaves_The_Text_To_It) {
     EXPECT_TRUE(engine::Parse_Json_With_Position(deep, &error)) << "nlohmann's parser takes what is too deep for ours";
 }
 
+// Spaces and string characters are read eight at a time: whatever stops a run (a quote, an escape, a
+// control or non-ASCII byte, the end) is found at every place inside and across those eight.
+TEST(Json_Reader, Runs_Of_Spaces_And_Characters_Stop_Where_Nlohmann_Stops) {
+    const std::string stops[] = {"\"", "\\n\"", "\\q\"", "\x01\"", "\x7f\"", "\xc3\xa9\"", "\x80\"", ""};
+    int read = 0;
+    for (int before = 0; before < 20; ++before)
+        for (const std::string& stop : stops)
+            for (int after : {0, 3, 9}) {
+                const std::string text = "[\"" + std::string(before, 'a') + stop + std::string(after, ' ') + "]";
+                const json reference = json::parse(text, nullptr, false);
+                const auto plain = engine::Read_Plain_Json(text);
+                if (reference.is_discarded()) {
+                    EXPECT_FALSE(plain) << text;
+                }
+                if (plain) {
+                    ++read;
+                    EXPECT_EQ(Difference(*plain, reference), "") << text;
+                }
+            }
+    for (int before = 0; before < 20; ++before)
+        for (const char* tail : {"1]", "\n 1]", "\t1 ]", " ", "1", "x]"})
+            for (int inside = 0; inside < 12; ++inside) {
+                const std::string text = std::string(before, ' ') + "[" + std::string(inside, ' ') + "\"s\"," +
+                                         std::string(before, ' ') + tail;
+                const json reference = json::parse(text, nullptr, false);
+                const auto plain = engine::Read_Plain_Json(text);
+                EXPECT_EQ(plain.has_value(), !reference.is_discarded()) << text;
+                if (plain) {
+                    ++read;
+                    EXPECT_EQ(Difference(*plain, reference), "") << text;
+                }
+            }
+    EXPECT_GT(read, 500);
+}
+
 // Whatever reads a text, a malformed one is reported as nlohmann's parser reports it.
 TEST(Json_Reader, Malformed_Texts_Keep_Their_Messages) {
     struct Case {
