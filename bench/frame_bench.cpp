@@ -167,6 +167,14 @@ void Play_Frames(benchmark::State& state, int copies) {
 void BM_Play_Frame_Of_The_Heaviest_Level(benchmark::State& state) { Play_Frames(state, 1); }
 BENCHMARK(BM_Play_Frame_Of_The_Heaviest_Level)->Unit(benchmark::kMicrosecond);
 
+// The same frames every run (the level's first 600), for instruction counts that compare two builds:
+// `valgrind --tool=callgrind --toggle-collect='*Played_Game::Frame*' zorv_bench
+// --benchmark_filter=Counted`.
+BENCHMARK(BM_Play_Frame_Of_The_Heaviest_Level)
+    ->Name("BM_Play_Frame_Of_The_Heaviest_Level_Counted")
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
+
 // Goal: the time per object (`per_object`) within 1.5 times from 1 to 16 copies of the level's scenery.
 void BM_Play_Frame_Growth(benchmark::State& state) { Play_Frames(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_Play_Frame_Growth)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);

@@ -46,26 +46,26 @@ Mat4 Object::Local_Matrix() const {
     return glm::scale(m, Local_Scale);
 }
 
+uint64_t Object::still_period_ = 0;
+
 namespace {
-uint64_t still_period = 0;  // nonzero while a Still_World lives
 uint64_t last_still_period = 0;
 int still_depth = 0;
 }  // namespace
 
 Still_World::Still_World() {
-    if (still_depth++ == 0) still_period = ++last_still_period;
+    if (still_depth++ == 0) Object::still_period_ = ++last_still_period;
 }
 Still_World::~Still_World() {
-    if (--still_depth == 0) still_period = 0;
+    if (--still_depth == 0) Object::still_period_ = 0;
 }
 
-Object::World_Pose& Object::World() const {
+Object::World_Pose& Object::Check_World() const {
     static uint64_t last_stamp = 0;  // stamps only ever grow, so a parent's stamp never repeats
     World_Pose& w = world_;
-    if (still_period != 0 && w.checked == still_period) return w;
     const World_Pose* parent = parent_ ? &parent_->World() : nullptr;
     const uint64_t parent_stamp = parent ? parent->stamp : 0;
-    w.checked = still_period;
+    w.checked = still_period_;
     if (w.stamp != 0 && w.from_parent == parent_ && w.parent_stamp == parent_stamp &&
         w.from_position == Local_Position && w.from_rotation == Local_Rotation && w.from_scale == Local_Scale)
         return w;

@@ -124,8 +124,12 @@ private:
         bool inverse_made = false;
         Mat4 inverse = Mat4(1);
     };
-    World_Pose& World() const;
+    // While a Still_World lives a pose found current once is returned at once, without a call.
+    World_Pose& World() const { return still_period_ != 0 && world_.checked == still_period_ ? world_ : Check_World(); }
+    World_Pose& Check_World() const;
     mutable World_Pose world_;
+    friend class Still_World;
+    static uint64_t still_period_;  // nonzero while a Still_World lives
 
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;

@@ -88,6 +88,7 @@ const Mesh_Renderer::Placement& Mesh_Renderer::Placed() {
     const Placement_Key key{Owner().World_Stamp(), &mesh, mesh.Version, Offset, Size, Shape};
     if (key == placed_key_) return placed_;
     placed_key_ = key;
+    placed_.Mesh = &mesh;
     const Mat4 model = Mesh_Matrix();
     const float scale =
         std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});

@@ -26,9 +26,10 @@ public:
 
     // The current mesh placed in the world, kept until the owner moves or the mesh changes.
     struct Placement {
-        Mat4 Model = Mat4(1);   // mesh space to world
-        Vec3 Centre = Vec3(0);  // of the bounds, in the world
-        float Radius = 0;       // of a sphere around the bounds, in the world
+        const engine::Mesh* Mesh = nullptr;  // what Current_Mesh gave
+        Mat4 Model = Mat4(1);                // mesh space to world
+        Vec3 Centre = Vec3(0);               // of the bounds, in the world
+        float Radius = 0;                    // of a sphere around the bounds, in the world
     };
     const Placement& Placed();
 

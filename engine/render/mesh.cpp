@@ -256,8 +256,6 @@ void Blend(const Mesh& base, const std::vector<float>& weights, Mesh& out) {
     ++out.Version;
 }
 
-bool Shape_Is_Unit(Mesh_Shape shape) { return shape != Mesh_Shape::Rounded_Box && shape != Mesh_Shape::Capsule; }
-
 const Mesh& Shared_Mesh(Mesh_Shape shape, Vec3 size, float radius) {
     using Key = std::tuple<int, int, int, int, int>;
     static std::map<Key, std::unique_ptr<Mesh>> cache;

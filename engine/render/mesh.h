@@ -50,6 +50,6 @@ void Blend(const Mesh& base, const std::vector<float>& weights, Mesh& out);
 
 // Shared meshes for a shape; `size` and `radius` matter only for the shapes built at their size.
 const Mesh& Shared_Mesh(Mesh_Shape shape, Vec3 size = Vec3(1), float radius = 0);
-bool Shape_Is_Unit(Mesh_Shape shape);
+inline bool Shape_Is_Unit(Mesh_Shape shape) { return shape != Mesh_Shape::Rounded_Box && shape != Mesh_Shape::Capsule; }
 
 }  // namespace engine

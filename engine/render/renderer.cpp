@@ -100,8 +100,8 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
     for (Mesh_Renderer* r : s.renderers) {
         const int layer = r->Owner().Layer;
         if (camera && !camera->Draws_Layer(layer)) continue;
-        const Mesh& mesh = r->Current_Mesh();
         const Mesh_Renderer::Placement& placed = r->Placed();
+        const Mesh& mesh = *placed.Mesh;
         const Mat4& model = placed.Model;
         // Shadows reach past the mesh, so the test allows for them.
         if (!view.Sees(placed.Centre, placed.Radius * (r->Cast_Shadow ? std::max(1.0f, r->Shadow_Scale) : 1.0f)))
@@ -188,11 +188,12 @@ void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out) {
         return d.Mesh && !d.Mesh->Vertices.empty() && d.Tint.a > 0;
     };
     const auto transparent = [&](int i) { return pass.Meshes[static_cast<size_t>(i)].Tint.a < 0.999f; };
+    // By mesh, in drawing order within a mesh: the pairs are unique, so a plain sort keeps that order.
+    out.Keys.clear();
     for (int i = 0; i < static_cast<int>(pass.Meshes.size()); ++i)
-        if (visible(i) && !transparent(i)) out.Order.push_back(i);
-    std::stable_sort(out.Order.begin(), out.Order.end(), [&](int a, int b) {
-        return pass.Meshes[static_cast<size_t>(a)].Mesh->Id < pass.Meshes[static_cast<size_t>(b)].Mesh->Id;
-    });
+        if (visible(i) && !transparent(i)) out.Keys.emplace_back(pass.Meshes[static_cast<size_t>(i)].Mesh->Id, i);
+    std::sort(out.Keys.begin(), out.Keys.end());
+    for (const auto& key : out.Keys) out.Order.push_back(key.second);
     const size_t opaque = out.Order.size();
     for (int i = 0; i < static_cast<int>(pass.Meshes.size()); ++i)
         if (visible(i) && transparent(i)) out.Order.push_back(i);
