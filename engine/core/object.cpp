@@ -1,6 +1,7 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -66,9 +67,14 @@ Object::World_Pose& Object::Check_World() const {
     const World_Pose* parent = parent_ ? &parent_->World() : nullptr;
     const uint64_t parent_stamp = parent ? parent->stamp : 0;
     w.checked = still_period_;
-    if (w.stamp != 0 && w.from_parent == parent_ && w.parent_stamp == parent_stamp &&
-        w.from_position == Local_Position && w.from_rotation == Local_Rotation && w.from_scale == Local_Scale)
-        return w;
+    // The same bits are the same values (the usual case, and cheaper to see); different bits may still
+    // be equal values (0 and -0).
+    const auto same_bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const bool same_local =
+        (same_bits(w.from_position, Local_Position) && same_bits(w.from_rotation, Local_Rotation) &&
+         same_bits(w.from_scale, Local_Scale)) ||
+        (w.from_position == Local_Position && w.from_rotation == Local_Rotation && w.from_scale == Local_Scale);
+    if (w.stamp != 0 && w.from_parent == parent_ && w.parent_stamp == parent_stamp && same_local) return w;
     w.from_position = Local_Position;
     w.from_rotation = Local_Rotation;
     w.from_scale = Local_Scale;

@@ -188,12 +188,15 @@ void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out) {
         return d.Mesh && !d.Mesh->Vertices.empty() && d.Tint.a > 0;
     };
     const auto transparent = [&](int i) { return pass.Meshes[static_cast<size_t>(i)].Tint.a < 0.999f; };
-    // By mesh, in drawing order within a mesh: the pairs are unique, so a plain sort keeps that order.
+    // By mesh, in drawing order within a mesh: each key is the mesh's id over the draw's place in the pass
+    // (ids count the meshes made, far below 2^40; a pass holds far fewer than 2^24 draws), so the keys
+    // are unique and a plain sort keeps that order.
     out.Keys.clear();
     for (int i = 0; i < static_cast<int>(pass.Meshes.size()); ++i)
-        if (visible(i) && !transparent(i)) out.Keys.emplace_back(pass.Meshes[static_cast<size_t>(i)].Mesh->Id, i);
+        if (visible(i) && !transparent(i))
+            out.Keys.push_back(pass.Meshes[static_cast<size_t>(i)].Mesh->Id << 24 | static_cast<uint64_t>(i));
     std::sort(out.Keys.begin(), out.Keys.end());
-    for (const auto& key : out.Keys) out.Order.push_back(key.second);
+    for (const uint64_t key : out.Keys) out.Order.push_back(static_cast<int>(key & 0xffffff));
     const size_t opaque = out.Order.size();
     for (int i = 0; i < static_cast<int>(pass.Meshes.size()); ++i)
         if (visible(i) && transparent(i)) out.Order.push_back(i);

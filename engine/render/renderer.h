@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -88,7 +87,7 @@ struct Mesh_Batch {
 struct Mesh_Batches {
     std::vector<int> Order;
     std::vector<Mesh_Batch> Batches;
-    std::vector<std::pair<uint64_t, int>> Keys;  // scratch: mesh and place in the pass
+    std::vector<uint64_t> Keys;  // scratch: mesh and place in the pass
 };
 void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out);
 

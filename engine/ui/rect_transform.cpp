@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <typeinfo>
 #include <unordered_map>
@@ -143,18 +144,28 @@ namespace {
 // only on the component's class, so it is kept per class.
 UI_Component* As_UI_Component(Component* component) {
     static std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;  // -1: not a UI component
+    // A few classes make up most components: a small table in front of the map answers them.
+    struct Recent {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = -1;
+    };
+    static Recent recent[64];
     if (!component) return nullptr;
     const std::type_info* type = &typeid(*component);
-    auto known = offsets.find(type);
-    if (known == offsets.end()) {
-        UI_Component* ui = dynamic_cast<UI_Component*>(component);
-        known = offsets
-                    .emplace(type,
-                             ui ? reinterpret_cast<char*>(ui) - reinterpret_cast<char*>(component) : std::ptrdiff_t(-1))
-                    .first;
+    Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+    if (slot.type != type) {
+        auto known = offsets.find(type);
+        if (known == offsets.end()) {
+            UI_Component* ui = dynamic_cast<UI_Component*>(component);
+            known = offsets
+                        .emplace(type, ui ? reinterpret_cast<char*>(ui) - reinterpret_cast<char*>(component)
+                                          : std::ptrdiff_t(-1))
+                        .first;
+        }
+        slot = {type, known->second};
     }
-    if (known->second < 0) return nullptr;
-    return reinterpret_cast<UI_Component*>(reinterpret_cast<char*>(component) + known->second);
+    if (slot.offset < 0) return nullptr;
+    return reinterpret_cast<UI_Component*>(reinterpret_cast<char*>(component) + slot.offset);
 }
 }  // namespace
 
