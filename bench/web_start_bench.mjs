@@ -20,6 +20,7 @@ const args = process.argv.slice(2);
 const site = path.resolve(args.find((a) => !a.startsWith('--') && args[args.indexOf(a) - 1] !== '--runs') ||
                           path.join(here, '..', 'build', 'web', 'site'));
 const runs = +(args[args.indexOf('--runs') + 1] || 0) || 5;
+const START_WAIT_MS = 2000;  // after navigation, before the harness looks at the page
 const SETTLE_MS = 4000;  // after the first frame: the loading wait (2.35 s) and the first level's load
 
 // Per run; the table shows the median and the worst of the runs.
@@ -75,6 +76,10 @@ async function oneRun(browser, base) {
   const page = await context.newPage();
   await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'gpu'] });
   await page.goto(base, { waitUntil: 'commit' });
+  // The harness stays out of the page while it starts: a waiting function would inject Playwright's
+  // script into the page's main thread (20-40 ms of it, in the middle of the start). The mark is read
+  // once the start is over, or waited for on a start slower than that.
+  await page.waitForTimeout(START_WAIT_MS);
   await page.waitForFunction(() => performance.getEntriesByName('zorv-first-frame').length > 0, null, { timeout: 30000 });
   const marks = await page.evaluate(() => ({
     firstFrame: performance.getEntriesByName('zorv-first-frame')[0].startTime,
