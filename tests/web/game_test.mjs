@@ -125,6 +125,12 @@ try {
   report.check('the canvas fills the phone at a capped pixel ratio',
                canvasBox.width === 390 && canvasSize[0] === 780 && canvasSize[1] === 1688,
                `${canvasBox.width} x ${canvasBox.height} CSS, ${canvasSize.join(' x ')} pixels`);
+  // The page makes the context while the wasm compiles; the game then draws with that one.
+  const attributes = await page.evaluate(() => document.getElementById('canvas').getContext('webgl2').getContextAttributes());
+  report.check('the game draws with the context attributes it asks for (no alpha, depth, no stencil, antialiased)',
+               attributes.alpha === false && attributes.depth === true && attributes.stencil === false &&
+               attributes.antialias === true && attributes.preserveDrawingBuffer === false,
+               JSON.stringify(attributes));
 
   // -- the first level --
   const ready = await waitFor(page, () => window.zorvSnapshot().playing === true, null, 120000);

@@ -22,15 +22,12 @@
     loading.classList.add('done');
   };
 
-  // WebGL2 first: without it nothing else is worth downloading.
-  var probe = document.createElement('canvas').getContext('webgl2');
-  if (!probe) {
-    window.zorvFailed('Zorv needs WebGL 2, which this browser does not offer (or has switched off). ' +
-                      'Try an up-to-date Chrome, Firefox, Edge or Safari.');
+  var NO_WEBGL2 = 'Zorv needs WebGL 2, which this browser does not offer (or has switched off). ' +
+                  'Try an up-to-date Chrome, Firefox, Edge or Safari.';
+  if (!window.WebGL2RenderingContext) {
+    window.zorvFailed(NO_WEBGL2);
     return;
   }
-  var lose = probe.getExtension('WEBGL_lose_context');
-  if (lose) lose.loseContext();  // hands the probe's context back at once
   if (!window.WebAssembly) {
     window.zorvFailed('This browser is too old for Zorv. Try an up-to-date Chrome, Firefox, Edge or Safari.');
     return;
@@ -84,19 +81,50 @@
     });
   }
 
+  // The game's WebGL2 context, made on its canvas at its size with the attributes the game asks for (the
+  // game's request then gets this one): making it is one long browser call, spent here while the wasm
+  // compiles rather than in the game's start. The canvas stays hidden under the overlay until the game
+  // draws, so the browser composites nothing of it before then.
+  var MAX_PIXEL_RATIO = 2;  // the game's own cap (main.cpp): the game then keeps the drawing buffer's size
+  var contextMade;
+  var context = new Promise(function (resolve) { contextMade = resolve; });
+  function makeContext() {
+    var box = canvas.getBoundingClientRect();
+    var ratio = Math.min(Math.max(window.devicePixelRatio || 1, 1), MAX_PIXEL_RATIO);
+    canvas.width = Math.max(1, Math.round(box.width * ratio));
+    canvas.height = Math.max(1, Math.round(box.height * ratio));
+    var gl = canvas.getContext('webgl2', {
+      alpha: false, depth: true, stencil: false, antialias: true, premultipliedAlpha: true,
+      preserveDrawingBuffer: false, powerPreference: 'high-performance', failIfMajorPerformanceCaveat: false
+    });
+    if (!gl) window.zorvFailed(NO_WEBGL2);
+    contextMade();
+  }
+  function nextTask(value) {
+    return new Promise(function (resolve) { setTimeout(function () { resolve(value); }, 0); });
+  }
+
   var pack = download('content.pack').then(function (response) { return response.arrayBuffer(); });
+  // The wasm compiles while it streams in, from the page's start rather than once zorv.js has run; the
+  // context is made meanwhile, in a task of its own.
+  var compiled = download('zorv.wasm').then(function (response) {
+    var compiling;
+    if (WebAssembly.compileStreaming && /application\/wasm/.test(response.headers.get('Content-Type')))
+      compiling = WebAssembly.compileStreaming(response);
+    else
+      compiling = response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    setTimeout(makeContext, 0);
+    return compiling;
+  });
   var ready = new Promise(function (resolve, reject) {
     window.Module = {
       canvas: canvas,
       onRuntimeInitialized: resolve,
       onAbort: function (what) { reject(new Error('the game stopped: ' + what)); },
-      // The wasm through the same counted download, compiled while it streams in.
       instantiateWasm: function (imports, receive) {
-        download('zorv.wasm').then(function (response) {
-          if (WebAssembly.instantiateStreaming && /application\/wasm/.test(response.headers.get('Content-Type')))
-            return WebAssembly.instantiateStreaming(response, imports);
-          return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-        }).then(function (result) { receive(result.instance, result.module); }, reject);
+        compiled.then(function (module) {
+          return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+        }).catch(reject);
         return {};
       }
     };
@@ -106,7 +134,9 @@
   script.onerror = function () { window.zorvFailed('Zorv could not be downloaded. Check the connection and reload.'); };
   document.body.appendChild(script);
 
-  Promise.all([pack, ready]).then(function (all) {
+  // The start runs in a task after the wasm's instantiation (its static constructors), not in the same one.
+  Promise.all([pack, ready, context]).then(nextTask).then(function (all) {
+    if (failed) return;
     var M = window.Module;
     var bytes = new Uint8Array(all[0]);
     var data = M._malloc(bytes.length);
@@ -127,6 +157,7 @@
     (function waitForFrame() {
       if ((window.zorvFrames || 0) < 1) { requestAnimationFrame(waitForFrame); return; }
       if (performance.mark) performance.mark('zorv-first-frame');
+      canvas.classList.remove('starting');
       loading.classList.add('done');
     })();
   }).catch(function (e) {

@@ -188,6 +188,8 @@ bool Start_Slice(Web& w) {
             // The renderer needs no extension; enabling every one the browser offers takes longer than the
             // context itself.
             attributes.enableExtensionsByDefault = EM_FALSE;
+            // The page (page.js) makes the canvas's context with these attributes while the wasm compiles:
+            // the browser then hands that one over here at once.
             w.context = emscripten_webgl_create_context(w.options.Canvas.c_str(), &attributes);
             if (w.context <= 0) {
                 Log_Warning("web: this browser gives no WebGL2 context");
