@@ -131,6 +131,9 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     // Every sound at once would hold the page for a quarter of a second: they are made a slice a frame
     // (or when first played).
     engine::Audio::Sounds().Set_Deferred(true);
+    // Labels wait for the font's atlas, baked a slice a frame below, rather than the first label baking
+    // it whole.
+    engine::Set_Font_Deferred(true);
     page_trace::Attach(*game_engine, trace != 0);
     // The content and the game's scene load a slice an animation frame, the page's bar moving meanwhile.
     auto start = std::make_shared<engine::Content_Start>(*game_engine, content, scene);
@@ -141,10 +144,7 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     options.Start = [start, bar_shown] {
         const float share = start->Step(8);
         if (share < 0) engine::Log_Warning("web: " + start->Error());
-        // The font atlas begins with the start's last slice: labels wait for it (a few frames) rather
-        // than the first frame making it whole.
         if (share >= 1) {
-            engine::Bake_Font_Ahead(6);
             if (Zorv::UI_Control && Zorv::UI_Control->Loading_Screen)
                 for (auto* art : Zorv::UI_Control->Loading_Screen->Owner().Get_Components_In_Children<Loading_Art>())
                     art->Start_Fill = bar_shown;
@@ -153,10 +153,12 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     };
     options.Before_Frame = [] {
         // The font, the screens' icons, then the sounds (heard only after the first touch), a slice a
-        // frame: the whole font at once would hold the page for a tenth of a second, the home screen's
-        // icons as long, every sound a quarter of a second.
+        // frame from the second frame on (the first shows the loading screen as soon as it can): the
+        // whole font at once would hold the page for a tenth of a second, the home screen's icons as
+        // long, every sound a quarter of a second.
         static bool ahead_done = false;
-        if (!ahead_done && engine::Bake_Font_Ahead(6) && engine::Draw_Icons_Ahead(6))
+        static long long frames = 0;
+        if (frames++ > 0 && !ahead_done && engine::Bake_Font_Ahead(6) && engine::Draw_Icons_Ahead(6))
             ahead_done = engine::Audio::Sounds().Synthesize_Ahead(6);
         Apply_Ad_Panel_And_Switch();
         page_trace::Before_Frame();

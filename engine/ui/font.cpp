@@ -56,6 +56,7 @@ struct Font_State {
     // The atlas, baked at once or a slice at a time (Bake_Font_Ahead).
     bool baked = false;
     bool baking = false;
+    bool deferred = false;  // Set_Font_Deferred: labels wait for the slices, even before the first
     stbtt_pack_context pack{};
     stbtt_pack_range ranges[4] = {};  // ASCII and Latin-1 of each bake
     std::vector<stbrp_rect> rects;
@@ -298,7 +299,8 @@ bool Glyph_Quad(int codepoint, float font_size, float screen_pixels_per_unit, Ve
     Font_State* font = Loaded_Font();
     if (!font || codepoint == ' ') return false;
     if (!font->baked) {
-        if (font->baking) return false;  // baked ahead in slices: the text waits for the whole atlas
+        // Baked ahead in slices: the text waits for the whole atlas.
+        if (font->baking || font->deferred) return false;
         if (Begin_Bake(*font)) Render_Glyphs(*font, 0);
         if (!font->baked) return false;
     }
@@ -328,9 +330,11 @@ bool Use_Font_Data(std::string data, const std::string& where) {
     if (f.baking) stbtt_PackEnd(&f.pack);
     const Engine* tried_engine = f.tried_engine;
     const long long tried_frame = f.tried_frame;
+    const bool deferred = f.deferred;
     f = Font_State{};
     f.tried_engine = tried_engine;
     f.tried_frame = tried_frame;
+    f.deferred = deferred;
     f.data = std::move(data);
     f.data.append(Read_Margin, '\0');
     const auto* bytes = reinterpret_cast<const unsigned char*>(f.data.data());
@@ -353,6 +357,8 @@ bool Use_Font_Data(std::string data, const std::string& where) {
     f.ok = true;
     return true;
 }
+
+void Set_Font_Deferred(bool deferred) { Font().deferred = deferred; }
 
 bool Bake_Font_Ahead(double milliseconds) {
     Font_State* f = Loaded_Font();

@@ -28,6 +28,9 @@ void Collect_UI(Draw_List_2D& out);
 // long (the web page) bakes it ahead in slices of about `milliseconds` each, one a frame; labels are
 // drawn once it is whole. True when nothing is left to bake.
 bool Bake_Font_Ahead(double milliseconds);
+// Deferred, no label bakes the atlas: labels wait for Bake_Font_Ahead to finish it, even before its
+// first slice (so a host's first frame need not begin the font).
+void Set_Font_Deferred(bool deferred);
 // Icons are drawn into their atlas on first use, each a few milliseconds; a screen full of them at
 // once stalls its first frame. This draws those the loaded scenes' images name (shown or not) ahead,
 // for about `milliseconds` a call. True when none of them is left.

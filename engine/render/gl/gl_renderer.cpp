@@ -296,6 +296,9 @@ void Gl_Renderer::Start_Init() {
         glLinkProgram(s.program->id);
         ++n;
     }
+    // Sent to the GPU now, so the compiles run while the host does other work; left in the command
+    // buffer, they would wait for the first status query.
+    glFlush();
 }
 
 bool Gl_Renderer::Finish_Init(std::string* error) {

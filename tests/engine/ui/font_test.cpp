@@ -83,6 +83,29 @@ TEST(Font, The_Shipped_Font_Passes_Its_Checks_And_Draws) {
     EXPECT_TRUE(f.warnings.empty());
 }
 
+// A host that bakes the atlas ahead (the web page) defers it before the font is read: the font's
+// loading keeps it deferred, no label bakes the atlas, and labels draw once the slices have finished it.
+TEST(Font, A_Deferred_Atlas_Is_Baked_Only_Ahead_And_Then_Draws) {
+    const std::string font = Shipped_Font();
+    ASSERT_FALSE(font.empty());
+    Font_Fixture f;
+    struct Undefer {
+        ~Undefer() { engine::Set_Font_Deferred(false); }
+    } undefer;
+    engine::Set_Font_Deferred(true);
+    ASSERT_TRUE(engine::Use_Font_Data(font, "shipped"));
+    engine::Vec2 min, max;
+    engine::Vec4 uv;
+    const engine::Alpha_Texture* texture = nullptr;
+    EXPECT_FALSE(engine::Glyph_Quad('A', 40, 1, min, max, uv, texture));
+    EXPECT_FALSE(engine::Glyph_Quad('A', 40, 1, min, max, uv, texture));  // still not baked by a label
+    int slices = 1;
+    while (!engine::Bake_Font_Ahead(0.5) && slices < 100000) ++slices;
+    EXPECT_GT(slices, 1);
+    EXPECT_TRUE(engine::Glyph_Quad('A', 40, 1, min, max, uv, texture));
+    EXPECT_TRUE(f.warnings.empty());
+}
+
 TEST(Font, A_Damaged_Font_Is_Refused_With_One_Warning_Naming_The_Damage) {
     const std::string font = Shipped_Font();
     ASSERT_FALSE(font.empty());
