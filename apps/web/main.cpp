@@ -153,13 +153,17 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     };
     options.Before_Frame = [] {
         // The font, the screens' icons, then the sounds (heard only after the first touch), a slice a
-        // frame from the second frame on (the first shows the loading screen as soon as it can): the
-        // whole font at once would hold the page for a tenth of a second, the home screen's icons as
-        // long, every sound a quarter of a second.
-        static bool ahead_done = false;
+        // frame from the second frame on (the first shows the loading screen as soon as it can), one of
+        // them a frame: the whole font at once would hold the page for a tenth of a second, the home
+        // screen's icons as long, every sound a quarter of a second.
+        static int ahead = 0;  // 0 the font, 1 the icons, 2 the sounds, 3 all made
         static long long frames = 0;
-        if (frames++ > 0 && !ahead_done && engine::Bake_Font_Ahead(6) && engine::Draw_Icons_Ahead(6))
-            ahead_done = engine::Audio::Sounds().Synthesize_Ahead(6);
+        if (frames++ > 0 && ahead < 3) {
+            const bool done = ahead == 0   ? engine::Bake_Font_Ahead(6)
+                              : ahead == 1 ? engine::Draw_Icons_Ahead(6)
+                                           : engine::Audio::Sounds().Synthesize_Ahead(6);
+            if (done) ++ahead;
+        }
         Apply_Ad_Panel_And_Switch();
         page_trace::Before_Frame();
     };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/engine.h"
@@ -293,43 +294,69 @@ const std::map<std::string, Builder>& Built_In() {
     return icons;
 }
 
+// An icon being drawn: its layers, each into a cell of its own, a band of rows at a time.
+struct Icon_Drawing {
+    std::string name;
+    std::vector<Icon_Layer> layers;
+    std::vector<Icon_Part> parts;
+    size_t layer = 0;
+    int row = 0, cx = 0, cy = 0;  // the next row of the current layer's cell, at (cx, cy) in the atlas
+    bool cut = false, full = false;
+    bool Done() const { return full || layer == layers.size(); }
+};
+
 struct Icon_Atlas {
     Alpha_Texture texture;
     int used_cells = 0;
     std::map<std::string, std::vector<Icon_Part>> icons;
     std::map<std::string, std::vector<Icon_Layer>> custom;
+    Icon_Drawing ahead;  // the icon Draw_Icons_Ahead stopped inside, if any (empty name: none)
 
-    bool Rasterise(const std::string& name, const Icon_Layer& layer, Vec4& uv) {
-        if (used_cells >= Cells_Per_Row * Cells_Per_Row || !layer.Distance) return false;
-        if (texture.Pixels.empty()) {
-            texture.Width = texture.Height = Atlas_Side;
-            texture.Pixels.assign(static_cast<size_t>(Atlas_Side) * Atlas_Side, 0);
-        }
-        const int cx = (used_cells % Cells_Per_Row) * Cell, cy = (used_cells / Cells_Per_Row) * Cell;
-        ++used_cells;
+    // Draws rows of `d` until it is done or `rows` of them are drawn (0: no limit).
+    void Draw(Icon_Drawing& d, int rows) {
         const float units_per_pixel = 2.0f / (Cell * Icon_Cell_Fill);
-        bool cut = false;
-        for (int y = 0; y < Cell; ++y)
+        for (int drawn = 0; !d.Done() && (rows == 0 || drawn < rows); ++drawn) {
+            const Icon_Layer& layer = d.layers[d.layer];
+            if (d.row == 0) {
+                if (used_cells >= Cells_Per_Row * Cells_Per_Row || !layer.Distance) {
+                    Warn_Once("icon-atlas-full", "ui: the icon atlas is full; \"" + d.name + "\" is drawn in part");
+                    d.full = true;
+                    break;
+                }
+                if (texture.Pixels.empty()) {
+                    texture.Width = texture.Height = Atlas_Side;
+                    texture.Pixels.assign(static_cast<size_t>(Atlas_Side) * Atlas_Side, 0);
+                }
+                d.cx = (used_cells % Cells_Per_Row) * Cell;
+                d.cy = (used_cells / Cells_Per_Row) * Cell;
+                ++used_cells;
+                d.cut = false;
+            }
+            const int y = d.row;
             for (int x = 0; x < Cell; ++x) {
                 // Cell centre is the unit square's origin; rows go down, y goes up.
                 const Vec2 p((x + 0.5f - Cell * 0.5f) * units_per_pixel, (Cell * 0.5f - y - 0.5f) * units_per_pixel);
                 float coverage = std::clamp(0.5f - layer.Distance(p) / units_per_pixel, 0.0f, 1.0f);
                 // The outermost pixels stay clear so filtering never bleeds a neighbour in.
                 if ((x == 0 || y == 0 || x == Cell - 1 || y == Cell - 1) && coverage > 0) {
-                    cut = true;
+                    d.cut = true;
                     coverage = 0;
                 }
-                texture.Pixels[static_cast<size_t>(cy + y) * Atlas_Side + cx + x] =
+                texture.Pixels[static_cast<size_t>(d.cy + y) * Atlas_Side + d.cx + x] =
                     static_cast<uint8_t>(coverage * 255.0f + 0.5f);
             }
-        if (cut)
-            Warn_Once("icon-cut:" + name, "ui: icon \"" + name +
-                                              "\" reaches past its square (x and y within -1..1)"
-                                              " and is cut at the edge");
-        uv = Vec4(cx / float(Atlas_Side), cy / float(Atlas_Side), (cx + Cell) / float(Atlas_Side),
-                  (cy + Cell) / float(Atlas_Side));
-        texture.Version++;
-        return true;
+            if (++d.row < Cell) continue;
+            if (d.cut)
+                Warn_Once("icon-cut:" + d.name, "ui: icon \"" + d.name +
+                                                    "\" reaches past its square (x and y within -1..1)"
+                                                    " and is cut at the edge");
+            d.parts.push_back({Vec4(d.cx / float(Atlas_Side), d.cy / float(Atlas_Side),
+                                    (d.cx + Cell) / float(Atlas_Side), (d.cy + Cell) / float(Atlas_Side)),
+                               layer.Color});
+            texture.Version++;
+            d.row = 0;
+            ++d.layer;
+        }
     }
 };
 
@@ -349,6 +376,7 @@ void Register_Icon(const std::string& name, std::vector<Icon_Layer> layers) {
     auto& atlas = Atlas();
     atlas.custom[name] = std::move(layers);
     atlas.icons.erase(name);  // drawn anew on next use (its old cells stay unused)
+    if (atlas.ahead.name == name) atlas.ahead = Icon_Drawing{};
 }
 
 std::vector<std::string> Sprite_Names() {
@@ -366,27 +394,44 @@ bool Is_Sprite_Name(const std::string& name) {
     return Built_In().count(name) || Atlas().custom.count(name);
 }
 
+namespace {
+
+// The drawing of `name`'s layers from the start, or nullopt when no icon has that name.
+std::optional<Icon_Drawing> Begin_Icon(const std::string& name) {
+    auto& atlas = Atlas();
+    Icon_Drawing d;
+    d.name = name;
+    if (auto c = atlas.custom.find(name); c != atlas.custom.end())
+        d.layers = c->second;
+    else if (auto b = Built_In().find(name); b != Built_In().end())
+        d.layers = b->second();
+    else
+        return std::nullopt;
+    return d;
+}
+
+const std::vector<Icon_Part>* Keep_Icon(Icon_Drawing& d) {
+    auto& parts = Atlas().icons[d.name] = std::move(d.parts);
+    return &parts;
+}
+
+}  // namespace
+
 const std::vector<Icon_Part>* Find_Icon(const std::string& name, const Alpha_Texture*& texture) {
     auto& atlas = Atlas();
     texture = &atlas.texture;
     if (auto it = atlas.icons.find(name); it != atlas.icons.end()) return &it->second;
-    std::vector<Icon_Layer> layers;
-    if (auto c = atlas.custom.find(name); c != atlas.custom.end())
-        layers = c->second;
-    else if (auto b = Built_In().find(name); b != Built_In().end())
-        layers = b->second();
-    else
-        return nullptr;
-    std::vector<Icon_Part> parts;
-    for (auto& layer : layers) {
-        Icon_Part part{Vec4(0), layer.Color};
-        if (!atlas.Rasterise(name, layer, part.uv)) {
-            Warn_Once("icon-atlas-full", "ui: the icon atlas is full; \"" + name + "\" is drawn in part");
-            break;
-        }
-        parts.push_back(part);
+    if (!atlas.ahead.name.empty() && atlas.ahead.name == name) {
+        // Begun ahead: its cells are finished, not drawn again.
+        Icon_Drawing d = std::move(atlas.ahead);
+        atlas.ahead = Icon_Drawing{};
+        atlas.Draw(d, 0);
+        return Keep_Icon(d);
     }
-    return &(atlas.icons[name] = std::move(parts));
+    std::optional<Icon_Drawing> d = Begin_Icon(name);
+    if (!d) return nullptr;
+    atlas.Draw(*d, 0);
+    return Keep_Icon(*d);
 }
 
 bool Draw_Icons_Ahead(double milliseconds) {
@@ -399,15 +444,27 @@ bool Draw_Icons_Ahead(double milliseconds) {
                 if (!atlas.icons.count(image->Sprite) &&
                     (atlas.custom.count(image->Sprite) || Built_In().count(image->Sprite)))
                     waiting.insert(image->Sprite);
+    // An icon is drawn a band of rows at a time, so one large icon does not hold a frame far past the
+    // budget; the one left unfinished carries on in the next call.
+    constexpr int Band_Rows = 8;
     const auto start = std::chrono::steady_clock::now();
-    for (auto it = waiting.begin(); it != waiting.end();) {
-        const Alpha_Texture* texture = nullptr;
-        Find_Icon(*it, texture);
-        it = waiting.erase(it);
+    while (!waiting.empty() || !atlas.ahead.name.empty()) {
+        if (atlas.ahead.name.empty()) {
+            std::optional<Icon_Drawing> d = Begin_Icon(*waiting.begin());
+            waiting.erase(waiting.begin());
+            if (!d) continue;
+            atlas.ahead = std::move(*d);
+        }
+        atlas.Draw(atlas.ahead, Band_Rows);
+        if (atlas.ahead.Done()) {
+            waiting.erase(atlas.ahead.name);
+            Keep_Icon(atlas.ahead);
+            atlas.ahead = Icon_Drawing{};
+        }
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= milliseconds)
             break;
     }
-    return waiting.empty();
+    return waiting.empty() && atlas.ahead.name.empty();
 }
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/draw_list_2d.h"
@@ -164,9 +168,11 @@ TEST_F(Drawing, Icons_Named_By_The_Scenes_Are_Drawn_Ahead_A_Slice_At_A_Time) {
     hidden->Game_Object()->Set_Active(false);
     Image("Card", nullptr, Vec2(0), Vec2(100))->Sprite = "Rounded";
 
-    // A budget of nothing still draws one icon a call.
-    EXPECT_FALSE(engine::Draw_Icons_Ahead(0));
-    EXPECT_TRUE(engine::Draw_Icons_Ahead(0));
+    // A budget of nothing still draws a band of an icon's rows a call: three layers take many calls.
+    int calls = 1;
+    while (!engine::Draw_Icons_Ahead(0) && calls < 10000) ++calls;
+    EXPECT_GT(calls, 3);
+    EXPECT_LT(calls, 10000);
     EXPECT_TRUE(engine::Draw_Icons_Ahead(0));  // nothing left
 
     const engine::Alpha_Texture* texture = nullptr;
@@ -180,6 +186,48 @@ TEST_F(Drawing, Icons_Named_By_The_Scenes_Are_Drawn_Ahead_A_Slice_At_A_Time) {
     }
     engine::Find_Icon("Ahead_Unused", texture);
     EXPECT_EQ(texture->Version, version + 1) << "an icon no image names waits for its first use";
+}
+
+// Drawn ahead a band at a time, or begun ahead and finished by its first use, an icon has the pixels it
+// has drawn at once, and the one finished by its use keeps the cell it was begun in.
+TEST_F(Drawing, An_Icon_Drawn_Ahead_In_Bands_Has_The_Pixels_Of_One_Drawn_At_Once) {
+    const auto flower = [](Vec2 p) { return glm::length(p) - 0.6f - 0.25f * std::sin(5 * std::atan2(p.y, p.x)); };
+    for (const char* name : {"Banded_Whole", "Banded_Cut_Short", "Drawn_At_Once"})
+        engine::Register_Icon(name, {{Color(1), flower}});
+    Image("Whole", nullptr, Vec2(0), Vec2(100))->Sprite = "Banded_Whole";
+    for (int calls = 0; !engine::Draw_Icons_Ahead(0) && calls < 10000;) ++calls;
+    Image("Cut_Short", nullptr, Vec2(0), Vec2(100))->Sprite = "Banded_Cut_Short";
+    EXPECT_FALSE(engine::Draw_Icons_Ahead(0));  // begun, a band drawn
+
+    const engine::Alpha_Texture* texture = nullptr;
+    const auto cell = [&](const char* name) {
+        const auto* parts = engine::Find_Icon(name, texture);
+        EXPECT_TRUE(parts && parts->size() == 1) << name;
+        return parts && !parts->empty() ? parts->front().uv : engine::Vec4(0);
+    };
+    const engine::Vec4 whole = cell("Banded_Whole"), cut_short = cell("Banded_Cut_Short"),
+                       at_once = cell("Drawn_At_Once");
+    const auto pixels = [&](engine::Vec4 uv) {
+        const int x0 = static_cast<int>(std::lround(uv.x * texture->Width)),
+                  y0 = static_cast<int>(std::lround(uv.y * texture->Height)),
+                  x1 = static_cast<int>(std::lround(uv.z * texture->Width)),
+                  y1 = static_cast<int>(std::lround(uv.w * texture->Height));
+        std::vector<uint8_t> out;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) out.push_back(texture->Pixels[static_cast<size_t>(y) * texture->Width + x]);
+        return out;
+    };
+    const std::vector<uint8_t> reference = pixels(at_once);
+    ASSERT_FALSE(reference.empty());
+    EXPECT_GT(std::count(reference.begin(), reference.end(), uint8_t(255)), 1000);
+    EXPECT_EQ(pixels(whole), reference);
+    EXPECT_EQ(pixels(cut_short), reference);
+    // The icon drawn at once took the cell after the one finished by its use: none was left unused.
+    const auto index = [&](engine::Vec4 uv) {
+        const float per_row = 1 / (uv.z - uv.x);
+        return std::lround(uv.y * per_row) * std::lround(per_row) + std::lround(uv.x * per_row);
+    };
+    EXPECT_EQ(index(at_once), index(cut_short) + 1);
 }
 
 TEST_F(Drawing, Labels_Draw_Their_Text_Inside_Their_Rectangle) {
