@@ -186,6 +186,7 @@ struct Physics_System {
     }
 
     void Sync_Colliders() {
+        const Still_World still;  // only read here: a parent shared by many colliders is checked once
         last_parent = nullptr;
         for (Collider* c : colliders) {
             const physics::Shape shape = c->Shape();

@@ -67,10 +67,10 @@ void Step_Animation() {
 
 void Push_Sprite(std::vector<Sprite_Vertex>& out, const Vec3& centre, const Vec3& axis_u, const Vec3& axis_v,
                  const Color& tint, float square) {
-    out.push_back({centre - axis_u - axis_v, Vec2(-1, -1), tint, square});
-    out.push_back({centre + axis_u - axis_v, Vec2(1, -1), tint, square});
-    out.push_back({centre + axis_u + axis_v, Vec2(1, 1), tint, square});
-    out.push_back({centre - axis_u + axis_v, Vec2(-1, 1), tint, square});
+    out.insert(out.end(), {{centre - axis_u - axis_v, Vec2(-1, -1), tint, square},
+                           {centre + axis_u - axis_v, Vec2(1, -1), tint, square},
+                           {centre + axis_u + axis_v, Vec2(1, 1), tint, square},
+                           {centre - axis_u + axis_v, Vec2(-1, 1), tint, square}});
 }
 
 // The six planes of a view, pointing inwards; a sphere wholly outside one of them is not drawn.
@@ -188,15 +188,46 @@ void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out) {
         return d.Mesh && !d.Mesh->Vertices.empty() && d.Tint.a > 0;
     };
     const auto transparent = [&](int i) { return pass.Meshes[static_cast<size_t>(i)].Tint.a < 0.999f; };
-    // By mesh, in drawing order within a mesh: each key is the mesh's id over the draw's place in the pass
-    // (ids count the meshes made, far below 2^40; a pass holds far fewer than 2^24 draws), so the keys
-    // are unique and a plain sort keeps that order.
-    out.Keys.clear();
-    for (int i = 0; i < static_cast<int>(pass.Meshes.size()); ++i)
-        if (visible(i) && !transparent(i))
-            out.Keys.push_back(pass.Meshes[static_cast<size_t>(i)].Mesh->Id << 24 | static_cast<uint64_t>(i));
-    std::sort(out.Keys.begin(), out.Keys.end());
-    for (const uint64_t key : out.Keys) out.Order.push_back(static_cast<int>(key & 0xffffff));
+    // The opaque draws by mesh, meshes in the order of their ids, each mesh's draws in the pass's order.
+    // A pass holds many draws of few meshes: each draw is counted in its mesh's slot (found in a small
+    // hash table; ids count up, so their low bits spread well), only the slots are sorted, and each draw
+    // goes to its slot's next place.
+    auto& scratch = out.Scratch;
+    const int count = static_cast<int>(pass.Meshes.size());
+    size_t table_size = 16;
+    while (table_size < 2 * static_cast<size_t>(count)) table_size *= 2;
+    const size_t mask = table_size - 1;
+    scratch.Table.assign(table_size, -1);
+    scratch.Slots.clear();
+    scratch.Slot_Of.assign(static_cast<size_t>(count), -1);
+    for (int i = 0; i < count; ++i) {
+        if (!visible(i) || transparent(i)) continue;
+        const uint64_t id = pass.Meshes[static_cast<size_t>(i)].Mesh->Id;
+        size_t h = static_cast<size_t>(id) & mask;
+        while (scratch.Table[h] >= 0 && scratch.Slots[static_cast<size_t>(scratch.Table[h])].Id != id)
+            h = (h + 1) & mask;
+        if (scratch.Table[h] < 0) {
+            scratch.Table[h] = static_cast<int>(scratch.Slots.size());
+            scratch.Slots.push_back({id, 0});
+        }
+        ++scratch.Slots[static_cast<size_t>(scratch.Table[h])].Next;
+        scratch.Slot_Of[static_cast<size_t>(i)] = scratch.Table[h];
+    }
+    scratch.Slot_Order.resize(scratch.Slots.size());
+    for (size_t k = 0; k < scratch.Slot_Order.size(); ++k) scratch.Slot_Order[k] = static_cast<int>(k);
+    std::sort(scratch.Slot_Order.begin(), scratch.Slot_Order.end(), [&](int a, int b) {
+        return scratch.Slots[static_cast<size_t>(a)].Id < scratch.Slots[static_cast<size_t>(b)].Id;
+    });
+    int placed = 0;
+    for (const int slot : scratch.Slot_Order) {
+        const int draws = scratch.Slots[static_cast<size_t>(slot)].Next;
+        scratch.Slots[static_cast<size_t>(slot)].Next = placed;
+        placed += draws;
+    }
+    out.Order.resize(static_cast<size_t>(placed));
+    for (int i = 0; i < count; ++i)
+        if (const int slot = scratch.Slot_Of[static_cast<size_t>(i)]; slot >= 0)
+            out.Order[static_cast<size_t>(scratch.Slots[static_cast<size_t>(slot)].Next++)] = i;
     const size_t opaque = out.Order.size();
     for (int i = 0; i < static_cast<int>(pass.Meshes.size()); ++i)
         if (visible(i) && transparent(i)) out.Order.push_back(i);

@@ -87,7 +87,14 @@ struct Mesh_Batch {
 struct Mesh_Batches {
     std::vector<int> Order;
     std::vector<Mesh_Batch> Batches;
-    std::vector<uint64_t> Keys;  // scratch: mesh and place in the pass
+    struct Mesh_Slot {
+        uint64_t Id;
+        int Next;  // the draws counted, then where the next draw goes
+    };
+    struct {
+        std::vector<int> Table, Slot_Of, Slot_Order;
+        std::vector<Mesh_Slot> Slots;
+    } Scratch;
 };
 void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out);
 

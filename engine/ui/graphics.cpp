@@ -143,6 +143,13 @@ struct Text::Cache {
     float font_size = -1, width = -1, height = -1, line_spacing = -1, min_size = -1;
     bool wrap = false, best_fit = false;
     Text_Block block;
+    // This draw's glyphs placed in the rectangle, shared by the shadow, the outline's copies and the fill.
+    struct Placed_Glyph {
+        Vec2 min, max;
+        Vec4 uv;
+        const Alpha_Texture* texture;
+    };
+    std::vector<Placed_Glyph> placed;
 };
 
 Vec2 Text::Preferred_Size() const { return Lay_Out_Text(Value, Font_Size, 0, Line_Spacing).size; }
@@ -176,17 +183,21 @@ void Text::Draw(const Draw_Context& ctx, Draw_List_2D& out) {
     const Vec2 align = Anchor_Fraction(Alignment);
     const float top = hi.y - (size.y - block.size.y) * align.y;
 
+    c.placed.clear();
+    for (const auto& g : block.glyphs) {
+        Vec2 gmin, gmax;
+        Vec4 uv;
+        const Alpha_Texture* texture = nullptr;
+        if (!Glyph_Quad(g.codepoint, block.font_size, ctx.Pixels_Per_Unit, gmin, gmax, uv, texture)) continue;
+        const float line_x = lo.x + (size.x - block.line_widths[g.line]) * align.x;
+        const Vec2 pen(line_x + g.x, top - block.ascent - g.line * block.line_height);
+        c.placed.push_back({pen + gmin, pen + gmax, uv, texture});
+    }
     auto emit = [&](Vec2 offset, engine::Color fill) {
-        for (const auto& g : block.glyphs) {
-            Vec2 gmin, gmax;
-            Vec4 uv;
-            const Alpha_Texture* texture = nullptr;
-            if (!Glyph_Quad(g.codepoint, block.font_size, ctx.Pixels_Per_Unit, gmin, gmax, uv, texture)) continue;
-            const float line_x = lo.x + (size.x - block.line_widths[g.line]) * align.x;
-            const Vec2 pen(line_x + g.x, top - block.ascent - g.line * block.line_height);
-            Quad_2D q = Make_Quad(ctx, Quad_2D::Shape::Glyph, pen + gmin + offset, pen + gmax + offset, fill);
-            q.Uv = uv;
-            q.Texture = texture;
+        for (const auto& g : c.placed) {
+            Quad_2D q = Make_Quad(ctx, Quad_2D::Shape::Glyph, g.min + offset, g.max + offset, fill);
+            q.Uv = g.uv;
+            q.Texture = g.texture;
             out.Quads.push_back(q);
         }
     };
