@@ -97,9 +97,9 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
     pass.Particles.clear();
     pass.Overlay_Particles.clear();
     const Frustum view(pass.Projection * pass.View);
+    const bool every_layer = !camera || camera->Culling_Layers.empty();
     for (Mesh_Renderer* r : s.renderers) {
-        const int layer = r->Owner().Layer;
-        if (camera && !camera->Draws_Layer(layer)) continue;
+        if (!every_layer && !camera->Draws_Layer(r->Owner().Layer)) continue;
         const Mesh_Renderer::Placement& placed = r->Placed();
         const Mesh& mesh = *placed.Mesh;
         const Mat4& model = placed.Model;
