@@ -7,6 +7,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "apps/zorv-sim/sim_game.h"
 #include "engine/audio/audio.h"
@@ -47,14 +49,20 @@ public:
         auto text = shipped_.Read(path);
         if (copies_ <= 1 || path != Heaviest_Level_File || !text) return text;
         nlohmann::json level = nlohmann::json::parse(*text);
-        for (auto& root : level["objects"]) {
-            nlohmann::json* list = nullptr;
-            if (root["name"] == "Scenery") list = &root["children"];
+        nlohmann::json& roots = level["objects"];
+        // Each list with the objects of it that are copied; the roots last, since adding to them moves them.
+        std::vector<std::pair<nlohmann::json*, nlohmann::json>> grow;
+        nlohmann::json scenery = nlohmann::json::array();
+        for (auto& root : roots) {
+            // The scenery's rows are laid out as it loads: the whole set of rows is copied.
+            if (root["name"] == "Scenery") scenery.push_back(root);
             if (root["name"] == "Level_Control")
                 for (auto& child : root["children"])
-                    if (child["name"] == "Crushables") list = &child["children"];
-            if (!list) continue;
-            const nlohmann::json originals = *list;
+                    if (child["name"] == "Crushables" && child["children"].is_array())
+                        grow.emplace_back(&child["children"], child["children"]);
+        }
+        grow.emplace_back(&roots, scenery);
+        for (auto& [list, originals] : grow)
             for (int copy = 1; copy < copies_; ++copy)
                 for (nlohmann::json object : originals) {
                     nlohmann::json position = object.value("position", nlohmann::json::array({0, 0, 0}));
@@ -63,7 +71,6 @@ public:
                     object["name"] = object.value("name", std::string("Copy")) + "_" + std::to_string(copy);
                     list->push_back(object);
                 }
-        }
         return level.dump();
     }
     std::string Describe() const override { return shipped_.Describe(); }
