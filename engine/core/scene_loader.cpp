@@ -47,6 +47,14 @@ std::optional<nlohmann::json> Parse_Json_With_Position(const std::string& text, 
 
 Scene_Loader::Scene_Loader(Engine& engine, std::string file) : engine_(engine), file_(std::move(file)) {}
 
+std::string Scene_Loader::Path_Part::Text() const {
+    const std::string_view own = name ? std::string_view(*name) : piece;
+    if (!parent) return std::string(own);
+    std::string text = parent->Text();
+    if (!text.empty() || joined) text += '/';
+    return text.append(own);
+}
+
 bool Scene_Loader::Fail(const std::string& where, const std::string& what) {
     if (error_.empty()) error_ = file_ + ": " + (where.empty() ? "" : where + ": ") + what;
     return false;
@@ -56,7 +64,8 @@ bool Scene_Loader::Prefab_Exists(const std::string& name) const { return engine_
 
 void Scene_Loader::Defer_Reference(const std::string& path, std::function<std::string(Object*)> assign) {
     // Where the reference was read from, for the error should it not resolve.
-    const std::string where = where_.path ? *where_.path + ": " + *where_.type + "." + *where_.field : std::string();
+    const std::string where =
+        where_.path ? where_.path->Text() + ": " + *where_.type + "." + *where_.field : std::string();
     deferred_.push_back({path, std::move(assign), base_stack_.empty() ? nullptr : base_stack_.back(), where});
 }
 
@@ -78,7 +87,7 @@ bool Scene_Loader::Build_Roots(double milliseconds) {
     const auto& objects = document_["objects"];
     const auto start = std::chrono::steady_clock::now();
     while (next_root_ < objects.size() && error_.empty()) {
-        auto root = Build(objects[next_root_++], "", scene_, 0);
+        auto root = Build(objects[next_root_++], Path_Part{}, scene_, 0);
         if (!root) {
             Fail("", "a root object could not be built");  // keeps the error Build gave, if any
             break;
@@ -107,28 +116,29 @@ bool Scene_Loader::Finish_Scene() {
 std::unique_ptr<Object> Scene_Loader::Load_Prefab(const nlohmann::json& prefab, const std::string& name, Scene* scene,
                                                   Object* parent) {
     scene_ = scene;
-    auto root = Build_Instance(name, nullptr, parent ? parent->Path() : "", scene, 0);
+    const std::string parent_path = parent ? parent->Path() : "";
+    auto root = Build_Instance(name, nullptr, Path_Part{nullptr, &parent_path}, scene, 0);
     if (!root) return nullptr;
     root->parent_ = parent;  // so that paths in errors and references read right while resolving
     if (!Resolve()) return nullptr;
     return root;
 }
 
-std::unique_ptr<Object> Scene_Loader::Build(const nlohmann::json& json, const std::string& parent_path, Scene* scene,
+std::unique_ptr<Object> Scene_Loader::Build(const nlohmann::json& json, const Path_Part& parent_path, Scene* scene,
                                             int depth) {
     if (depth > Max_Depth) {
-        Fail(parent_path,
+        Fail(parent_path.Text(),
              "objects nested more than " + std::to_string(Max_Depth) + " deep (a prefab that contains itself?)");
         return nullptr;
     }
     if (!json.is_object()) {
-        Fail(parent_path, "expected an object");
+        Fail(parent_path.Text(), "expected an object");
         return nullptr;
     }
     const auto prefab = json.find("prefab");
     if (prefab != json.end()) {
         if (!prefab->is_string()) {
-            Fail(parent_path, "prefab: expected a prefab name");
+            Fail(parent_path.Text(), "prefab: expected a prefab name");
             return nullptr;
         }
         return Build_Instance(prefab->get_ref<const std::string&>(), &json, parent_path, scene, depth);
@@ -140,16 +150,16 @@ std::unique_ptr<Object> Scene_Loader::Build(const nlohmann::json& json, const st
 }
 
 std::unique_ptr<Object> Scene_Loader::Build_Instance(const std::string& prefab_name, const nlohmann::json* instance,
-                                                     const std::string& parent_path, Scene* scene, int depth) {
+                                                     const Path_Part& parent_path, Scene* scene, int depth) {
     if (depth > Max_Depth) {
-        Fail(parent_path,
+        Fail(parent_path.Text(),
              "objects nested more than " + std::to_string(Max_Depth) + " deep (a prefab that contains itself?)");
         return nullptr;
     }
     std::string error;
     const nlohmann::json* prefab = engine_.Prefab_Json(prefab_name, &error);
     if (!prefab) {
-        Fail(parent_path, error);
+        Fail(parent_path.Text(), error);
         return nullptr;
     }
     auto object = std::unique_ptr<Object>(new Object(prefab_name));
@@ -162,9 +172,9 @@ std::unique_ptr<Object> Scene_Loader::Build_Instance(const std::string& prefab_n
     return object;
 }
 
-bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::string& parent_path, bool is_instance,
+bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const Path_Part& parent_path, bool is_instance,
                          int depth) {
-    if (!json.is_object()) return Fail(parent_path, "expected an object");
+    if (!json.is_object()) return Fail(parent_path.Text(), "expected an object");
     // One pass over the keys; they are applied in this order whatever their order in the file.
     enum Key { Name, Tag, Layer, Active, Position, Rotation, Scale, Components, Children, Prefab, Overrides, Count };
     static constexpr std::string_view names[Count] = {"name",     "tag",      "layer",    "active",
@@ -182,14 +192,14 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::
         value[k] = &v;
     }
     if (value[Name]) {
-        if (!value[Name]->is_string()) return Fail(parent_path, "name: expected a text");
+        if (!value[Name]->is_string()) return Fail(parent_path.Text(), "name: expected a text");
         object.Name = value[Name]->get<std::string>();
     }
-    const std::string path = parent_path.empty() ? object.Name : parent_path + "/" + object.Name;
-    if (unknown) return Fail(path, "unknown key \"" + *unknown + "\"");
+    const Path_Part path{&parent_path, &object.Name};
+    if (unknown) return Fail(path.Text(), "unknown key \"" + *unknown + "\"");
 
     if (value[Tag]) {
-        if (!value[Tag]->is_string()) return Fail(path, "tag: expected a text");
+        if (!value[Tag]->is_string()) return Fail(path.Text(), "tag: expected a text");
         object.Tag = value[Tag]->get<std::string>();
     }
     if (value[Layer]) {
@@ -198,34 +208,34 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::
             object.Layer = l.get<int>();
         } else if (l.is_string()) {
             const int layer = engine_.Layer_From_Name(l.get<std::string>());
-            if (layer < 0) return Fail(path, "layer: unknown layer \"" + l.get<std::string>() + "\"");
+            if (layer < 0) return Fail(path.Text(), "layer: unknown layer \"" + l.get<std::string>() + "\"");
             object.Layer = layer;
         } else {
-            return Fail(path, "layer: expected a layer name");
+            return Fail(path.Text(), "layer: expected a layer name");
         }
     }
     if (value[Active]) {
-        if (!value[Active]->is_boolean()) return Fail(path, "active: expected true or false");
+        if (!value[Active]->is_boolean()) return Fail(path.Text(), "active: expected true or false");
         object.active_self_ = value[Active]->get<bool>();
     }
     if (value[Position]) {
         if (auto e = Read_Field_Value(object.Local_Position, *value[Position], *this); !e.empty())
-            return Fail(path, "position: " + e);
+            return Fail(path.Text(), "position: " + e);
     }
     if (value[Rotation]) {
         if (auto e = Read_Field_Value(object.Local_Rotation, *value[Rotation], *this); !e.empty())
-            return Fail(path, "rotation: " + e);
+            return Fail(path.Text(), "rotation: " + e);
     }
     if (value[Scale]) {
         if (value[Scale]->is_number()) {
             object.Local_Scale = Vec3(value[Scale]->get<float>());
         } else if (auto e = Read_Field_Value(object.Local_Scale, *value[Scale], *this); !e.empty()) {
-            return Fail(path, "scale: " + e);
+            return Fail(path.Text(), "scale: " + e);
         }
     }
     if (value[Components] && !Apply_Components(object, *value[Components], path, is_instance)) return false;
     if (value[Children]) {
-        if (!value[Children]->is_array()) return Fail(path, "children: expected an array");
+        if (!value[Children]->is_array()) return Fail(path.Text(), "children: expected an array");
         object.children_.reserve(object.children_.size() + value[Children]->size());
         for (const auto& entry : *value[Children]) {
             auto child = Build(entry, path, object.scene_, depth + 1);
@@ -236,29 +246,30 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const std::
     }
     if (value[Overrides]) {
         const nlohmann::json& overrides = *value[Overrides];
-        if (!overrides.is_object()) return Fail(path, "overrides: expected an object of path: patch");
+        if (!overrides.is_object()) return Fail(path.Text(), "overrides: expected an object of path: patch");
         for (auto it = overrides.begin(); it != overrides.end(); ++it) {
             Object* target = object.Find(it.key());
-            if (!target) return Fail(path, "overrides: no object \"" + it.key() + "\" below " + object.Name);
+            if (!target) return Fail(path.Text(), "overrides: no object \"" + it.key() + "\" below " + object.Name);
             const auto slash = it.key().rfind('/');
-            const std::string target_parent =
-                slash == std::string::npos ? path : path + "/" + it.key().substr(0, slash);
-            if (!Apply(*target, it.value(), target_parent, true, depth + 1)) return false;
+            const Path_Part below{&path, nullptr, std::string_view(it.key()).substr(0, slash), true};
+            if (!Apply(*target, it.value(), slash == std::string::npos ? path : below, true, depth + 1)) return false;
         }
     }
     return true;
 }
 
-bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, const std::string& path, bool merge) {
-    if (!list.is_array()) return Fail(path, "components: expected an array");
+bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, const Path_Part& path, bool merge) {
+    if (!list.is_array()) return Fail(path.Text(), "components: expected an array");
     object.components_.reserve(object.components_.size() + list.size());
     for (const auto& entry : list) {
         const auto type_entry = entry.is_object() ? entry.find("type") : entry.end();
         if (!entry.is_object() || type_entry == entry.end() || !type_entry->is_string())
-            return Fail(path, "components: each entry needs a \"type\"");
+            return Fail(path.Text(), "components: each entry needs a \"type\"");
         const std::string& type_name = type_entry->get_ref<const std::string&>();
-        const Type_Info* type = Find_Type(type_name);
-        if (!type || !type->create) return Fail(path, "unknown component type \"" + type_name + "\"");
+        // Objects of a kind come together (a row of meshes): the type of the last entry is likely this one's.
+        if (!last_type_ || last_type_->name != type_name) last_type_ = Find_Type(type_name);
+        const Type_Info* type = last_type_;
+        if (!type || !type->create) return Fail(path.Text(), "unknown component type \"" + type_name + "\"");
         Component* component = nullptr;
         if (merge) {
             for (auto& existing : object.components_)
@@ -280,15 +291,15 @@ bool Scene_Loader::Apply_Components(Object& object, const nlohmann::json& list, 
             if (name == "type") continue;
             where_ = {&path, &type_name, &key};
             if (name == "enabled") {
-                if (!value.is_boolean()) return Fail(path, type_name + ".enabled: expected true or false");
+                if (!value.is_boolean()) return Fail(path.Text(), type_name + ".enabled: expected true or false");
                 component->enabled_ = value.get<bool>();
                 continue;
             }
             const Field_Info* field = type->Find_Field(key);
-            if (!field) return Fail(path, type_name + "." + key + ": unknown field");
+            if (!field) return Fail(path.Text(), type_name + "." + key + ": unknown field");
             const std::string e = field->read(static_cast<void*>(component), value, *this);
             where_ = {};
-            if (!e.empty()) return Fail(path, type_name + "." + key + ": " + e);
+            if (!e.empty()) return Fail(path.Text(), type_name + "." + key + ": " + e);
         }
     }
     return true;

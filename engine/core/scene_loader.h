@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,12 +55,24 @@ private:
         std::string where;
     };
 
-    std::unique_ptr<Object> Build(const nlohmann::json& json, const std::string& path, Scene* scene, int depth);
+    // Where an object being built sits ("Root/Child"): a chain of names, made into text only for an error
+    // or a reference. A part is an object's name (read when the text is made: an override may rename
+    // it) or a piece of an override's path; it follows its parent's text after a slash, when that text
+    // is not empty or the part is `joined`.
+    struct Path_Part {
+        const Path_Part* parent = nullptr;
+        const std::string* name = nullptr;
+        std::string_view piece;
+        bool joined = false;
+        std::string Text() const;
+    };
+
+    std::unique_ptr<Object> Build(const nlohmann::json& json, const Path_Part& parent, Scene* scene, int depth);
     // An instance of a prefab; `instance` (null: none) is the object that names it, with what it changes.
     std::unique_ptr<Object> Build_Instance(const std::string& prefab_name, const nlohmann::json* instance,
-                                           const std::string& path, Scene* scene, int depth);
-    bool Apply(Object& object, const nlohmann::json& json, const std::string& path, bool is_instance, int depth);
-    bool Apply_Components(Object& object, const nlohmann::json& list, const std::string& path, bool merge);
+                                           const Path_Part& parent, Scene* scene, int depth);
+    bool Apply(Object& object, const nlohmann::json& json, const Path_Part& parent, bool is_instance, int depth);
+    bool Apply_Components(Object& object, const nlohmann::json& list, const Path_Part& path, bool merge);
     bool Resolve();
     bool Fail(const std::string& where, const std::string& what);
 
@@ -69,12 +82,13 @@ private:
     Scene* scene_ = nullptr;
     std::vector<Object*> base_stack_;  // prefab roots being built; references resolve from the top one
     struct Where {                     // the field being read; pointers into the loop that reads it
-        const std::string* path = nullptr;
+        const Path_Part* path = nullptr;
         const std::string* type = nullptr;
         const std::string* field = nullptr;
     } where_;
     std::vector<Deferred> deferred_;
-    nlohmann::json document_;  // the scene file while its roots are built
+    const Type_Info* last_type_ = nullptr;  // of the last component entry read
+    nlohmann::json document_;               // the scene file while its roots are built
     size_t next_root_ = 0;
 };
 

@@ -62,8 +62,11 @@ nlohmann::json Field_Info::write(const void* self) const { return write_value(lo
 Callback<> Method_Info::bind(Component* self) const { return bind_operation(*this, self); }
 
 const Field_Info* Type_Info::Find_Field(const std::string& field_name) const {
+    // Many field names share a length ("Shape", "Color", "Unlit"): the first letter tells most apart.
+    const char first = field_name.empty() ? '\0' : field_name[0];
     for (const auto& f : fields)
-        if (f.name == field_name) return &f;
+        if (f.name.size() == field_name.size() && (field_name.empty() || f.name[0] == first) && f.name == field_name)
+            return &f;
     for (auto base : bases)
         if (const Type_Info* b = engine::Find_Type(base))
             if (const Field_Info* f = b->Find_Field(field_name)) return f;

@@ -1,6 +1,9 @@
 #include "game/levels/scenery_rows.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
@@ -48,7 +51,15 @@ void Scenery_Rows::Awake() {
     struct Taken {
         float x, z, reach;
     };
-    std::vector<Taken> taken;
+    // Pieces with a reach, by square of the ground: two that overlap are less than twice the widest reach
+    // apart, so a piece only looks at its own square and the eight around it (the level's load stays
+    // linear in its pieces).
+    float widest = 0;
+    for (const Scenery_Row& row : Rows) widest = std::max(widest, row.Reach);
+    const float square = widest * 2.5f;
+    std::unordered_map<std::int64_t, std::vector<Taken>> taken;
+    auto square_of = [square](float v) { return static_cast<std::int64_t>(std::floor(v / square)); };
+    auto key = [](std::int64_t sx, std::int64_t sz) { return sx * 1000003 + sz; };
     int placed = 0;
     for (size_t r = 0; r < Rows.size(); ++r) {
         const Scenery_Row& row = Rows[r];
@@ -68,12 +79,19 @@ void Scenery_Rows::Awake() {
                 const float turn = row.Face_Road ? (side < 0 ? 90.0f : -90.0f) : row.Turn * Next();
                 const engine::Vec3 scale = row.Scale_Min + (row.Scale_Max - row.Scale_Min) * Next();
                 if (row.Reach > 0) {
-                    const bool clear = std::all_of(taken.begin(), taken.end(), [&](const Taken& t) {
-                        const float dx = x - t.x, dz = z - t.z, d = row.Reach + t.reach;
-                        return dx * dx + dz * dz >= d * d;
-                    });
+                    const std::int64_t sx = square_of(x), sz = square_of(z);
+                    bool clear = true;
+                    for (std::int64_t i = sx - 1; i <= sx + 1 && clear; ++i)
+                        for (std::int64_t j = sz - 1; j <= sz + 1 && clear; ++j) {
+                            const auto near = taken.find(key(i, j));
+                            if (near == taken.end()) continue;
+                            clear = std::all_of(near->second.begin(), near->second.end(), [&](const Taken& t) {
+                                const float dx = x - t.x, dz = z - t.z, d = row.Reach + t.reach;
+                                return dx * dx + dz * dz >= d * d;
+                            });
+                        }
                     if (!clear) continue;
-                    taken.push_back({x, z, row.Reach});
+                    taken[key(sx, sz)].push_back({x, z, row.Reach});
                 }
                 std::string error;
                 engine::Object* o = engine.Instantiate(piece, &Owner(), &error);
