@@ -437,6 +437,7 @@ void Engine::Make_Live(const std::vector<Object*>& roots) {
     for (Object* root : roots) Mark_Live(*root);
     // Creation order across all of them: execution order first, then hierarchy order.
     std::vector<Component*> found;
+    found.reserve(16);  // a prefab instance has a few
     for (Object* root : roots) root->Collect(found, false, [](Component*) { return true; });
     auto earlier = [](Component* a, Component* b) { return a->execution_order_ < b->execution_order_; };
     // Often in order already (a prefab of one kind of component); the sort would allocate all the same.

@@ -64,6 +64,7 @@ Type_Info& Add_Type(const char* name, int execution_order, std::type_index type,
 void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::locate) locate,
                decltype(Field_Info::read_value) read, decltype(Field_Info::write_value) write, const void* member,
                size_t member_size);
+void Add_Base(Type_Info& info, std::type_index base);
 void Add_Method(Type_Info& info, const char* name, decltype(Method_Info::bind_operation) bind, const void* operation,
                 size_t operation_size);
 }  // namespace detail
@@ -262,7 +263,7 @@ public:
     template <class Base>
     Type_Builder& Inherit() {
         static_assert(std::is_base_of_v<Component, Base> && std::is_base_of_v<Base, T>);
-        info_.bases.push_back(typeid(Base));
+        detail::Add_Base(info_, typeid(Base));
         return *this;
     }
 

@@ -17,10 +17,12 @@ Registry& The_Registry() {
     static Registry registry;
     return registry;
 }
+std::uint64_t described_version = 1;  // changes whenever a type is described or gains a field or a base
 }  // namespace
 
 Type_Info& Register_Type_Info(Type_Info info) {
     auto& r = The_Registry();
+    ++described_version;
     r.storage.push_back(std::make_unique<Type_Info>(std::move(info)));
     Type_Info* stored = r.storage.back().get();
     r.by_name[stored->name] = stored;
@@ -62,14 +64,16 @@ nlohmann::json Field_Info::write(const void* self) const { return write_value(lo
 Callback<> Method_Info::bind(Component* self) const { return bind_operation(*this, self); }
 
 const Field_Info* Type_Info::Find_Field(const std::string& field_name) const {
-    // Many field names share a length ("Shape", "Color", "Unlit"): the first letter tells most apart.
+    if (lookup_version_ != described_version) {
+        lookup_.clear();
+        for (const Field_Info* f : All_Fields())
+            lookup_.push_back({f->name.size(), f->name.empty() ? '\0' : f->name[0], f});
+        lookup_version_ = described_version;
+    }
     const char first = field_name.empty() ? '\0' : field_name[0];
-    for (const auto& f : fields)
-        if (f.name.size() == field_name.size() && (field_name.empty() || f.name[0] == first) && f.name == field_name)
-            return &f;
-    for (auto base : bases)
-        if (const Type_Info* b = engine::Find_Type(base))
-            if (const Field_Info* f = b->Find_Field(field_name)) return f;
+    for (const Field_Entry& entry : lookup_)
+        if (entry.size == field_name.size() && entry.first == first && entry.field->name == field_name)
+            return entry.field;
     return nullptr;
 }
 
@@ -161,12 +165,18 @@ Type_Info& Add_Type(const char* name, int execution_order, std::type_index type,
 void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::locate) locate,
                decltype(Field_Info::read_value) read, decltype(Field_Info::write_value) write, const void* member,
                size_t member_size) {
+    ++described_version;
     Field_Info& field = info.fields.emplace_back();
     field.name = name;
     field.locate = locate;
     field.read_value = read;
     field.write_value = write;
     std::memcpy(field.member, member, member_size);
+}
+
+void Add_Base(Type_Info& info, std::type_index base) {
+    ++described_version;
+    info.bases.push_back(base);
 }
 
 void Add_Method(Type_Info& info, const char* name, decltype(Method_Info::bind_operation) bind, const void* operation,

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -56,6 +57,16 @@ struct Type_Info {
     const Field_Info* Find_Field(const std::string& field_name) const;
     const Method_Info* Find_Method(const std::string& method_name) const;
     std::vector<const Field_Info*> All_Fields() const;
+
+    // What Find_Field looks through (All_Fields with each name's length and first letter: many names
+    // share a length), made at the first look-up and again once any type has gained a field or a base.
+    struct Field_Entry {
+        std::size_t size;
+        char first;
+        const Field_Info* field;
+    };
+    mutable std::vector<Field_Entry> lookup_;
+    mutable std::uint64_t lookup_version_ = 0;
 };
 
 const Type_Info* Find_Type(const std::string& name);

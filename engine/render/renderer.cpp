@@ -45,13 +45,15 @@ struct Render_State {
 Render_State& State() { return Engine::Current().Module<Render_State>(); }
 
 // The engine sends On_Enable and On_Disable in pairs, so an item being added is not in the list yet
-// (looking would make a level's load quadratic in its meshes).
+// (looking would make a level's load quadratic in its meshes), and one going is there once. It is
+// looked for from the end: what goes is most often what came last (a level's finish sets switched
+// off as it starts), and the list keeps its order.
 template <class T>
 void Register(std::vector<T*>& list, T* item, bool add) {
     if (add) {
         list.push_back(item);
-    } else if (auto it = std::find(list.begin(), list.end(), item); it != list.end()) {
-        list.erase(it);
+    } else if (auto it = std::find(list.rbegin(), list.rend(), item); it != list.rend()) {
+        list.erase(std::next(it).base());
     }
 }
 

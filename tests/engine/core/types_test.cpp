@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+
+namespace {
+
+struct Late_Record {
+    int First = 0;
+    int Second = 0;
+};
+
+class Late_Base : public engine::Component {
+public:
+    float Speed = 0;
+};
+
+class Late_Derived : public Late_Base {
+public:
+    float Size = 0;
+};
+
+// Field look-ups are kept per type: a field or a described base that comes after a look-up is found.
+TEST(Type_Info, Finds_Fields_Described_After_It_Was_Asked) {
+    engine::Register_Type<Late_Record>(
+        "Late_Record", 0, [](engine::Type_Builder<Late_Record>& field) { field("First", &Late_Record::First); });
+    auto* record = const_cast<engine::Type_Info*>(engine::Find_Type(typeid(Late_Record)));
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(record->Find_Field("First"), nullptr);
+    EXPECT_EQ(record->Find_Field("Second"), nullptr);
+    engine::Type_Builder<Late_Record> more(*record);
+    more("Second", &Late_Record::Second);
+    ASSERT_NE(record->Find_Field("Second"), nullptr);
+    EXPECT_EQ(record->Find_Field("Second")->name, "Second");
+    EXPECT_EQ(record->Find_Field("First")->name, "First");
+
+    engine::Register_Type<Late_Derived>("Late_Derived", 0, [](engine::Type_Builder<Late_Derived>& field) {
+        field.Inherit<Late_Base>();
+        field("Size", &Late_Derived::Size);
+    });
+    const engine::Type_Info* derived = engine::Find_Type(typeid(Late_Derived));
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(derived->Find_Field("Speed"), nullptr);  // the base is not described yet
+    engine::Register_Type<Late_Base>("Late_Base", 0,
+                                     [](engine::Type_Builder<Late_Base>& field) { field("Speed", &Late_Base::Speed); });
+    ASSERT_NE(derived->Find_Field("Speed"), nullptr);
+    EXPECT_EQ(derived->Find_Field("Speed"), engine::Find_Type(typeid(Late_Base))->Find_Field("Speed"));
+    EXPECT_EQ(derived->Find_Field("Spee"), nullptr);
+    EXPECT_EQ(derived->Find_Field(""), nullptr);
+}
+
+}  // namespace
