@@ -23,6 +23,7 @@
 
 // The bot lives with the scenario runner, which the benchmarks do not link.
 #include "apps/zorv-sim/autoplay.cpp"
+#include "bench/grown_content.h"
 
 namespace {
 
@@ -35,9 +36,13 @@ struct Played_Level {
     Autoplay bot;
     int sink = 0;
 
-    explicit Played_Level(const std::string& scene) {
+    // `copies`: the level's scenery and crushables that many times over (Grown_Content).
+    explicit Played_Level(const std::string& scene, int copies = 1) {
         sink = engine::Add_Log_Sink([](engine::Log_Level, const std::string&) {});
-        engine.Set_Content(std::make_shared<engine::Directory_Content>(engine::Default_Content_Dir()));
+        if (copies > 1)
+            engine.Set_Content(std::make_shared<Grown_Content>(copies));
+        else
+            engine.Set_Content(std::make_shared<engine::Directory_Content>(engine::Default_Content_Dir()));
         engine::Install_Modules(engine);
         engine::Install_Physics(engine);
         engine::Set_Frame_Drawing(false);  // headless, as zorv-sim runs: no frame is looked at
@@ -145,6 +150,30 @@ void BM_Load_And_Link_The_Heaviest_Level_Clean(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Load_And_Link_The_Heaviest_Level_Clean)->Unit(benchmark::kMillisecond);
+
+// Goal: the time per object (`per_object`) within 1.5 times from 1 to 16 copies of the heaviest level's
+// scenery and crushables, loaded alone and linked as the clean load above.
+void BM_Load_And_Link_Growth(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    int objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto played = std::make_unique<Played_Level>("", copies);
+        state.ResumeTiming();
+        if (!played->Link("Level_20")) {
+            state.SkipWithError("Level_20 did not load or link");
+            return;
+        }
+        state.PauseTiming();
+        objects = Count_Objects(played->engine);
+        played.reset();
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = objects;
+    state.counters["per_object"] =
+        benchmark::Counter(objects, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Load_And_Link_Growth)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_Bot_Completes_A_Level(benchmark::State& state) {
     double game_seconds = 0, wall_seconds = 0;
