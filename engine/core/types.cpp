@@ -1,3 +1,4 @@
+#include <array>
 #include <map>
 #include <unordered_map>
 
@@ -111,21 +112,18 @@ bool Parse_Color(const nlohmann::json& value, Color& out) {
     if (!value.is_string()) return false;
     const std::string& text = value.get_ref<const std::string&>();
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    static constexpr auto digits = [] {
+        std::array<signed char, 256> value{};
+        value.fill(-1);
+        for (int i = 0; i < 10; ++i) value['0' + i] = static_cast<signed char>(i);
+        for (int i = 0; i < 6; ++i) value['a' + i] = value['A' + i] = static_cast<signed char>(10 + i);
+        return value;
+    }();
     auto hex = [&](size_t at, float& channel) {
-        int v = 0;
-        for (size_t i = at; i < at + 2; ++i) {
-            const char c = text[i];
-            v *= 16;
-            if (c >= '0' && c <= '9')
-                v += c - '0';
-            else if (c >= 'a' && c <= 'f')
-                v += c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                v += c - 'A' + 10;
-            else
-                return false;
-        }
-        channel = static_cast<float>(v) / 255.0f;
+        const int high = digits[static_cast<unsigned char>(text[at])];
+        const int low = digits[static_cast<unsigned char>(text[at + 1])];
+        if (high < 0 || low < 0) return false;
+        channel = static_cast<float>(high * 16 + low) / 255.0f;
         return true;
     };
     Color c(1);

@@ -50,3 +50,37 @@ TEST(Type_Info, Finds_Fields_Described_After_It_Was_Asked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colours as authored: "#rrggbb" or "#rrggbbaa", either case; anything else is refused and leaves
+// the colour as it was.
+TEST(Type_Info, Reads_Colours_As_Authored_And_Refuses_Others) {
+    struct Case {
+        const char* text;
+        bool read;
+        engine::Color color;
+    };
+    const Case cases[] = {
+        {"#ff8000", true, {1, 128 / 255.0f, 0, 1}},
+        {"#fF80A0", true, {1, 128 / 255.0f, 160 / 255.0f, 1}},
+        {"#00000080", true, {0, 0, 0, 128 / 255.0f}},
+        {"#ff80g0", false, {}},
+        {"#ff80:0", false, {}},
+        {"#ff80`0", false, {}},
+        {"#ff80@0", false, {}},
+        {"#ff800", false, {}},
+        {"#ff8000f", false, {}},
+        {"ff8000", false, {}},
+        {"#ff8000\xc3", false, {}},
+    };
+    const engine::Color before(0.5f);
+    for (const Case& c : cases) {
+        engine::Color out = before;
+        EXPECT_EQ(engine::Parse_Color(nlohmann::json(c.text), out), c.read) << c.text;
+        const engine::Color expected = c.read ? c.color : before;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], expected[i]) << c.text << " channel " << i;
+    }
+}
+
+}  // namespace
