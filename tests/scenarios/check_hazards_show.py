@@ -12,13 +12,12 @@ fails here.
 """
 import json
 import shutil
-import subprocess
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-from check_worn_items_show import HEIGHT, LEVEL_LIST, WIDTH, changed_pixels
+from check_worn_items_show import LEVEL_LIST, changed_pixels, shoot
 
 # Pixels a hazard must change (of 329 160), above what every hazard drawn flat on the road used to change: a
 # dark mine hidden behind the giant's legs changed 5 from the camera high on the right and 330 to 470 from the
@@ -102,18 +101,6 @@ def prepare(content, work, name, scene, instance, z, hidden):
     return copy
 
 
-def render(sim, content, work, name, level_index):
-    prefs, script, png = work / f"{name}.prefs.json", work / f"{name}.jsonl", work / f"{name}.png"
-    prefs.write_text(json.dumps({"Save_Data_Version": 3, "Coins": 0, "Current_Level_Index": level_index}))
-    script.write_text("\n".join(json.dumps(c).replace("{png}", str(png)) for c in SCRIPT) + "\n")
-    result = subprocess.run([sim, "--content", str(content), "--prefs", str(prefs), "--screen", f"{WIDTH}x{HEIGHT}",
-                             "--seed", "3", "--trace", str(work / f"{name}.trace"), str(script)],
-                            capture_output=True, text=True, timeout=120)
-    if result.returncode != 0 or not png.exists():
-        raise SystemExit(f"{name}: zorv-sim failed: {result.stderr.strip()[-400:]}")
-    return png
-
-
 def main():
     sim, content = sys.argv[1], Path(sys.argv[2]).resolve()
     keep = Path(sys.argv[sys.argv.index("--keep") + 1]) if "--keep" in sys.argv else None
@@ -128,7 +115,8 @@ def main():
         def job(j):
             name, (index, scene, instance, z), hidden = j
             copy = prepare(content, Path(scratch), name, scene, instance, z, hidden)
-            return render(sim, copy, work, name, index)
+            return shoot(sim, copy, work, name, {"Save_Data_Version": 3, "Coins": 0, "Current_Level_Index": index},
+                         SCRIPT)
 
         with ThreadPoolExecutor(3) as pool:
             pngs = dict(zip((j[0] for j in jobs), pool.map(job, jobs)))

@@ -73,9 +73,14 @@ def render(sim, content, work, name, level_index, worn, names):
     store = {"Save_Data_Version": 3, "Coins": 0, "Current_Level_Index": level_index,
              "Shop_Data": json.dumps({"Shop_Items": [{"Item_Name": n, "Item_State": 5 if n == worn else 4}
                                                      for n in names]}, separators=(",", ":"))}
+    return shoot(sim, content, work, name, store, SCRIPT)
+
+
+def shoot(sim, content, work, name, store, commands):
+    """Plays commands at a phone's size from the saved game store; returns the screenshot they take."""
     prefs, script, png = work / f"{name}.prefs.json", work / f"{name}.jsonl", work / f"{name}.png"
     prefs.write_text(json.dumps(store))
-    script.write_text("\n".join(json.dumps(c).replace("{png}", str(png)) for c in SCRIPT) + "\n")
+    script.write_text("\n".join(json.dumps(c).replace("{png}", str(png)) for c in commands) + "\n")
     result = subprocess.run([sim, "--content", str(content), "--prefs", str(prefs), "--screen", f"{WIDTH}x{HEIGHT}",
                              "--seed", "3", "--trace", str(work / f"{name}.trace"), str(script)],
                             capture_output=True, text=True, timeout=120)
