@@ -70,6 +70,25 @@ Font_State& Font() {
     return font;
 }
 
+// True when every point of the glyph's outline lies in the box its header gives: stb_truetype sizes the
+// glyph's bitmap by that box and its rasteriser asserts on an edge that starts outside it (a damaged
+// header or outline).
+bool Outline_Inside_Its_Box(const stbtt_fontinfo& info, int cp) {
+    const int glyph = stbtt_FindGlyphIndex(&info, cp);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    if (!stbtt_GetGlyphBox(&info, glyph, &x0, &y0, &x1, &y1)) return true;  // nothing drawn
+    stbtt_vertex* v = nullptr;
+    const int n = stbtt_GetGlyphShape(&info, glyph, &v);
+    bool inside = true;
+    const auto In = [&](int x, int y) { inside = inside && x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    for (int i = 0; i < n; ++i) {
+        In(v[i].x, v[i].y);
+        if (v[i].type == STBTT_vcurve) In(v[i].cx, v[i].cy);
+    }
+    stbtt_FreeShape(&info, v);
+    return inside;
+}
+
 // Packs every glyph's place; rendering them is Render_Glyphs' part.
 bool Begin_Bake(Font_State& f) {
     f.atlas.Width = Atlas_Width;
@@ -103,7 +122,10 @@ bool Begin_Bake(Font_State& f) {
                   min_h = f.pack.padding + static_cast<int>(f.pack.v_oversample) - 1;
         for (int i = at; i < at + n; ++i) {
             const stbrp_rect& r = f.rects[i];
-            if (r.w < min_w || r.h < min_h || r.w > Atlas_Width || r.h > Atlas_Height) f.rects[i].w = f.rects[i].h = 0;
+            const int cp = i - at < Range_Count ? First_Range + (i - at) : Second_Range + (i - at - Range_Count);
+            if (r.w < min_w || r.h < min_h || r.w > Atlas_Width || r.h > Atlas_Height ||
+                !Outline_Inside_Its_Box(f.info, cp))
+                f.rects[i].w = f.rects[i].h = 0;
         }
         stbtt_PackFontRangesPackRects(&f.pack, &f.rects[at], n);
         at += n;

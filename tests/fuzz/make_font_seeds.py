@@ -24,8 +24,9 @@ def simple(points):
     return out + dx + dy
 
 
-def composite(parts):
-    out = struct.pack(">hhhhh", -1, 0, 0, 1000, 1000)
+def composite(parts, box):
+    """Parts placed by x offsets; box: the parts' outlines as placed, which the header must hold."""
+    out = struct.pack(">hhhhh", -1, *box)
     for i, (glyph, dx) in enumerate(parts):
         flags = 0x1 | 0x2 | (0x20 if i + 1 < len(parts) else 0)
         out += struct.pack(">HHhh", flags, glyph, dx, 0)
@@ -34,7 +35,7 @@ def composite(parts):
 
 def font(kern):
     glyphs = [b"", simple([(100, 0), (100, 700), (500, 700), (500, 0)]), simple([(0, 0), (300, 700), (600, 0)]),
-              composite([(1, 0), (2, 500)]), b""]
+              composite([(1, 0), (2, 500)], (100, 0, 1100, 700)), b""]
     glyf, loca = b"", []
     for g in glyphs:
         loca.append(len(glyf))

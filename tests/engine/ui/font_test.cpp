@@ -222,7 +222,8 @@ TEST(Font, Fuzzer_Finds_Are_Refused_Or_Drawn_Safely) {
     const auto by_points = engine::Directory_Content(corpus).Read("composite_placed_by_matching_points.ttf");
     ASSERT_TRUE(by_points);
     EXPECT_NE(engine::Check_Font_Tables(*by_points).find("placed by matching points"), std::string::npos);
-    for (const char* inside_out : {"glyph_box_inside_out.ttf", "glyph_box_inside_out_by_less_than_its_padding.ttf"}) {
+    for (const char* inside_out : {"glyph_box_inside_out.ttf", "glyph_box_inside_out_by_less_than_its_padding.ttf",
+                                   "glyph_outline_outside_its_box.ttf"}) {
         const auto data = engine::Directory_Content(corpus).Read(inside_out);
         ASSERT_TRUE(data) << inside_out;
         Font_Fixture f;
