@@ -98,6 +98,11 @@ bool Begin_Bake(Font_State& f) {
     f.rects.assign(2 * (Range_Count + Second_Count), stbrp_rect{});
     const float sizes[2] = {Small_Bake, Large_Bake};
     int at = 0;
+    // Both bakes hold the same characters in the same order: each outline is looked at once.
+    bool outside[Range_Count + Second_Count];
+    for (int k = 0; k < Range_Count + Second_Count; ++k)
+        outside[k] =
+            !Outline_Inside_Its_Box(f.info, k < Range_Count ? First_Range + k : Second_Range + k - Range_Count);
     for (int b = 0; b < 2; ++b) {
         Bake& bake = f.bakes[b];
         bake.size = sizes[b];
@@ -122,9 +127,7 @@ bool Begin_Bake(Font_State& f) {
                   min_h = f.pack.padding + static_cast<int>(f.pack.v_oversample) - 1;
         for (int i = at; i < at + n; ++i) {
             const stbrp_rect& r = f.rects[i];
-            const int cp = i - at < Range_Count ? First_Range + (i - at) : Second_Range + (i - at - Range_Count);
-            if (r.w < min_w || r.h < min_h || r.w > Atlas_Width || r.h > Atlas_Height ||
-                !Outline_Inside_Its_Box(f.info, cp))
+            if (r.w < min_w || r.h < min_h || r.w > Atlas_Width || r.h > Atlas_Height || outside[i - at])
                 f.rects[i].w = f.rects[i].h = 0;
         }
         stbtt_PackFontRangesPackRects(&f.pack, &f.rects[at], n);
