@@ -130,13 +130,13 @@ struct Scene_Level {
         for (int i = 0; i < 300; ++i) {
             Object* prop = Create_Object("Prop", level);
             prop->Local_Position = {float(i % 5 - 2) * 0.3f, 0.15f, 0.2f * float(i)};
-            prop->Add_Component<Box_Collider>()->Size = {0.4f, 0.3f, 0.4f};
+            prop->Add_Component<Box_Collider>()->Set_Size({0.4f, 0.3f, 0.4f});
         }
         for (int f = 0; f < 2; ++f) {
             feet[f] = Create_Object(f ? "Foot_R" : "Foot_L");
             auto* trigger = feet[f]->Add_Component<Box_Collider>();
-            trigger->Size = {0.12f, 0.1f, 0.3f};
-            trigger->Is_Trigger = true;
+            trigger->Set_Size({0.12f, 0.1f, 0.3f});
+            trigger->Set_Is_Trigger(true);
             feet[f]->Add_Component<Rigidbody>()->Is_Kinematic = true;
         }
         auto bone = [&](const char* name, Object* parent, glm::vec3 world, float mass) {
@@ -151,10 +151,10 @@ struct Scene_Level {
         };
         auto capsule = [](Object* o, glm::vec3 along, float length, float radius) {
             auto* c = o->Add_Component<Capsule_Collider>();
-            c->Center = along * (0.5f * length);
-            c->Height = length;
-            c->Radius = radius;
-            c->Direction = along.x != 0 ? 0 : 1;
+            c->Set_Center(along * (0.5f * length));
+            c->Set_Height(length);
+            c->Set_Radius(radius);
+            c->Set_Direction(along.x != 0 ? 0 : 1);
         };
         auto join = [](Object* o, Object* parent, glm::vec3 axis) {
             auto* j = o->Add_Component<Character_Joint>();
@@ -163,11 +163,11 @@ struct Scene_Level {
             j->Swing_Axis = std::abs(axis.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
         };
         Object* pelvis = bone("Pelvis", nullptr, {0, 1, 0}, 3);
-        pelvis->Add_Component<Box_Collider>()->Size = {0.35f, 0.2f, 0.2f};
+        pelvis->Add_Component<Box_Collider>()->Set_Size({0.35f, 0.2f, 0.2f});
         Object* chest = bone("Chest", pelvis, {0, 1.1f, 0}, 3);
         auto* chest_box = chest->Add_Component<Box_Collider>();
-        chest_box->Center = {0, 0.3f, 0};
-        chest_box->Size = {0.4f, 0.5f, 0.22f};
+        chest_box->Set_Center({0, 0.3f, 0});
+        chest_box->Set_Size({0.4f, 0.5f, 0.22f});
         join(chest, pelvis, {0, 1, 0});
         for (int side = -1; side <= 1; side += 2) {
             const float s = float(side);

@@ -29,12 +29,12 @@ engine::Vec2 Touch_Point() { return engine::Vec2(engine::Screen_Width() / 2.0f, 
 bool World_Bounds(const engine::Collider& collider, engine::Vec3& lo, engine::Vec3& hi) {
     engine::Vec3 half(0);
     if (auto* box = dynamic_cast<const engine::Box_Collider*>(&collider)) {
-        half = box->Size * 0.5f;
+        half = box->Size() * 0.5f;
     } else if (auto* sphere = dynamic_cast<const engine::Sphere_Collider*>(&collider)) {
-        half = engine::Vec3(sphere->Radius);
+        half = engine::Vec3(sphere->Radius());
     } else if (auto* capsule = dynamic_cast<const engine::Capsule_Collider*>(&collider)) {
-        half = engine::Vec3(capsule->Radius);
-        half[capsule->Direction] = std::max(capsule->Radius, capsule->Height * 0.5f);
+        half = engine::Vec3(capsule->Radius());
+        half[capsule->Direction()] = std::max(capsule->Radius(), capsule->Height() * 0.5f);
     } else {
         return false;
     }
@@ -43,7 +43,7 @@ bool World_Bounds(const engine::Collider& collider, engine::Vec3& lo, engine::Ve
     hi = engine::Vec3(-1e9f);
     for (int i = 0; i < 8; ++i) {
         const engine::Vec3 corner(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
-        const engine::Vec3 p = o.Transform_Point(collider.Center + corner);
+        const engine::Vec3 p = o.Transform_Point(collider.Center() + corner);
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
@@ -142,7 +142,7 @@ void Autoplay::Read_Level(float near_z) {
     auto add = [this, near_z](engine::Object& owner, int kind, int coins) {
         if (std::abs(owner.Position().z - near_z) > 4) return;
         for (auto* collider : owner.Get_Components_In_Children<engine::Collider>()) {
-            if (!collider->Is_Active_And_Enabled() || collider->Is_Trigger) continue;
+            if (!collider->Is_Active_And_Enabled() || collider->Is_Trigger()) continue;
             Span span{engine::Vec3(0), engine::Vec3(0), kind, coins};
             if (World_Bounds(*collider, span.Min, span.Max)) spans_.push_back(span);
         }

@@ -61,8 +61,8 @@ nlohmann::json Write_Event(const Event& event);
 Type_Info& Add_Type(const char* name, int execution_order, std::type_index type, std::type_index pointer_type,
                     decltype(Type_Info::create) create, decltype(Type_Info::from_component) from_component,
                     decltype(Type_Info::to_component) to_component);
-void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::locate) locate,
-               decltype(Field_Info::read_value) read, decltype(Field_Info::write_value) write, const void* member,
+void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::read_field) read,
+               decltype(Field_Info::write_field) write, decltype(Field_Info::locate) locate, const void* member,
                size_t member_size);
 void Add_Base(Type_Info& info, std::type_index base);
 void Add_Method(Type_Info& info, const char* name, decltype(Method_Info::bind_operation) bind, const void* operation,
@@ -215,12 +215,12 @@ nlohmann::json Write_Field_Value(const T& v) {
 namespace detail {
 // One reader and one writer per field type, shared by every field of that type.
 template <class M>
-std::string Read_Member(void* member, const nlohmann::json& value, Load_Context& context) {
-    return Read_Field_Value(*static_cast<M*>(member), value, context);
+std::string Read_Member(const Field_Info& field, void* self, const nlohmann::json& value, Load_Context& context) {
+    return Read_Field_Value(*static_cast<M*>(field.locate(field, self)), value, context);
 }
 template <class M>
-nlohmann::json Write_Member(const void* member) {
-    return Write_Field_Value(*static_cast<const M*>(member));
+nlohmann::json Write_Member(const Field_Info& field, const void* self) {
+    return Write_Field_Value(*static_cast<const M*>(field.locate(field, const_cast<void*>(self))));
 }
 }  // namespace detail
 
@@ -234,13 +234,49 @@ public:
         static_assert(std::is_base_of_v<Owner, T>);
         static_assert(sizeof(member) <= sizeof(Field_Info::member));
         detail::Add_Field(
-            info_, name,
+            info_, name, &detail::Read_Member<M>, &detail::Write_Member<M>,
             [](const Field_Info& f, void* self) -> void* {
                 M Owner::*m;
                 std::memcpy(&m, f.member, sizeof(m));
                 return &(Self(self)->*m);
             },
-            &detail::Read_Member<M>, &detail::Write_Member<M>, &member, sizeof(member));
+            &member, sizeof(member));
+        return *this;
+    }
+
+    // A field read through a getter and written through a setter, for types that must hear of each change.
+    // The value read is the getter's, changed by the authored one, then handed to the setter whole; a value
+    // that does not read leaves the field as it was.
+    template <class Owner, class G, class S>
+    Type_Builder& operator()(const char* name, G (Owner::*getter)() const, void (Owner::*setter)(S)) {
+        using M = std::decay_t<G>;
+        static_assert(std::is_base_of_v<Owner, T>);
+        static_assert(std::is_same_v<M, std::decay_t<S>>, "the getter and the setter take one type");
+        // A reference is resolved after the read, into the place the read wrote.
+        static_assert(!std::is_pointer_v<M> && !detail::Is_Vector<M>::value, "set through a member field");
+        struct Accessors {
+            G (Owner::*get)() const;
+            void (Owner::*set)(S);
+        };
+        static_assert(sizeof(Accessors) <= sizeof(Field_Info::member));
+        const Accessors accessors{getter, setter};
+        detail::Add_Field(
+            info_, name,
+            [](const Field_Info& f, void* self, const nlohmann::json& value, Load_Context& context) -> std::string {
+                Accessors a;
+                std::memcpy(&a, f.member, sizeof(a));
+                Owner* owner = Self(self);
+                M read = (owner->*a.get)();
+                if (auto e = Read_Field_Value(read, value, context); !e.empty()) return e;
+                (owner->*a.set)(read);
+                return "";
+            },
+            [](const Field_Info& f, const void* self) {
+                Accessors a;
+                std::memcpy(&a, f.member, sizeof(a));
+                return Write_Field_Value<M>((Self(const_cast<void*>(self))->*a.get)());
+            },
+            nullptr, &accessors, sizeof(accessors));
         return *this;
     }
 

@@ -57,10 +57,10 @@ std::vector<const Type_Info*> All_Types() {
 }
 
 std::string Field_Info::read(void* self, const nlohmann::json& value, Load_Context& context) const {
-    return read_value(locate(*this, self), value, context);
+    return read_field(*this, self, value, context);
 }
 
-nlohmann::json Field_Info::write(const void* self) const { return write_value(locate(*this, const_cast<void*>(self))); }
+nlohmann::json Field_Info::write(const void* self) const { return write_field(*this, self); }
 
 Callback<> Method_Info::bind(Component* self) const { return bind_operation(*this, self); }
 
@@ -160,15 +160,15 @@ Type_Info& Add_Type(const char* name, int execution_order, std::type_index type,
     return Register_Type_Info(std::move(info));
 }
 
-void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::locate) locate,
-               decltype(Field_Info::read_value) read, decltype(Field_Info::write_value) write, const void* member,
+void Add_Field(Type_Info& info, const char* name, decltype(Field_Info::read_field) read,
+               decltype(Field_Info::write_field) write, decltype(Field_Info::locate) locate, const void* member,
                size_t member_size) {
     ++described_version;
     Field_Info& field = info.fields.emplace_back();
     field.name = name;
+    field.read_field = read;
+    field.write_field = write;
     field.locate = locate;
-    field.read_value = read;
-    field.write_value = write;
     std::memcpy(field.member, member, member_size);
 }
 

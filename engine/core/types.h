@@ -17,14 +17,16 @@ class Component;
 struct Load_Context;
 
 // One authored field of a component or record type: read from the scene's JSON, written for snapshots.
-// Plain function pointers over the member pointer's bytes: one small locator per field and one reader
-// and writer per field type, where a closure per field would cost the page its code and type names.
+// Plain function pointers over the member pointer's bytes (or the getter's and setter's): one small
+// locator per member field and one reader and writer per field type, where a closure per field would
+// cost the page its code and type names.
 struct Field_Info {
     std::string name;
-    void* (*locate)(const Field_Info& field, void* self) = nullptr;  // the member's address inside `self`
-    std::string (*read_value)(void* member, const nlohmann::json& value, Load_Context& context) = nullptr;
-    nlohmann::json (*write_value)(const void* member) = nullptr;
-    alignas(void*) unsigned char member[2 * sizeof(void*)] = {};
+    std::string (*read_field)(const Field_Info& field, void* self, const nlohmann::json& value,
+                              Load_Context& context) = nullptr;
+    nlohmann::json (*write_field)(const Field_Info& field, const void* self) = nullptr;
+    void* (*locate)(const Field_Info& field, void* self) = nullptr;  // a member field's address inside `self`
+    alignas(void*) unsigned char member[4 * sizeof(void*)] = {};
 
     // Returns an empty text on success, else what is wrong with the value.
     std::string read(void* self, const nlohmann::json& value, Load_Context& context) const;

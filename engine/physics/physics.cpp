@@ -13,23 +13,23 @@
 namespace engine {
 
 ZORV_COMPONENT(Collider, 0) {
-    Field("Center", &Collider::Center);
-    Field("Is_Trigger", &Collider::Is_Trigger);
-    Field("Report_Overlaps_On_Enable", &Collider::Report_Overlaps_On_Enable);
+    Field("Center", &Collider::Center, &Collider::Set_Center);
+    Field("Is_Trigger", &Collider::Is_Trigger, &Collider::Set_Is_Trigger);
+    Field("Report_Overlaps_On_Enable", &Collider::Report_Overlaps_On_Enable, &Collider::Set_Report_Overlaps_On_Enable);
 }
 ZORV_COMPONENT(Box_Collider, 0) {
     Field.Inherit<Collider>();
-    Field("Size", &Box_Collider::Size);
+    Field("Size", &Box_Collider::Size, &Box_Collider::Set_Size);
 }
 ZORV_COMPONENT(Sphere_Collider, 0) {
     Field.Inherit<Collider>();
-    Field("Radius", &Sphere_Collider::Radius);
+    Field("Radius", &Sphere_Collider::Radius, &Sphere_Collider::Set_Radius);
 }
 ZORV_COMPONENT(Capsule_Collider, 0) {
     Field.Inherit<Collider>();
-    Field("Radius", &Capsule_Collider::Radius);
-    Field("Height", &Capsule_Collider::Height);
-    Field("Direction", &Capsule_Collider::Direction);
+    Field("Radius", &Capsule_Collider::Radius, &Capsule_Collider::Set_Radius);
+    Field("Height", &Capsule_Collider::Height, &Capsule_Collider::Set_Height);
+    Field("Direction", &Capsule_Collider::Direction, &Capsule_Collider::Set_Direction);
 }
 ZORV_COMPONENT(Rigidbody, 0) {
     Field("Mass", &Rigidbody::Mass);
@@ -106,6 +106,7 @@ struct Physics_System {
     bool installed = false;
     physics::World world;
     std::vector<Collider*> colliders;  // enabled ones
+    std::vector<Collider*> changed;    // enabled ones whose fields changed or that were just enabled
     std::vector<Rigidbody*> bodies;    // enabled ones, parents before children
     std::vector<Character_Joint*> joints;
     std::vector<Limb_Solver*> solvers;
@@ -185,23 +186,32 @@ struct Physics_System {
         return last_parent_is_origin ? local : physics::Compose(last_parent_pose, local);
     }
 
-    void Sync_Colliders() {
-        const Still_World still;  // only read here: a parent shared by many colliders is checked once
-        last_parent = nullptr;
-        for (Collider* c : colliders) {
+    // What the setters changed: the shape and the flags.
+    void Sync_Changed() {
+        for (Collider* c : changed) {
+            c->queued_ = false;
             const physics::Shape shape = c->Shape();
             if (!Same_Shape(shape, c->applied_shape_)) {
                 world.Set_Shape(c->id_, shape);
                 c->applied_shape_ = shape;
             }
-            if (c->Is_Trigger != c->applied_trigger_) {
-                world.Set_Trigger(c->id_, c->Is_Trigger);
-                c->applied_trigger_ = c->Is_Trigger;
+            if (c->is_trigger_ != c->applied_trigger_) {
+                world.Set_Trigger(c->id_, c->is_trigger_);
+                c->applied_trigger_ = c->is_trigger_;
             }
-            if (c->Report_Overlaps_On_Enable != c->applied_report_on_enable_) {
-                world.Set_Report_On_Enable(c->id_, c->Report_Overlaps_On_Enable);
-                c->applied_report_on_enable_ = c->Report_Overlaps_On_Enable;
+            if (c->report_overlaps_on_enable_ != c->applied_report_on_enable_) {
+                world.Set_Report_On_Enable(c->id_, c->report_overlaps_on_enable_);
+                c->applied_report_on_enable_ = c->report_overlaps_on_enable_;
             }
+        }
+        changed.clear();
+    }
+
+    void Sync_Colliders() {
+        Sync_Changed();
+        const Still_World still;  // only read here: a parent shared by many colliders is checked once
+        last_parent = nullptr;
+        for (Collider* c : colliders) {
             if (c->Owner().Layer != c->applied_layer_) {
                 world.Set_Layer(c->id_, c->Owner().Layer);
                 c->applied_layer_ = c->Owner().Layer;
@@ -327,32 +337,93 @@ physics::World& Physics_World() { return Physics_System::Of_Current_Engine().wor
 
 // ---- colliders ----
 
+void Collider::Leave_System() {
+    Remove_From(system_->colliders, this);
+    if (queued_) Remove_From(system_->changed, this);
+    in_system_ = queued_ = false;
+}
+
+void Collider::Changed() {
+    if (!in_system_ || queued_) return;
+    queued_ = true;
+    system_->changed.push_back(this);
+}
+
+void Collider::Set_Center(const Vec3& center) {
+    center_ = center;
+    Changed();
+}
+
+void Collider::Set_Is_Trigger(bool is_trigger) {
+    is_trigger_ = is_trigger;
+    Changed();
+}
+
+void Collider::Set_Report_Overlaps_On_Enable(bool report) {
+    report_overlaps_on_enable_ = report;
+    Changed();
+}
+
+void Box_Collider::Set_Size(const Vec3& size) {
+    size_ = size;
+    Changed();
+}
+
 physics::Shape Box_Collider::Shape() const {
     physics::Shape s;
     s.Type = physics::Shape_Type::Box;
-    s.Center = Center;
-    s.Size = Size;
+    s.Center = Center();
+    s.Size = size_;
     return s;
+}
+
+void Sphere_Collider::Set_Radius(float radius) {
+    radius_ = radius;
+    Changed();
 }
 
 physics::Shape Sphere_Collider::Shape() const {
     physics::Shape s;
     s.Type = physics::Shape_Type::Sphere;
-    s.Center = Center;
-    s.Radius = Radius;
+    s.Center = Center();
+    s.Radius = radius_;
     return s;
+}
+
+void Capsule_Collider::Set_Radius(float radius) {
+    radius_ = radius;
+    Changed();
+}
+
+void Capsule_Collider::Set_Height(float height) {
+    height_ = height;
+    Changed();
+}
+
+void Capsule_Collider::Set_Direction(int direction) {
+    direction_ = direction >= 0 && direction <= 2 ? direction : 1;
+    refused_direction_ = direction_ == direction ? std::nullopt : std::optional<int>(direction);
+    // An object being built has no whole path yet: the warning waits until it wakes in its scene.
+    if (Owner().Is_Live()) Warn_Of_Refused_Direction();
+    Changed();
+}
+
+void Capsule_Collider::Awake() { Warn_Of_Refused_Direction(); }
+
+void Capsule_Collider::Warn_Of_Refused_Direction() {
+    if (!refused_direction_) return;
+    Log_Warning(Owner().Path() + ": Capsule_Collider.Direction " + std::to_string(*refused_direction_) +
+                " is not 0, 1 or 2; the capsule stands along y");
+    refused_direction_.reset();
 }
 
 physics::Shape Capsule_Collider::Shape() const {
     physics::Shape s;
     s.Type = physics::Shape_Type::Capsule;
-    s.Center = Center;
-    s.Radius = Radius;
-    s.Height = Height;
-    if (Direction < 0 || Direction > 2)
-        Log_Warning(Owner().Path() + ": Capsule_Collider.Direction " + std::to_string(Direction) +
-                    " is not 0, 1 or 2; the capsule stands along y");
-    s.Direction = Direction >= 0 && Direction <= 2 ? Direction : 1;
+    s.Center = Center();
+    s.Radius = radius_;
+    s.Height = height_;
+    s.Direction = direction_;
     return s;
 }
 
@@ -361,8 +432,8 @@ void Collider::On_Enable() {
     auto& world = system_->world;
     if (!world.Is_Valid(id_)) {
         applied_shape_ = Shape();
-        applied_trigger_ = Is_Trigger;
-        applied_report_on_enable_ = Report_Overlaps_On_Enable;
+        applied_trigger_ = is_trigger_;
+        applied_report_on_enable_ = report_overlaps_on_enable_;
         applied_layer_ = Owner().Layer;
         applied_pose_ = World_Pose(Owner());
         applied_stamp_ = 0;
@@ -375,17 +446,19 @@ void Collider::On_Enable() {
     world.Set_Enabled(id_, true);
     system_->colliders.push_back(this);
     system_->attachments_dirty = true;
+    in_system_ = true;
+    Changed();  // what changed while it was off
 }
 
 void Collider::On_Disable() {
     if (!system_) return;
     system_->world.Set_Enabled(id_, false);
-    Remove_From(system_->colliders, this);
+    Leave_System();
 }
 
 void Collider::On_Destroy() {
     if (!system_) return;
-    Remove_From(system_->colliders, this);
+    Leave_System();
     system_->world.Remove_Collider(id_);
     id_ = {};
     body_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,18 @@ public:
 };
 
 // A collider is switched on and off with its component; it belongs to the nearest rigid body on its
-// object or an ancestor, else it is static and follows its object.
+// object or an ancestor, else it is static and follows its object. Its fields are set through setters,
+// which tell the physics: a collider nothing changes costs the step nothing.
 class Collider : public Component {
 public:
-    Vec3 Center = Vec3(0);
-    bool Is_Trigger = false;
+    const Vec3& Center() const { return center_; }
+    void Set_Center(const Vec3& center);
+    bool Is_Trigger() const { return is_trigger_; }
+    void Set_Is_Trigger(bool is_trigger);
     // False: a trigger switched on while overlapping something does not hear of it; only overlaps that begin
     // while it is on are reported.
-    bool Report_Overlaps_On_Enable = true;
+    bool Report_Overlaps_On_Enable() const { return report_overlaps_on_enable_; }
+    void Set_Report_Overlaps_On_Enable(bool report);
 
     Rigidbody* Attached_Rigidbody() const { return body_; }
     physics::Collider_Id Id() const { return id_; }
@@ -47,12 +52,22 @@ protected:
     void On_Enable() override;
     void On_Disable() override;
     void On_Destroy() override;
+    // Something the world was told of changed: the collider is synced at the next step.
+    void Changed();
 
 private:
     friend struct Physics_System;
+    void Leave_System();
+
+    Vec3 center_ = Vec3(0);
+    bool is_trigger_ = false;
+    bool report_overlaps_on_enable_ = true;
+
     struct Physics_System* system_ = nullptr;  // of the engine it was enabled in
     physics::Collider_Id id_;
     Rigidbody* body_ = nullptr;
+    bool in_system_ = false;  // enabled: among the system's colliders
+    bool queued_ = false;     // on the system's list of colliders to sync
     // What the world was last told, so an unchanged collider costs no calls.
     physics::Shape applied_shape_;
     physics::Pose applied_pose_;
@@ -64,22 +79,45 @@ private:
 
 class Box_Collider : public Collider {
 public:
-    Vec3 Size = Vec3(1);
+    const Vec3& Size() const { return size_; }
+    void Set_Size(const Vec3& size);
     physics::Shape Shape() const override;
+
+private:
+    Vec3 size_ = Vec3(1);
 };
 
 class Sphere_Collider : public Collider {
 public:
-    float Radius = 0.5f;
+    float Radius() const { return radius_; }
+    void Set_Radius(float radius);
     physics::Shape Shape() const override;
+
+private:
+    float radius_ = 0.5f;
 };
 
 class Capsule_Collider : public Collider {
 public:
-    float Radius = 0.5f;
-    float Height = 2.0f;
-    int Direction = 1;  // 0 x, 1 y, 2 z
+    float Radius() const { return radius_; }
+    void Set_Radius(float radius);
+    float Height() const { return height_; }
+    void Set_Height(float height);
+    int Direction() const { return direction_; }  // 0 x, 1 y, 2 z
+    // Anything else is logged and the capsule stands along y.
+    void Set_Direction(int direction);
     physics::Shape Shape() const override;
+
+protected:
+    void Awake() override;
+
+private:
+    void Warn_Of_Refused_Direction();
+
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
+    std::optional<int> refused_direction_;  // set while the object was being built, not yet logged
 };
 
 // Kinematic: follows its object. Simulated: falls, collides with the ground and static colliders, and

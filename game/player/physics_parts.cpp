@@ -8,7 +8,7 @@ void Set_Enabled(engine::Collider* collider, bool enabled) {
     if (collider) collider->Set_Enabled(enabled);
 }
 void Hear_Overlaps_On_Enable(engine::Collider* trigger, bool hear) {
-    if (trigger) trigger->Report_Overlaps_On_Enable = hear;
+    if (trigger) trigger->Set_Report_Overlaps_On_Enable(hear);
 }
 void Set_Collider_Enabled(engine::Object& object, bool enabled) {
     if (auto* collider = object.Get_Component<engine::Collider>()) collider->Set_Enabled(enabled);

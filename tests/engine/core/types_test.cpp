@@ -84,3 +84,71 @@ TEST(Type_Info, Reads_Colours_As_Authored_And_Refuses_Others) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field described by a getter and a setter: the loader hands the setter the whole value read (a vector
+// authored as an array, a number checked by the setter), and a value that does not read calls nothing.
+class Guarded : public engine::Component {
+public:
+    const engine::Vec3& Offset() const { return offset_; }
+    void Set_Offset(const engine::Vec3& offset) {
+        offset_ = offset;
+        ++sets;
+    }
+    int Count() const { return count_; }
+    void Set_Count(int count) {
+        count_ = count < 0 ? 0 : count;
+        ++sets;
+    }
+    int sets = 0;
+
+private:
+    engine::Vec3 offset_{1, 2, 3};
+    int count_ = 4;
+};
+
+struct No_References : engine::Load_Context {
+    void Defer_Reference(const std::string&, std::function<std::string(engine::Object*)>) override {}
+    bool Prefab_Exists(const std::string&) const override { return false; }
+};
+
+TEST(Type_Info, Reads_Fields_Through_Setters_And_Writes_Them_From_Getters) {
+    engine::Register_Type<Guarded>("Guarded", 0, [](engine::Type_Builder<Guarded>& field) {
+        field("Offset", &Guarded::Offset, &Guarded::Set_Offset);
+        field("Count", &Guarded::Count, &Guarded::Set_Count);
+    });
+    const engine::Type_Info* type = engine::Find_Type(typeid(Guarded));
+    ASSERT_NE(type, nullptr);
+    struct Case {
+        const char* field;
+        nlohmann::json value;
+        std::string error;
+        engine::Vec3 offset;
+        int count;
+    };
+    const Case cases[] = {
+        {"Offset", nlohmann::json::array({4, 5, 6}), "", {4, 5, 6}, 4},
+        {"Offset", nlohmann::json::array({4, 5}), "expected an array of 3 numbers", {1, 2, 3}, 4},
+        {"Offset", nlohmann::json::array({4, 5, "six"}), "expected an array of 3 numbers", {1, 2, 3}, 4},
+        {"Count", 7, "", {1, 2, 3}, 7},
+        {"Count", -7, "", {1, 2, 3}, 0},
+        {"Count", 1.5, "expected an integer", {1, 2, 3}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.dump());
+        Guarded guarded;
+        No_References context;
+        const engine::Field_Info* field = type->Find_Field(c.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->read(static_cast<engine::Component*>(&guarded), c.value, context), c.error);
+        EXPECT_EQ(guarded.sets, c.error.empty() ? 1 : 0);
+        EXPECT_EQ(guarded.Offset(), c.offset);
+        EXPECT_EQ(guarded.Count(), c.count);
+        const void* self = static_cast<const engine::Component*>(&guarded);
+        EXPECT_EQ(type->Find_Field("Offset")->write(self), nlohmann::json::array({c.offset.x, c.offset.y, c.offset.z}));
+        EXPECT_EQ(type->Find_Field("Count")->write(self), c.count);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,7 @@ struct Physics_Fixture : ::testing::Test {
     Object* Box(const std::string& name, Vec3 position, Vec3 size, Object* parent = nullptr) {
         Object* o = Create_Object(name, parent);
         o->Local_Position = position;
-        o->Add_Component<Box_Collider>()->Size = size;
+        o->Add_Component<Box_Collider>()->Set_Size(size);
         return o;
     }
 };
@@ -58,7 +59,7 @@ struct Foot_Scene : Physics_Fixture {
         crate = Box("Crate", {0, 0.25f, 2}, {1, 0.5f, 1});
         foot = Box("Foot", {0, 1.0f, 2}, {0.2f, 0.1f, 0.3f});
         trigger = foot->Get_Component<Box_Collider>();
-        trigger->Is_Trigger = true;
+        trigger->Set_Is_Trigger(true);
         foot->Add_Component<Rigidbody>()->Is_Kinematic = true;
         contacts = foot->Add_Component<Contact_Recorder>();
         host.Run_Frames(2);
@@ -128,7 +129,7 @@ TEST_F(Physics_Fixture, Trigger_On_A_Child_Of_Its_Body_Reports_To_The_Body_Objec
     leg->Add_Component<Rigidbody>()->Is_Kinematic = true;
     auto* on_leg = leg->Add_Component<Contact_Recorder>();
     Object* sole = Box("Sole", {0, -0.5f, 0}, {0.2f, 0.1f, 0.3f}, leg);
-    sole->Get_Component<Box_Collider>()->Is_Trigger = true;
+    sole->Get_Component<Box_Collider>()->Set_Is_Trigger(true);
     auto* on_sole = sole->Add_Component<Contact_Recorder>();
     Box("Crate", {0, 0.25f, 0}, {1, 0.5f, 1});
     leg->Local_Position = {0, 3, 0};
@@ -160,7 +161,7 @@ TEST_F(Physics_Fixture, Settings_Set_The_Ground_And_The_Layers_That_Ignore_Each_
 
     Object* foot = Box("Foot", {0, 0.5f, 0}, {0.2f, 0.1f, 0.3f});
     foot->Layer = 1;
-    foot->Get_Component<Box_Collider>()->Is_Trigger = true;
+    foot->Get_Component<Box_Collider>()->Set_Is_Trigger(true);
     auto* contacts = foot->Add_Component<Contact_Recorder>();
     Box("Shin", {0, 0.6f, 0}, {0.1f, 0.4f, 0.1f})->Layer = 3;
     Box("Prop", {0, 0.4f, 0}, {0.5f, 0.2f, 0.5f})->Layer = 2;
@@ -171,7 +172,7 @@ TEST_F(Physics_Fixture, Settings_Set_The_Ground_And_The_Layers_That_Ignore_Each_
 TEST_F(Physics_Fixture, Simulated_Body_Drives_Its_Object_And_Freezes_When_Kinematic) {
     Object* ball = Create_Object("Ball");
     ball->Local_Position = {0, 3, 0};
-    ball->Add_Component<Sphere_Collider>()->Radius = 0.25f;
+    ball->Add_Component<Sphere_Collider>()->Set_Radius(0.25f);
     auto* body = ball->Add_Component<Rigidbody>();
     host.Run_Seconds(0.5);
     const Vec3 falling = ball->Position();
@@ -194,7 +195,7 @@ TEST_F(Physics_Fixture, Simulated_Body_Drives_Its_Object_And_Freezes_When_Kinema
 TEST_F(Physics_Fixture, A_Body_Switched_Off_And_On_Keeps_Its_Collider) {
     Object* ball = Create_Object("Ball");
     ball->Local_Position = {0, 3, 0};
-    ball->Add_Component<Sphere_Collider>()->Radius = 0.25f;
+    ball->Add_Component<Sphere_Collider>()->Set_Radius(0.25f);
     ball->Add_Component<Rigidbody>();
     host.Run_Frames(2);
     ball->Set_Active(false);
@@ -208,7 +209,7 @@ TEST_F(Physics_Fixture, Ragdoll_Limb_Goes_Limp_And_Stays_Joined) {
     // Pelvis, thigh and shin bones, each a child of the one above, as a rig has them.
     Object* pelvis = Create_Object("Pelvis");
     pelvis->Local_Position = {0, 1.0f, 0};
-    pelvis->Add_Component<Box_Collider>()->Size = {0.3f, 0.2f, 0.2f};
+    pelvis->Add_Component<Box_Collider>()->Set_Size({0.3f, 0.2f, 0.2f});
     Object* thigh = Create_Object("Thigh", pelvis);
     thigh->Local_Position = {0.1f, -0.1f, 0};
     Object* shin = Create_Object("Shin", thigh);
@@ -216,9 +217,9 @@ TEST_F(Physics_Fixture, Ragdoll_Limb_Goes_Limp_And_Stays_Joined) {
     std::vector<Rigidbody*> bodies{pelvis->Add_Component<Rigidbody>()};
     for (Object* bone : {thigh, shin}) {
         auto* capsule = bone->Add_Component<Capsule_Collider>();
-        capsule->Center = {0, -0.2f, 0};
-        capsule->Radius = 0.06f;
-        capsule->Height = 0.4f;
+        capsule->Set_Center({0, -0.2f, 0});
+        capsule->Set_Radius(0.06f);
+        capsule->Set_Height(0.4f);
         bodies.push_back(bone->Add_Component<Rigidbody>());
     }
     for (auto* b : bodies) b->Is_Kinematic = true;
@@ -306,6 +307,52 @@ TEST_F(Leg_Scene, Switched_Off_It_Leaves_The_Chain_Alone) {
     EXPECT_LT(glm::distance(ankle->Position(), target->Position()), 1e-3f);
 }
 
+// A capsule laid along an axis that is not x, y or z: one warning naming the capsule and the value, and
+// it stands along y, in its field and in the world, from a scene file and from code alike.
+TEST_F(Physics_Fixture, A_Capsule_Along_No_Axis_Is_Logged_Once_And_Stands_Along_Y) {
+    content->Put("manifest.json", R"({"scenes": {"S": "s.json"}})");
+    std::string error;
+    ASSERT_TRUE(engine.Load_Manifest(&error)) << error;
+    content->Put("s.json", R"({"objects": [{"name": "Rail", "children": [{"name": "Post",
+        "components": [{"type": "Capsule_Collider", "Direction": 3}]}]}]})");
+    struct Case {
+        const char* name;
+        std::function<Capsule_Collider*()> make;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"from a scene file",
+         [&] {
+             Scene* scene = engine.Load_Scene("S", &error);
+             return scene ? scene->Find("Rail/Post")->Get_Component<Capsule_Collider>() : nullptr;
+         },
+         "Rail/Post: Capsule_Collider.Direction 3 is not 0, 1 or 2; the capsule stands along y"},
+        {"set in code",
+         [&] {
+             auto* capsule = Create_Object("Pole")->Add_Component<Capsule_Collider>();
+             capsule->Set_Direction(2);
+             host.Run_Frames(1);
+             capsule->Set_Direction(-1);
+             return capsule;
+         },
+         "Pole: Capsule_Collider.Direction -1 is not 0, 1 or 2; the capsule stands along y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> warnings;
+        const int sink = Add_Log_Sink([&](Log_Level level, const std::string& text) {
+            if (level == Log_Level::Warning) warnings.push_back(text);
+        });
+        Capsule_Collider* capsule = c.make();
+        host.Run_Frames(3);
+        Remove_Log_Sink(sink);
+        ASSERT_NE(capsule, nullptr) << error;
+        EXPECT_EQ(warnings, std::vector<std::string>{c.warning});
+        EXPECT_EQ(capsule->Direction(), 1);
+        EXPECT_EQ(Physics_World().Get_Shape(capsule->Id()).Direction, 1);
+    }
+}
+
 TEST_F(Physics_Fixture, Scenes_Author_Every_Physics_Field) {
     content->Put("manifest.json", R"({"scenes": {"Rig": "rig.json"}})");
     std::string error;
@@ -336,7 +383,7 @@ TEST_F(Physics_Fixture, Scenes_Author_Every_Physics_Field) {
     EXPECT_EQ(solver->Bones[1], thigh);
     EXPECT_EQ(solver->Target, scene->Find("Goal"));
     EXPECT_EQ(solver->Iterations, 8);
-    EXPECT_TRUE(scene->Find("Goal")->Get_Component<Sphere_Collider>()->Is_Trigger);
+    EXPECT_TRUE(scene->Find("Goal")->Get_Component<Sphere_Collider>()->Is_Trigger());
     EXPECT_EQ(scene->Find("Pelvis")->Get_Component<Rigidbody>()->Mass, 3.0f);
     host.Run_Frames(2);
     EXPECT_TRUE(Physics_World().Is_Valid(joint->Id()));

@@ -53,8 +53,8 @@ struct Still_Props {
         Object* o = Create_Object("Foot");
         o->Local_Position = {0, 0.5f, 0};
         auto* trigger = o->Add_Component<Box_Collider>();
-        trigger->Size = Vec3(0.2f);
-        trigger->Is_Trigger = true;
+        trigger->Set_Size(Vec3(0.2f));
+        trigger->Set_Is_Trigger(true);
         foot = o->Add_Component<Heard_List>();
         return o;
     }
@@ -80,23 +80,23 @@ TEST(Still_Colliders, Every_Change_To_A_Still_Prop_Reaches_The_Trigger) {
     const std::vector<Change_Case> cases = {
         {"box size set in code", [](Still_Props& w) { return w.Prop<Box_Collider>(); },
          [](Object& p) {
-             p.Get_Component<Box_Collider>()->Size = {1, 1, 5};
+             p.Get_Component<Box_Collider>()->Set_Size({1, 1, 5});
          },
          true},
         {"box centre set in code", [](Still_Props& w) { return w.Prop<Box_Collider>(); },
          [](Object& p) {
-             p.Get_Component<Box_Collider>()->Center = {0, 0, -2};
+             p.Get_Component<Box_Collider>()->Set_Center({0, 0, -2});
          },
          true},
         {"sphere radius set in code", [](Still_Props& w) { return w.Prop<Sphere_Collider>(); },
-         [](Object& p) { p.Get_Component<Sphere_Collider>()->Radius = 2.5f; }, true},
+         [](Object& p) { p.Get_Component<Sphere_Collider>()->Set_Radius(2.5f); }, true},
         {"capsule laid along z in code",
          [](Still_Props& w) {
              Object* p = w.Prop<Capsule_Collider>();
-             p->Get_Component<Capsule_Collider>()->Height = 5;
+             p->Get_Component<Capsule_Collider>()->Set_Height(5);
              return p;
          },
-         [](Object& p) { p.Get_Component<Capsule_Collider>()->Direction = 2; }, true},
+         [](Object& p) { p.Get_Component<Capsule_Collider>()->Set_Direction(2); }, true},
         {"box size from a prefab instance's override",
          [](Still_Props& w) {
              Scene* scene = w.engine.Load_Scene("S");

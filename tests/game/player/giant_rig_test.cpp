@@ -91,8 +91,8 @@ struct Giant_Fixture {
         engine::Object* o = engine::Create_Object(name, level);
         o->Set_Position(at);
         auto* box = o->Add_Component<engine::Box_Collider>();
-        box->Size = size;
-        box->Center = {0, size.y / 2, 0};
+        box->Set_Size(size);
+        box->Set_Center({0, size.y / 2, 0});
         return o->Add_Component<Crush_Object>();
     }
     // A flat block of the finish row on the ground at z, under both feet's lines.
@@ -100,8 +100,8 @@ struct Giant_Fixture {
         engine::Object* o = engine::Create_Object(name, level);
         o->Set_Position({0, 0, z});
         auto* box = o->Add_Component<engine::Box_Collider>();
-        box->Size = {0.6f, 0.1f, 0.3f};
-        box->Center = {0, 0.05f, 0};
+        box->Set_Size({0.6f, 0.1f, 0.3f});
+        box->Set_Center({0, 0.05f, 0});
         auto* block = o->Add_Component<Finish_Block>();
         block->Multiply = multiply;
         block->Finish_On_Step = false;
