@@ -113,7 +113,8 @@ void Physics_Step_Ragdoll_Falling(benchmark::State& state) {
 BENCHMARK(Physics_Step_Ragdoll_Falling)->Unit(benchmark::kMicrosecond);
 
 // The same level as scene objects and components: what a frame of the game pays, syncing transforms
-// into the world and back. At 50 frames a second each frame runs one physics step.
+// into the world and back. At 50 frames a second each frame runs one physics step. `lengths`: the props
+// go on along z at the same spacing for that many times the walked stretch, as in a longer level.
 struct Scene_Level {
     engine::Engine engine;
     engine::Headless_Host host{engine, 50};
@@ -123,11 +124,11 @@ struct Scene_Level {
     std::vector<glm::vec3> standing;
     float walked = 0.0f;
 
-    Scene_Level() {
+    explicit Scene_Level(int lengths = 1) {
         using namespace engine;
         Install_Physics(engine);
         Object* level = Create_Object("Level");
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 300 * lengths; ++i) {
             Object* prop = Create_Object("Prop", level);
             prop->Local_Position = {float(i % 5 - 2) * 0.3f, 0.15f, 0.2f * float(i)};
             prop->Add_Component<Box_Collider>()->Set_Size({0.4f, 0.3f, 0.4f});
@@ -211,6 +212,20 @@ void Physics_Frame_Scene_Walking(benchmark::State& state) {
     }
 }
 BENCHMARK(Physics_Frame_Scene_Walking)->Unit(benchmark::kMicrosecond);
+
+// The feet walk the first stretch of a level 1 and 16 times as long: props nothing reaches cost the
+// frame nothing, so both take the same time (`still_props`: how many stand in the level).
+void Physics_Frame_Scene_Walking_Growth(benchmark::State& state) {
+    const int lengths = static_cast<int>(state.range(0));
+    Scene_Level level(lengths);
+    for (auto _ : state) {
+        level.Walk();
+        level.Stand_Up_At(level.walked);
+        level.host.Run_Frames(1);
+    }
+    state.counters["still_props"] = 300.0 * lengths;
+}
+BENCHMARK(Physics_Frame_Scene_Walking_Growth)->Arg(1)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 void Physics_Frame_Scene_Ragdoll_Falling(benchmark::State& state) {
     Scene_Level level;
