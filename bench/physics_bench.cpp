@@ -130,7 +130,7 @@ struct Scene_Level {
         Object* level = Create_Object("Level");
         for (int i = 0; i < 300 * lengths; ++i) {
             Object* prop = Create_Object("Prop", level);
-            prop->Local_Position = {float(i % 5 - 2) * 0.3f, 0.15f, 0.2f * float(i)};
+            prop->Set_Local_Position({float(i % 5 - 2) * 0.3f, 0.15f, 0.2f * float(i)});
             prop->Add_Component<Box_Collider>()->Set_Size({0.4f, 0.3f, 0.4f});
         }
         for (int f = 0; f < 2; ++f) {
@@ -185,21 +185,22 @@ struct Scene_Level {
             capsule(shin, {0, -1, 0}, 0.45f, 0.06f);
             join(shin, thigh, {0, -1, 0});
         }
-        for (Object* o : bones) standing.push_back(o->Local_Position);
+        for (Object* o : bones) standing.push_back(o->Local_Position());
         host.Run_Frames(2);
     }
 
     void Walk() {
         walked += 0.025f;
         if (walked > 58.0f) walked = 0.0f;
-        for (int f = 0; f < 2; ++f) feet[f]->Local_Position = {f ? 0.08f : -0.08f, 0.09f, walked + (f ? 0.3f : 0.0f)};
+        for (int f = 0; f < 2; ++f)
+            feet[f]->Set_Local_Position({f ? 0.08f : -0.08f, 0.09f, walked + (f ? 0.3f : 0.0f)});
     }
     void Stand_Up_At(float z) {
         for (size_t i = 0; i < bones.size(); ++i) {
-            bones[i]->Local_Position = standing[i];
-            bones[i]->Local_Rotation = {1, 0, 0, 0};
+            bones[i]->Set_Local_Position(standing[i]);
+            bones[i]->Set_Local_Rotation({1, 0, 0, 0});
         }
-        bones[0]->Local_Position.z = z;
+        bones[0]->Set_Local_Position({standing[0].x, standing[0].y, z});
     }
 };
 

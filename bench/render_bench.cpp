@@ -29,12 +29,12 @@ struct Level_Scene {
         engine::Install_UI(engine);
         engine::Object* camera = engine::Create_Object("Camera");
         camera->Add_Component<engine::Camera>();
-        camera->Local_Position = engine::Vec3(0, 6, -10);
+        camera->Set_Local_Position(engine::Vec3(0, 6, -10));
         using S = engine::Mesh_Shape;
         const S shapes[] = {S::Box, S::Rounded_Box, S::Sphere, S::Cylinder, S::Cone, S::Capsule};
         for (int i = 0; i < 300; ++i) {
             engine::Object* o = engine::Create_Object("Prop_" + std::to_string(i));
-            o->Local_Position = engine::Vec3((i % 10) - 5, 0, i / 10);
+            o->Set_Local_Position(engine::Vec3((i % 10) - 5, 0, i / 10));
             engine::Mesh_Renderer* r = i % 10 == 0 ? o->Add_Component<engine::Skinned_Mesh_Renderer>()
                                                    : o->Add_Component<engine::Mesh_Renderer>();
             r->Shape = shapes[i % 6];
@@ -43,7 +43,7 @@ struct Level_Scene {
             if (i % 25 == 0) {
                 auto* a = o->Add_Component<engine::Animator>();
                 engine::Animation_Clip clip;
-                clip.Position = {{0, o->Local_Position}, {1, o->Local_Position + engine::Vec3(0, 1, 0)}};
+                clip.Position = {{0, o->Local_Position()}, {1, o->Local_Position() + engine::Vec3(0, 1, 0)}};
                 a->Clips = {clip};
                 a->Wrap = engine::Animator::Wrap_Mode::Ping_Pong;
             }

@@ -155,6 +155,7 @@ public:
 
 private:
     friend class Scene_Steps;
+    friend class Change_List;  // clears its bit from the objects it leaves watched
     struct Hook {
         int id;
         int priority;

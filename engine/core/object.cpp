@@ -1,7 +1,8 @@
 #include "engine/core/object.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -42,67 +43,85 @@ void Object::Set_Active(bool active) {
 // ---- transform ----
 
 Mat4 Object::Local_Matrix() const {
-    Mat4 m = glm::translate(Mat4(1), Local_Position);
-    m *= glm::mat4_cast(Local_Rotation);
-    return glm::scale(m, Local_Scale);
+    Mat4 m = glm::translate(Mat4(1), local_position_);
+    m *= glm::mat4_cast(local_rotation_);
+    return glm::scale(m, local_scale_);
 }
 
-uint64_t Object::still_period_ = 0;
+// Writing the value it has moves nothing, so what is derived from the pose is kept.
+void Object::Set_Local_Position(const Vec3& position) {
+    if (position == local_position_) return;
+    local_position_ = position;
+    Moved();
+}
+
+void Object::Set_Local_Rotation(const Quat& rotation) {
+    if (rotation == local_rotation_) return;
+    local_rotation_ = rotation;
+    Moved();
+}
+
+void Object::Set_Local_Scale(const Vec3& scale) {
+    if (scale == local_scale_) return;
+    local_scale_ = scale;
+    Moved();
+}
+
+void Object::Set_Layer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (watched_ & ~listed_) List_Changed();
+}
+
+// An object marked as moved waits in every list watching it (a list takes an object only with its pose
+// made afresh), so below a marked object there is nothing left to mark or to list.
+void Object::Moved() {
+    if (moved_) return;
+    moved_ = true;
+    if (watched_ & ~listed_) List_Changed();
+    for (auto& child : children_) child->Moved();
+}
 
 namespace {
-uint64_t last_still_period = 0;
-int still_depth = 0;
+Change_List* change_lists[32] = {};
 }  // namespace
 
-Still_World::Still_World() {
-    if (still_depth++ == 0) Object::still_period_ = ++last_still_period;
-}
-Still_World::~Still_World() {
-    if (--still_depth == 0) Object::still_period_ = 0;
+void Object::List_Changed() {
+    for (uint32_t unlisted = watched_ & ~listed_; unlisted != 0; unlisted &= unlisted - 1) {
+        Change_List& list = *change_lists[__builtin_ctz(unlisted)];
+        list.waiting_.push_back(handle_);
+    }
+    listed_ |= watched_;
 }
 
-Object::World_Pose& Object::Check_World() const {
-    static uint64_t last_stamp = 0;  // stamps only ever grow, so a parent's stamp never repeats
+Object::World_Pose& Object::Make_World() const {
+    static uint64_t last_stamp = 0;
     World_Pose& w = world_;
     const World_Pose* parent = parent_ ? &parent_->World() : nullptr;
-    const uint64_t parent_stamp = parent ? parent->stamp : 0;
-    w.checked = still_period_;
-    // The same bits are the same values (the usual case, and cheaper to see); different bits may still
-    // be equal values (0 and -0).
-    const auto same_bits = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    const bool same_local =
-        (same_bits(w.from_position, Local_Position) && same_bits(w.from_rotation, Local_Rotation) &&
-         same_bits(w.from_scale, Local_Scale)) ||
-        (w.from_position == Local_Position && w.from_rotation == Local_Rotation && w.from_scale == Local_Scale);
-    if (w.stamp != 0 && w.from_parent == parent_ && w.parent_stamp == parent_stamp && same_local) return w;
-    w.from_position = Local_Position;
-    w.from_rotation = Local_Rotation;
-    w.from_scale = Local_Scale;
-    w.from_parent = parent_;
-    w.parent_stamp = parent_stamp;
     w.stamp = ++last_stamp;
     w.matrix = parent ? parent->matrix * Local_Matrix() : Local_Matrix();
-    w.rotation = parent ? parent->rotation * Local_Rotation : Local_Rotation;
-    w.scale = parent ? parent->scale * Local_Scale : Local_Scale;
+    w.rotation = parent ? parent->rotation * local_rotation_ : local_rotation_;
+    w.scale = parent ? parent->scale * local_scale_ : local_scale_;
     w.inverse_made = false;
+    moved_ = false;
     return w;
 }
 
 const Mat4& Object::World_Matrix() const { return World().matrix; }
 
-Vec3 Object::Position() const { return parent_ ? Vec3(World().matrix[3]) : Local_Position; }
+Vec3 Object::Position() const { return parent_ ? Vec3(World().matrix[3]) : local_position_; }
 
 void Object::Set_Position(const Vec3& world_position) {
-    Local_Position = parent_ ? parent_->Inverse_Transform_Point(world_position) : world_position;
+    Set_Local_Position(parent_ ? parent_->Inverse_Transform_Point(world_position) : world_position);
 }
 
-Quat Object::Rotation() const { return parent_ ? World().rotation : Local_Rotation; }
+Quat Object::Rotation() const { return parent_ ? World().rotation : local_rotation_; }
 
 void Object::Set_Rotation(const Quat& world_rotation) {
-    Local_Rotation = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world_rotation) : world_rotation;
+    Set_Local_Rotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world_rotation) : world_rotation);
 }
 
-Vec3 Object::Lossy_Scale() const { return parent_ ? World().scale : Local_Scale; }
+Vec3 Object::Lossy_Scale() const { return parent_ ? World().scale : local_scale_; }
 
 Vec3 Object::Transform_Point(const Vec3& local_point) const { return Vec3(World_Matrix() * Vec4(local_point, 1)); }
 
@@ -183,6 +202,7 @@ void Object::Set_Parent(Object* parent, bool keep_world_pose) {
 
     Scene* new_scene = parent ? parent->scene_ : scene_;
     parent_ = parent;
+    Moved();
     if (parent)
         parent->children_.push_back(std::move(self));
     else
@@ -195,9 +215,9 @@ void Object::Set_Parent(Object* parent, bool keep_world_pose) {
         Set_Position(world_position);
         Set_Rotation(world_rotation);
         const Vec3 parent_scale = parent ? parent->Lossy_Scale() : Vec3(1);
-        Local_Scale = Vec3(parent_scale.x != 0 ? world_scale.x / parent_scale.x : 0,
-                           parent_scale.y != 0 ? world_scale.y / parent_scale.y : 0,
-                           parent_scale.z != 0 ? world_scale.z / parent_scale.z : 0);
+        Set_Local_Scale(Vec3(parent_scale.x != 0 ? world_scale.x / parent_scale.x : 0,
+                             parent_scale.y != 0 ? world_scale.y / parent_scale.y : 0,
+                             parent_scale.z != 0 ? world_scale.z / parent_scale.z : 0));
     }
 
     const bool now_active = Active_In_Hierarchy();
@@ -263,6 +283,65 @@ void Deactivate_Subtree(Object& object) {
     }
 }
 }  // namespace
+
+// ---- change lists ----
+
+Change_List::Change_List() : engine_(Engine::Current()), bit_(32) {
+    for (uint32_t i = 0; i < 32; ++i)
+        if (!change_lists[i]) {
+            bit_ = i;
+            break;
+        }
+    if (bit_ == 32) {
+        std::fprintf(stderr, "more than 32 change lists at once\n");
+        std::abort();
+    }
+    change_lists[bit_] = this;
+}
+
+// Objects still watched keep no bit of it: a list made later may take the same one.
+Change_List::~Change_List() {
+    if (watching_ > 0)
+        engine_.objects_.For_Each([this](Object& o) {
+            o.watched_ &= ~(1u << bit_);
+            o.listed_ &= ~(1u << bit_);
+        });
+    change_lists[bit_] = nullptr;
+}
+
+void Change_List::Watch(Object& object) {
+    const uint32_t bit = 1u << bit_;
+    if (object.watched_ & bit) return;
+    object.watched_ |= bit;
+    ++watching_;
+    if (!(object.listed_ & bit)) {
+        object.listed_ |= bit;
+        waiting_.push_back(object.handle_);
+    }
+}
+
+// It may stay in the waiting list; without its bit it is left out.
+void Change_List::Unwatch(Object& object) {
+    const uint32_t bit = 1u << bit_;
+    if (!(object.watched_ & bit)) return;
+    object.watched_ &= ~bit;
+    object.listed_ &= ~bit;
+    --watching_;
+}
+
+const std::vector<Object*>& Change_List::Take() {
+    const uint32_t bit = 1u << bit_;
+    taken_.clear();
+    for (Object_Handle handle : waiting_) {
+        Object* object = engine_.Find(handle);
+        if (!object || !(object->listed_ & bit)) continue;
+        object->listed_ &= ~bit;
+        object->World();  // it is listed again when it next moves, so its pose is made now
+        taken_.push_back(object);
+    }
+    waiting_.clear();
+    return taken_;
+}
 
 Object* Create_Object(const std::string& name, Object* parent) {
     auto& engine = Engine::Current();

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Engine;
 class Scene;
 
 // A scene object: name, tag, layer, active flag, transform, parent, ordered children and ordered
@@ -23,7 +24,8 @@ public:
 
     std::string Name;
     std::string Tag = "Untagged";
-    int Layer = 0;
+    int Layer() const { return layer_; }
+    void Set_Layer(int layer);
 
     // Activation
     bool Active_Self() const { return active_self_; }
@@ -31,9 +33,13 @@ public:
     void Set_Active(bool active);
 
     // Transform. Local values are relative to the parent; world values are derived through the parents.
-    Vec3 Local_Position = Vec3(0);
-    Quat Local_Rotation = Identity_Rotation();
-    Vec3 Local_Scale = Vec3(1);
+    // Each write marks the object and its subtree as moved, so a world pose is remade only after one.
+    const Vec3& Local_Position() const { return local_position_; }
+    void Set_Local_Position(const Vec3& position);
+    const Quat& Local_Rotation() const { return local_rotation_; }
+    void Set_Local_Rotation(const Quat& rotation);
+    const Vec3& Local_Scale() const { return local_scale_; }
+    void Set_Local_Scale(const Vec3& scale);
 
     Vec3 Position() const;
     void Set_Position(const Vec3& world_position);
@@ -41,8 +47,8 @@ public:
     void Set_Rotation(const Quat& world_rotation);
     Vec3 Euler_Angles() const { return To_Euler_Degrees(Rotation()); }
     void Set_Euler_Angles(const Vec3& degrees) { Set_Rotation(Euler_Degrees(degrees)); }
-    Vec3 Local_Euler_Angles() const { return To_Euler_Degrees(Local_Rotation); }
-    void Set_Local_Euler_Angles(const Vec3& degrees) { Local_Rotation = Euler_Degrees(degrees); }
+    Vec3 Local_Euler_Angles() const { return To_Euler_Degrees(local_rotation_); }
+    void Set_Local_Euler_Angles(const Vec3& degrees) { Set_Local_Rotation(Euler_Degrees(degrees)); }
     Vec3 Lossy_Scale() const;
     Mat4 Local_Matrix() const;
     const Mat4& World_Matrix() const;
@@ -102,34 +108,36 @@ private:
     friend class Scene;
     friend class Scene_Loader;
     friend class Component;
+    friend class Change_List;
     explicit Object(std::string name);
 
     Component* Attach(std::unique_ptr<Component> component, const std::type_info& type);
     Component* Attach_Typed(std::unique_ptr<Component> component, const Type_Info* type);
     void Collect(std::vector<Component*>& out, bool include_inactive, bool (*match)(Component*)) const;
 
-    // The world pose, remade only when the local values it came from or the parent's pose changed
-    // (the local values are plain fields, so each read compares them: far cheaper than the products).
+    // Marks this object and its subtree as moved; a marked object's subtree is marked already.
+    void Moved();
+    void List_Changed();  // in each watching list it is not yet waiting in
+
+    // The world pose, remade on the first read after the object or a parent moved.
     struct World_Pose {
-        Vec3 from_position = Vec3(0);
-        Quat from_rotation = Identity_Rotation();
-        Vec3 from_scale = Vec3(0);
-        const Object* from_parent = nullptr;
-        uint64_t parent_stamp = 0;
-        uint64_t stamp = 0;    // unique to each remaking; 0: never made
-        uint64_t checked = 0;  // the still period in which it was last found current
+        uint64_t stamp = 0;  // unique to each remaking
         Mat4 matrix = Mat4(1);
         Quat rotation = Identity_Rotation();
         Vec3 scale = Vec3(1);
         bool inverse_made = false;
         Mat4 inverse = Mat4(1);
     };
-    // While a Still_World lives a pose found current once is returned at once, without a call.
-    World_Pose& World() const { return still_period_ != 0 && world_.checked == still_period_ ? world_ : Check_World(); }
-    World_Pose& Check_World() const;
+    World_Pose& World() const { return moved_ ? Make_World() : world_; }
+    World_Pose& Make_World() const;
     mutable World_Pose world_;
-    friend class Still_World;
-    static uint64_t still_period_;  // nonzero while a Still_World lives
+    mutable bool moved_ = true;  // the pose is to be remade
+    Vec3 local_position_ = Vec3(0);
+    Quat local_rotation_ = Identity_Rotation();
+    Vec3 local_scale_ = Vec3(1);
+    int layer_ = 0;
+    uint32_t watched_ = 0;  // a bit per Change_List watching this object
+    uint32_t listed_ = 0;   // a bit per Change_List this object waits in
 
     Object* parent_ = nullptr;
     Scene* scene_ = nullptr;
@@ -141,14 +149,28 @@ private:
     Object_Handle handle_;
 };
 
-// While one lives nothing may move (the render build reads every pose and writes none): a world pose
-// found current once is trusted until it ends, so a parent shared by many is checked once.
-class Still_World {
+// Tells an engine system which objects moved (or a parent did) or changed layer since it last looked:
+// it watches the objects it keeps something for, and Take gives each watched object that changed once,
+// its world pose current. Objects nobody watches cost nothing; a destroyed one is left out.
+class Change_List {
 public:
-    Still_World();
-    ~Still_World();
-    Still_World(const Still_World&) = delete;
-    Still_World& operator=(const Still_World&) = delete;
+    Change_List();  // 32 may live at once
+    ~Change_List();
+    Change_List(const Change_List&) = delete;
+    Change_List& operator=(const Change_List&) = delete;
+
+    void Watch(Object& object);  // listed at once: it has not been looked at yet
+    void Unwatch(Object& object);
+    // What changed since the last call, each once; valid until the next call.
+    const std::vector<Object*>& Take();
+
+private:
+    friend class Object;
+    Engine& engine_;
+    uint32_t bit_;
+    int watching_ = 0;
+    std::vector<Object_Handle> waiting_;
+    std::vector<Object*> taken_;
 };
 
 // Creates an object: under `parent`, or a root of the active scene when parent is null.

@@ -205,11 +205,11 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const Path_
     if (value[Layer]) {
         const auto& l = *value[Layer];
         if (l.is_number_integer()) {
-            object.Layer = l.get<int>();
+            object.Set_Layer(l.get<int>());
         } else if (l.is_string()) {
             const int layer = engine_.Layer_From_Name(l.get<std::string>());
             if (layer < 0) return Fail(path.Text(), "layer: unknown layer \"" + l.get<std::string>() + "\"");
-            object.Layer = layer;
+            object.Set_Layer(layer);
         } else {
             return Fail(path.Text(), "layer: expected a layer name");
         }
@@ -219,19 +219,25 @@ bool Scene_Loader::Apply(Object& object, const nlohmann::json& json, const Path_
         object.active_self_ = value[Active]->get<bool>();
     }
     if (value[Position]) {
-        if (auto e = Read_Field_Value(object.Local_Position, *value[Position], *this); !e.empty())
+        Vec3 position = object.Local_Position();
+        if (auto e = Read_Field_Value(position, *value[Position], *this); !e.empty())
             return Fail(path.Text(), "position: " + e);
+        object.Set_Local_Position(position);
     }
     if (value[Rotation]) {
-        if (auto e = Read_Field_Value(object.Local_Rotation, *value[Rotation], *this); !e.empty())
+        Quat rotation = object.Local_Rotation();
+        if (auto e = Read_Field_Value(rotation, *value[Rotation], *this); !e.empty())
             return Fail(path.Text(), "rotation: " + e);
+        object.Set_Local_Rotation(rotation);
     }
     if (value[Scale]) {
+        Vec3 scale = object.Local_Scale();
         if (value[Scale]->is_number()) {
-            object.Local_Scale = Vec3(value[Scale]->get<float>());
-        } else if (auto e = Read_Field_Value(object.Local_Scale, *value[Scale], *this); !e.empty()) {
+            scale = Vec3(value[Scale]->get<float>());
+        } else if (auto e = Read_Field_Value(scale, *value[Scale], *this); !e.empty()) {
             return Fail(path.Text(), "scale: " + e);
         }
+        object.Set_Local_Scale(scale);
     }
     if (value[Components] && !Apply_Components(object, *value[Components], path, is_instance)) return false;
     if (value[Children]) {

@@ -39,6 +39,12 @@ public:
         return slot.generation == handle.Generation ? slot.thing : nullptr;
     }
 
+    template <class F>
+    void For_Each(F&& f) const {
+        for (const Slot& slot : slots_)
+            if (slot.thing) f(*slot.thing);
+    }
+
 private:
     struct Slot {
         T* thing = nullptr;

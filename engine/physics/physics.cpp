@@ -71,7 +71,7 @@ namespace {
 // The world pose of an object composed along its parents: the same as its world matrix, without the
 // 4x4 products that matter when hundreds of colliders are read every step.
 physics::Pose World_Pose(const Object& object) {
-    const physics::Pose local{object.Local_Position, object.Local_Rotation, object.Local_Scale};
+    const physics::Pose local{object.Local_Position(), object.Local_Rotation(), object.Local_Scale()};
     return object.Parent() ? physics::Compose(World_Pose(*object.Parent()), local) : local;
 }
 
@@ -174,7 +174,7 @@ struct Physics_System {
 
     physics::Pose Pose_Of(const Object& object) {
         const Object* parent = object.Parent();
-        const physics::Pose local{object.Local_Position, object.Local_Rotation, object.Local_Scale};
+        const physics::Pose local{object.Local_Position(), object.Local_Rotation(), object.Local_Scale()};
         if (!parent) return local;
         if (parent != last_parent) {
             last_parent = parent;
@@ -209,12 +209,11 @@ struct Physics_System {
 
     void Sync_Colliders() {
         Sync_Changed();
-        const Still_World still;  // only read here: a parent shared by many colliders is checked once
         last_parent = nullptr;
         for (Collider* c : colliders) {
-            if (c->Owner().Layer != c->applied_layer_) {
-                world.Set_Layer(c->id_, c->Owner().Layer);
-                c->applied_layer_ = c->Owner().Layer;
+            if (c->Owner().Layer() != c->applied_layer_) {
+                world.Set_Layer(c->id_, c->Owner().Layer());
+                c->applied_layer_ = c->Owner().Layer();
             }
             // A collider on no body whose object has not moved since its pose was given costs no more.
             const uint64_t stamp = c->Owner().World_Stamp();
@@ -434,7 +433,7 @@ void Collider::On_Enable() {
         applied_shape_ = Shape();
         applied_trigger_ = is_trigger_;
         applied_report_on_enable_ = report_overlaps_on_enable_;
-        applied_layer_ = Owner().Layer;
+        applied_layer_ = Owner().Layer();
         applied_pose_ = World_Pose(Owner());
         applied_stamp_ = 0;
         id_ = world.Add_Collider(applied_shape_, this);

@@ -86,9 +86,9 @@ void Animator::Apply() {
     const Animation_Clip& clip = Clips[Clip];
     const float t = Clip_Time();
     Object& o = Owner();
-    if (!clip.Position.empty()) o.Local_Position = Sample(clip.Position, t, clip.Interpolation);
-    if (!clip.Rotation.empty()) o.Local_Rotation = Euler_Degrees(Sample(clip.Rotation, t, clip.Interpolation));
-    if (!clip.Scale.empty()) o.Local_Scale = Sample(clip.Scale, t, clip.Interpolation);
+    if (!clip.Position.empty()) o.Set_Local_Position(Sample(clip.Position, t, clip.Interpolation));
+    if (!clip.Rotation.empty()) o.Set_Local_Rotation(Euler_Degrees(Sample(clip.Rotation, t, clip.Interpolation)));
+    if (!clip.Scale.empty()) o.Set_Local_Scale(Sample(clip.Scale, t, clip.Interpolation));
 }
 
 void Animator::Play(const std::string& clip_name) {

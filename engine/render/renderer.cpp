@@ -93,7 +93,6 @@ struct Frustum {
 
 void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, float shadow_strength) {
     auto& s = State();
-    const Still_World still;  // the pass reads poses only
     pass.Meshes.clear();
     pass.Shadows.clear();
     pass.Particles.clear();
@@ -101,7 +100,7 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
     const Frustum view(pass.Projection * pass.View);
     const bool every_layer = !camera || camera->Culling_Layers.empty();
     for (Mesh_Renderer* r : s.renderers) {
-        if (!every_layer && !camera->Draws_Layer(r->Owner().Layer)) continue;
+        if (!every_layer && !camera->Draws_Layer(r->Owner().Layer())) continue;
         const Mesh_Renderer::Placement& placed = r->Placed();
         const Mesh& mesh = *placed.Mesh;
         const Mat4& model = placed.Model;
@@ -127,7 +126,7 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
     const Vec3 right(pass.View[0][0], pass.View[1][0], pass.View[2][0]);
     const Vec3 up(pass.View[0][1], pass.View[1][1], pass.View[2][1]);
     for (Particle_System* ps : s.particles) {
-        if (camera && !camera->Draws_Layer(ps->Owner().Layer)) continue;
+        if (camera && !camera->Draws_Layer(ps->Owner().Layer())) continue;
         const float square = ps->Shape == Particle_System::Sprite_Shape::Square ? 1.0f : 0.0f;
         auto& sprites = ps->Over_UI ? pass.Overlay_Particles : pass.Particles;
         for (const auto& p : ps->Particles()) {

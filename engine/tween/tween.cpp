@@ -366,8 +366,8 @@ Vec3 Clamp_Length(const Vec3& v, float max_length) {
 Tween Scale_Offsets(Object& target, std::vector<Vec4> offsets, float duration) {
     Object* object = &target;
     Tween tween = Object_Tween(
-        target, Mode::Offsets, [object] { return Vec4(object->Local_Scale, 0); },
-        [object](const Vec4& v) { object->Local_Scale = Vec3(v); }, Vec4(0), duration);
+        target, Mode::Offsets, [object] { return Vec4(object->Local_Scale(), 0); },
+        [object](const Vec4& v) { object->Set_Local_Scale(Vec3(v)); }, Vec4(0), duration);
     State& s = *Find(tween.Id());
     s.segments = Key_Durations(static_cast<int>(offsets.size()), s.duration);
     s.offsets = std::move(offsets);
@@ -519,8 +519,8 @@ Tween Tweens::Move(Object& target, const Vec3& world_position, float duration) {
 Tween Tweens::Move_Local(Object& target, const Vec3& local_position, float duration) {
     Object* o = &target;
     return Object_Tween(
-        target, Mode::Value, [o] { return Vec4(o->Local_Position, 0); },
-        [o](const Vec4& v) { o->Local_Position = Vec3(v); }, Vec4(local_position, 0), duration);
+        target, Mode::Value, [o] { return Vec4(o->Local_Position(), 0); },
+        [o](const Vec4& v) { o->Set_Local_Position(Vec3(v)); }, Vec4(local_position, 0), duration);
 }
 
 Tween Tweens::Rotate(Object& target, const Vec3& world_euler_degrees, float duration) {
@@ -540,8 +540,8 @@ Tween Tweens::Rotate_Local(Object& target, const Vec3& local_euler_degrees, floa
 Tween Tweens::Scale(Object& target, const Vec3& local_scale, float duration) {
     Object* o = &target;
     return Object_Tween(
-        target, Mode::Value, [o] { return Vec4(o->Local_Scale, 0); }, [o](const Vec4& v) { o->Local_Scale = Vec3(v); },
-        Vec4(local_scale, 0), duration);
+        target, Mode::Value, [o] { return Vec4(o->Local_Scale(), 0); },
+        [o](const Vec4& v) { o->Set_Local_Scale(Vec3(v)); }, Vec4(local_scale, 0), duration);
 }
 
 Tween Tweens::Scale(Object& target, float uniform_scale, float duration) {

@@ -134,8 +134,7 @@ void Scroll_Rect::Move_Content(Vec2 view_delta) {
     if (!pg.valid || !Inverse_2D(pg.world, parent_inverse)) return;
     const Vec2 world = Transform_Vector_2D(vg.world, view_delta);
     const Vec2 local = Transform_Vector_2D(parent_inverse, world);
-    Content->Local_Position.x += local.x;
-    Content->Local_Position.y += local.y;
+    Content->Set_Local_Position(Content->Local_Position() + Vec3(local, 0));
 }
 
 float Scroll_Rect::Horizontal_Normalized_Position() const { return Normalized(0); }

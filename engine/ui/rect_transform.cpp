@@ -125,11 +125,11 @@ UI_Geometry UI_Geometry_Access::Canvas_Geometry(Object& object, const Canvas& ca
         object.Set_Position(Vec3(screen * 0.5f, 0));
         object.Set_Rotation(Identity_Rotation());
         const Vec3 ps = parent->Lossy_Scale();
-        object.Local_Scale = Vec3(ps.x != 0 ? s / ps.x : s, ps.y != 0 ? s / ps.y : s, 1);
+        object.Set_Local_Scale(Vec3(ps.x != 0 ? s / ps.x : s, ps.y != 0 ? s / ps.y : s, 1));
     } else {
-        object.Local_Position = Vec3(screen * 0.5f, 0);
-        object.Local_Rotation = Identity_Rotation();
-        object.Local_Scale = Vec3(s, s, 1);
+        object.Set_Local_Position(Vec3(screen * 0.5f, 0));
+        object.Set_Local_Rotation(Identity_Rotation());
+        object.Set_Local_Scale(Vec3(s, s, 1));
     }
     if (auto* rt = object.Get_Component<Rect_Transform>()) {
         rt->size_ = g.size;
@@ -223,7 +223,7 @@ UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, Rect_Transform* r
         const Vec2 box_max = parent.min + rt->Anchor_Max * parent.size;
         g.size = (box_max - box_min) + rt->Size_Delta;
         const Vec2 reference = box_min + (box_max - box_min) * rt->Pivot;
-        const Vec2 local(object.Local_Position.x, object.Local_Position.y);
+        const Vec2 local(object.Local_Position().x, object.Local_Position().y);
         // Someone moved the object itself (a tween, the game): keep that move. Taking the difference
         // rather than the position keeps it right when the parent changed size in the same frame.
         if (rt->synced_)
@@ -231,8 +231,7 @@ UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, Rect_Transform* r
         else if (rt->Anchored_Position == Vec2(0) && local != Vec2(0))
             rt->Anchored_Position = local - reference;  // placed by its position in the scene file
         const Vec2 placed = reference + rt->Anchored_Position;
-        object.Local_Position.x = placed.x;
-        object.Local_Position.y = placed.y;
+        object.Set_Local_Position(Vec3(placed, object.Local_Position().z));
         rt->written_position_ = placed;
         rt->synced_ = true;
         rt->size_ = g.size;

@@ -40,8 +40,8 @@ void Drop_Small_Items::Init_Objects() {
         const engine::Vec2 c = engine::Random_Inside_Unit_Circle();
         const float y = engine::Random_Range(Drop_Height - 0.2f, Drop_Height + 0.2f);
         if (!copy) continue;  // the loader has said what is wrong with the template
-        copy->Local_Position = engine::Vec3(c.x * Drop_Radius, y, c.y * Drop_Radius);
-        if (Randomize_Rotation) copy->Local_Rotation = engine::Random_Rotation();
+        copy->Set_Local_Position(engine::Vec3(c.x * Drop_Radius, y, c.y * Drop_Radius));
+        if (Randomize_Rotation) copy->Set_Local_Rotation(engine::Random_Rotation());
         copy->Set_Active(false);
         Objects.push_back(copy);
     }

@@ -99,9 +99,9 @@ void Scenery_Rows::Awake() {
                     engine::Log_Warning("Scenery_Rows: " + Owner().Path() + ": " + error);
                     return;  // one line for a missing piece, not one per place
                 }
-                o->Local_Position = engine::Vec3(x, Ground_Y, z);
+                o->Set_Local_Position(engine::Vec3(x, Ground_Y, z));
                 o->Set_Local_Euler_Angles(engine::Vec3(0, turn, 0));
-                o->Local_Scale = scale;
+                o->Set_Local_Scale(scale);
                 ++placed;
             }
         }

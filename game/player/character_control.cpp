@@ -52,7 +52,7 @@ void Character_Control::Awake() { Foot_Triggers = Owner().Get_Components_In_Chil
 void Character_Control::Start() {
     walking_pose_.clear();
     for (auto* body : Ragdoll_Bodies)
-        walking_pose_.push_back(body ? Local_Pose{body->Owner().Local_Position, body->Owner().Local_Rotation}
+        walking_pose_.push_back(body ? Local_Pose{body->Owner().Local_Position(), body->Owner().Local_Rotation()}
                                      : Local_Pose{});
 }
 
@@ -141,8 +141,8 @@ void Character_Control::Disable_Ragdoll() {
     if (walking_pose_.size() == Ragdoll_Bodies.size()) {
         for (size_t i = 0; i < Ragdoll_Bodies.size(); ++i) {
             if (!Ragdoll_Bodies[i]) continue;
-            Ragdoll_Bodies[i]->Owner().Local_Position = walking_pose_[i].Position;
-            Ragdoll_Bodies[i]->Owner().Local_Rotation = walking_pose_[i].Rotation;
+            Ragdoll_Bodies[i]->Owner().Set_Local_Position(walking_pose_[i].Position);
+            Ragdoll_Bodies[i]->Owner().Set_Local_Rotation(walking_pose_[i].Rotation);
         }
     }
     // Where the giant stood: the foot on the ground, the one behind (the other may have been in the air).

@@ -49,7 +49,7 @@ void Crush_Object::Awake() {
 }
 
 void Crush_Object::Set_Layer_Recursively(engine::Object* object, int layer) {
-    object->Layer = layer;
+    object->Set_Layer(layer);
     for (int i = 0; i < object->Child_Count(); ++i) Set_Layer_Recursively(object->Child(i), layer);
 }
 

@@ -77,7 +77,8 @@ void Category_Buttons_v02::Activate_Button(int index) {
 void Tier_Buttons_v02::Activate_Button(int index) {
     auto place = [](engine::Rect_Transform* button, float y) {
         if (!button) return;
-        button->Owner().Local_Position.y = y;  // the anchored position follows
+        engine::Object& o = button->Owner();
+        o.Set_Local_Position({o.Local_Position().x, y, o.Local_Position().z});  // the anchored position follows
     };
     for (engine::Rect_Transform* button : Buttons) place(button, Inactive_Y);
     if (index >= 0 && index < static_cast<int>(Buttons.size())) place(Buttons[static_cast<size_t>(index)], Active_Y);

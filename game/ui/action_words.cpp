@@ -28,7 +28,7 @@ void Action_Words::Show_Word() {
     if (!word) return;
     word->Set_Active(true);
     Anim_Tween.Kill();
-    word->Local_Scale = engine::Vec3(1);
+    word->Set_Local_Scale(engine::Vec3(1));
     Anim_Tween = engine::Tweens::Shake_Scale(*word, 1, 1.0f, 10, 90, true);
 }
 

@@ -42,7 +42,8 @@ void Coin_Tally::Update() {
     const auto* game = Zorv::Game_Control;
     if (game && game->Coins != to_ && !counting_) Start_Count(static_cast<long long>(shown_ + 0.5), game->Coins);
     if (Target)
-        Target->Local_Scale += (engine::Vec3(1) - Target->Local_Scale) * std::min(1.0f, engine::Delta_Time() * 8);
+        Target->Set_Local_Scale(Target->Local_Scale() +
+                                (engine::Vec3(1) - Target->Local_Scale()) * std::min(1.0f, engine::Delta_Time() * 8));
     if (!counting_) return;
     time_ += engine::Delta_Time();
     const float t = std::clamp(time_ / std::max(0.01f, Count_Time), 0.0f, 1.0f);
@@ -63,12 +64,12 @@ void Coin_Tally::Update() {
         const float e = u * u * (3 - 2 * u);
         coin->Set_Position(a * ((1 - e) * (1 - e)) + ((a + b) * 0.5f + lift) * (2 * e * (1 - e)) + b * (e * e));
         const float s = 1 - 0.35f * e;
-        coin->Local_Scale = engine::Vec3(s, s, 1);
+        coin->Set_Local_Scale(engine::Vec3(s, s, 1));
     }
     if (t >= 1) {
         counting_ = false;
         for (auto* coin : Coins)
             if (coin) coin->Set_Active(false);
-        if (Target) Target->Local_Scale = engine::Vec3(1.2f, 1.2f, 1);
+        if (Target) Target->Set_Local_Scale(engine::Vec3(1.2f, 1.2f, 1));
     }
 }

@@ -120,14 +120,16 @@ void Crush_Feedback::Update() {
         const float length = f.Figure ? Figure_Time : Coin_Time;
         if (f.Time >= length) {
             f.Object->Set_Active(false);
-            if (!f.Figure && Coin_Target) Coin_Target->Local_Scale = engine::Vec3(1.25f);  // the counter takes it in
+            if (!f.Figure && Coin_Target) Coin_Target->Set_Local_Scale(engine::Vec3(1.25f));  // the counter takes it in
             it = flights_.erase(it);
             continue;
         }
         Place(f);
         ++it;
     }
-    if (Coin_Target) Coin_Target->Local_Scale += (engine::Vec3(1) - Coin_Target->Local_Scale) * std::min(1.0f, dt * 10);
+    if (Coin_Target)
+        Coin_Target->Set_Local_Scale(Coin_Target->Local_Scale() +
+                                     (engine::Vec3(1) - Coin_Target->Local_Scale()) * std::min(1.0f, dt * 10));
 }
 
 void Crush_Feedback::Place(Flight& f) {
@@ -137,7 +139,7 @@ void Crush_Feedback::Place(Flight& f) {
         // Pops up big, settles, rises and fades in its last third.
         f.Object->Set_Position(f.From + (f.To - f.From) * Ease_Out(t));
         const float pop = t < 0.15f ? 0.5f + t / 0.15f * 0.8f : 1.3f - std::min(1.0f, (t - 0.15f) / 0.15f) * 0.3f;
-        f.Object->Local_Scale = engine::Vec3(pop, pop, 1);
+        f.Object->Set_Local_Scale(engine::Vec3(pop, pop, 1));
         f.Figure->Color.a = t < 0.66f ? 1 : 1 - (t - 0.66f) / 0.34f;
         return;
     }
@@ -148,5 +150,5 @@ void Crush_Feedback::Place(Flight& f) {
     const engine::Vec3 p = f.From * ((1 - e) * (1 - e)) + bend * (2 * e * (1 - e)) + f.To * (e * e);
     f.Object->Set_Position(p);
     const float s = 1.1f - 0.4f * e;
-    f.Object->Local_Scale = engine::Vec3(s, s, 1);
+    f.Object->Set_Local_Scale(engine::Vec3(s, s, 1));
 }

@@ -41,6 +41,6 @@ void Level_Banner::Update() {
     float s = shown < 0.25f ? shown / 0.25f * 1.15f : 1.15f - std::min(0.15f, (shown - 0.25f) * 0.6f);
     s += std::sin(shown * 9.0f) * 0.03f;
     if (announcement_left_ < 0.25f) s *= announcement_left_ / 0.25f;
-    Bonus_Announcement->Local_Scale = engine::Vec3(s, s, 1);
+    Bonus_Announcement->Set_Local_Scale(engine::Vec3(s, s, 1));
     announcement_left_ -= engine::Delta_Time();
 }

@@ -9,5 +9,5 @@ ZORV_COMPONENT(Object_Rotator, 0) { Field("Rotation", &Object_Rotator::Rotation)
 void Object_Rotator::Update() {
     // Turning by a small rotation each frame keeps the motion smooth where Euler angles would flip.
     const engine::Vec3 step = Rotation * engine::Delta_Time();
-    Owner().Local_Rotation = Owner().Local_Rotation * engine::Euler_Degrees(step);
+    Owner().Set_Local_Rotation(Owner().Local_Rotation() * engine::Euler_Degrees(step));
 }

@@ -80,7 +80,7 @@ void Achievement_Show_Screen::Show_Unlock_Item() {
         Item_Image->Sprite = Unlocked_Shop_Item->Image;
         engine::Object& picture = Item_Image->Owner();
         engine::Tweens::Kill_All_Of(picture);  // the previous item's growth
-        picture.Local_Scale = engine::Vec3(0.3f);
+        picture.Set_Local_Scale(engine::Vec3(0.3f));
         engine::Tweens::Scale(picture, 1.05f, 0.8f).Set_Ease(engine::Ease::Out_Bounce);
     }
 

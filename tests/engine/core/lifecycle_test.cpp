@@ -150,16 +150,16 @@ TEST_F(Lifecycle, Collecting_Walks_Depth_First_And_Skips_Inactive_Unless_Asked) 
 
 TEST_F(Lifecycle, Reparenting_Keeps_The_World_Pose) {
     Object* p = engine::Create_Object("P");
-    p->Local_Position = {1, 2, 3};
+    p->Set_Local_Position({1, 2, 3});
     p->Set_Local_Euler_Angles({0, 90, 0});
-    p->Local_Scale = engine::Vec3(2);
+    p->Set_Local_Scale(engine::Vec3(2));
     Object* o = engine::Create_Object("O");
-    o->Local_Position = {5, 0, 0};
+    o->Set_Local_Position({5, 0, 0});
     o->Set_Parent(p);
     EXPECT_NEAR(glm::distance(o->Position(), engine::Vec3(5, 0, 0)), 0, 1e-5);
     EXPECT_NEAR(glm::distance(o->Lossy_Scale(), engine::Vec3(1)), 0, 1e-5);
     o->Set_Parent(nullptr);
-    EXPECT_NEAR(glm::distance(o->Local_Position, engine::Vec3(5, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(o->Local_Position(), engine::Vec3(5, 0, 0)), 0, 1e-5);
 }
 
 // ---- sequences ----

@@ -25,7 +25,7 @@ struct Instanced_Draw : ::testing::Test, Core_Fixture {
         auto* cam = camera->Add_Component<engine::Camera>();
         cam->Clear = engine::Camera::Clear_Mode::Background_Color;
         cam->Background = engine::Color(0, 0, 0, 1);
-        camera->Local_Position = Vec3(0, 0, -6);
+        camera->Set_Local_Position(Vec3(0, 0, -6));
         engine::Create_Object("Light")->Add_Component<engine::Directional_Light>();
         const engine::Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1},
                                          {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
@@ -33,10 +33,10 @@ struct Instanced_Draw : ::testing::Test, Core_Fixture {
             Object* box = engine::Create_Object("Box_" + std::to_string(i));
             auto* mesh = box->Add_Component<engine::Mesh_Renderer>();
             mesh->Color = colours[i];
-            box->Local_Position = Vec3(-2.8f + 2.8f * static_cast<float>(i % 3), i < 3 ? 1.5f : -1.5f, 0);
-            box->Local_Rotation =
-                engine::Quat(Vec3(0.3f * static_cast<float>(i), 0.5f + 0.2f * static_cast<float>(i), 0));
-            box->Local_Scale = Vec3(1.3f + 0.15f * static_cast<float>(i), 1.6f - 0.1f * static_cast<float>(i), 1.4f);
+            box->Set_Local_Position(Vec3(-2.8f + 2.8f * static_cast<float>(i % 3), i < 3 ? 1.5f : -1.5f, 0));
+            box->Set_Local_Rotation(
+                engine::Quat(Vec3(0.3f * static_cast<float>(i), 0.5f + 0.2f * static_cast<float>(i), 0)));
+            box->Set_Local_Scale(Vec3(1.3f + 0.15f * static_cast<float>(i), 1.6f - 0.1f * static_cast<float>(i), 1.4f));
         }
         host.Run_Frames(1);
         return engine::Build_Frame(Width, Height);

@@ -42,7 +42,7 @@ struct Physics_Fixture : ::testing::Test {
 
     Object* Box(const std::string& name, Vec3 position, Vec3 size, Object* parent = nullptr) {
         Object* o = Create_Object(name, parent);
-        o->Local_Position = position;
+        o->Set_Local_Position(position);
         o->Add_Component<Box_Collider>()->Set_Size(size);
         return o;
     }
@@ -65,9 +65,10 @@ struct Foot_Scene : Physics_Fixture {
         host.Run_Frames(2);
     }
     void Lower_Foot_To(float y, int frames) {
-        const float start = foot->Local_Position.y;
+        const float start = foot->Local_Position().y;
         for (int i = 1; i <= frames; ++i) {
-            foot->Local_Position.y = start + (y - start) * float(i) / float(frames);
+            foot->Set_Local_Position(
+                {foot->Local_Position().x, start + (y - start) * float(i) / float(frames), foot->Local_Position().z});
             host.Run_Frames(1);
         }
     }
@@ -132,9 +133,9 @@ TEST_F(Physics_Fixture, Trigger_On_A_Child_Of_Its_Body_Reports_To_The_Body_Objec
     sole->Get_Component<Box_Collider>()->Set_Is_Trigger(true);
     auto* on_sole = sole->Add_Component<Contact_Recorder>();
     Box("Crate", {0, 0.25f, 0}, {1, 0.5f, 1});
-    leg->Local_Position = {0, 3, 0};
+    leg->Set_Local_Position({0, 3, 0});
     host.Run_Frames(3);
-    leg->Local_Position = {0, 1.0f, 0};
+    leg->Set_Local_Position({0, 1.0f, 0});
     host.Run_Frames(3);
     EXPECT_EQ(on_sole->Entered, std::vector<std::string>{"Crate"});
     EXPECT_EQ(on_leg->Entered, std::vector<std::string>{"Crate"});
@@ -160,18 +161,18 @@ TEST_F(Physics_Fixture, Settings_Set_The_Ground_And_The_Layers_That_Ignore_Each_
     EXPECT_EQ(Physics_World().Ground_Height, -1.0f);
 
     Object* foot = Box("Foot", {0, 0.5f, 0}, {0.2f, 0.1f, 0.3f});
-    foot->Layer = 1;
+    foot->Set_Layer(1);
     foot->Get_Component<Box_Collider>()->Set_Is_Trigger(true);
     auto* contacts = foot->Add_Component<Contact_Recorder>();
-    Box("Shin", {0, 0.6f, 0}, {0.1f, 0.4f, 0.1f})->Layer = 3;
-    Box("Prop", {0, 0.4f, 0}, {0.5f, 0.2f, 0.5f})->Layer = 2;
+    Box("Shin", {0, 0.6f, 0}, {0.1f, 0.4f, 0.1f})->Set_Layer(3);
+    Box("Prop", {0, 0.4f, 0}, {0.5f, 0.2f, 0.5f})->Set_Layer(2);
     host.Run_Frames(3);
     EXPECT_EQ(contacts->Entered, std::vector<std::string>{"Prop"});
 }
 
 TEST_F(Physics_Fixture, Simulated_Body_Drives_Its_Object_And_Freezes_When_Kinematic) {
     Object* ball = Create_Object("Ball");
-    ball->Local_Position = {0, 3, 0};
+    ball->Set_Local_Position({0, 3, 0});
     ball->Add_Component<Sphere_Collider>()->Set_Radius(0.25f);
     auto* body = ball->Add_Component<Rigidbody>();
     host.Run_Seconds(0.5);
@@ -194,7 +195,7 @@ TEST_F(Physics_Fixture, Simulated_Body_Drives_Its_Object_And_Freezes_When_Kinema
 
 TEST_F(Physics_Fixture, A_Body_Switched_Off_And_On_Keeps_Its_Collider) {
     Object* ball = Create_Object("Ball");
-    ball->Local_Position = {0, 3, 0};
+    ball->Set_Local_Position({0, 3, 0});
     ball->Add_Component<Sphere_Collider>()->Set_Radius(0.25f);
     ball->Add_Component<Rigidbody>();
     host.Run_Frames(2);
@@ -208,12 +209,12 @@ TEST_F(Physics_Fixture, A_Body_Switched_Off_And_On_Keeps_Its_Collider) {
 TEST_F(Physics_Fixture, Ragdoll_Limb_Goes_Limp_And_Stays_Joined) {
     // Pelvis, thigh and shin bones, each a child of the one above, as a rig has them.
     Object* pelvis = Create_Object("Pelvis");
-    pelvis->Local_Position = {0, 1.0f, 0};
+    pelvis->Set_Local_Position({0, 1.0f, 0});
     pelvis->Add_Component<Box_Collider>()->Set_Size({0.3f, 0.2f, 0.2f});
     Object* thigh = Create_Object("Thigh", pelvis);
-    thigh->Local_Position = {0.1f, -0.1f, 0};
+    thigh->Set_Local_Position({0.1f, -0.1f, 0});
     Object* shin = Create_Object("Shin", thigh);
-    shin->Local_Position = {0, -0.45f, 0};
+    shin->Set_Local_Position({0, -0.45f, 0});
     std::vector<Rigidbody*> bodies{pelvis->Add_Component<Rigidbody>()};
     for (Object* bone : {thigh, shin}) {
         auto* capsule = bone->Add_Component<Capsule_Collider>();
@@ -260,11 +261,11 @@ struct Leg_Scene : Physics_Fixture {
     Limb_Solver* solver = nullptr;
 
     Leg_Scene() {
-        hip->Local_Position = {0, 1, 0};
-        knee->Local_Position = {0, -0.45f, 0};
-        ankle->Local_Position = {0, -0.45f, 0};
-        pole->Local_Position = {0, 0.5f, 2};
-        target->Local_Position = {0, 0.1f, 0};
+        hip->Set_Local_Position({0, 1, 0});
+        knee->Set_Local_Position({0, -0.45f, 0});
+        ankle->Set_Local_Position({0, -0.45f, 0});
+        pole->Set_Local_Position({0, 0.5f, 2});
+        target->Set_Local_Position({0, 0.1f, 0});
         solver = hip->Add_Component<Limb_Solver>();
         solver->Bones = {hip, knee, ankle};
         solver->Target = target;
@@ -284,13 +285,13 @@ TEST_F(Leg_Scene, Reaches_The_Foot_Target_And_Stretches_Toward_One_Out_Of_Reach)
         {"out of reach ahead", {0, 1, 3}, {0, 1, 0.9f}},
     };
     for (const Case& c : cases) {
-        target->Local_Position = c.target;
+        target->Set_Local_Position(c.target);
         host.Run_Frames(1);
         EXPECT_LT(glm::distance(ankle->Position(), c.ankle), 1e-3f) << c.name;
         EXPECT_NEAR(glm::distance(knee->Position(), hip->Position()), 0.45f, 1e-4f) << c.name;
         EXPECT_NEAR(glm::distance(knee->Position(), ankle->Position()), 0.45f, 1e-4f) << c.name;
     }
-    target->Local_Position = {0, 0.44f, 0.6f};
+    target->Set_Local_Position({0, 0.44f, 0.6f});
     host.Run_Frames(1);
     EXPECT_GT(knee->Position().z, 0.3f) << "the knee bends toward the pole";
 }
@@ -299,7 +300,7 @@ TEST_F(Leg_Scene, Switched_Off_It_Leaves_The_Chain_Alone) {
     host.Run_Frames(1);
     solver->Set_Enabled(false);
     const Vec3 ankle_was = ankle->Position();
-    target->Local_Position = {0, 0.44f, 0.6f};
+    target->Set_Local_Position({0, 0.44f, 0.6f});
     host.Run_Frames(2);
     EXPECT_EQ(ankle->Position(), ankle_was);
     solver->Set_Enabled(true);

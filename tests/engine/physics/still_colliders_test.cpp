@@ -51,7 +51,7 @@ struct Still_Props {
 
     Object* Foot_Without_A_Scene() {
         Object* o = Create_Object("Foot");
-        o->Local_Position = {0, 0.5f, 0};
+        o->Set_Local_Position({0, 0.5f, 0});
         auto* trigger = o->Add_Component<Box_Collider>();
         trigger->Set_Size(Vec3(0.2f));
         trigger->Set_Is_Trigger(true);
@@ -63,7 +63,7 @@ struct Still_Props {
     Object* Prop(Object* parent = nullptr) {
         Foot_Without_A_Scene();
         Object* o = Create_Object("Prop", parent);
-        o->Local_Position = {0, 0.5f, 2};
+        o->Set_Local_Position({0, 0.5f, 2});
         o->Add_Component<T>();
         return o;
     }
@@ -107,19 +107,25 @@ TEST(Still_Colliders, Every_Change_To_A_Still_Prop_Reaches_The_Trigger) {
          {},
          true},
         {"object moved", [](Still_Props& w) { return w.Prop<Box_Collider>(); },
-         [](Object& p) { p.Local_Position.z = 0.5f; }, true},
+         [](Object& p) {
+             p.Set_Local_Position({p.Local_Position().x, p.Local_Position().y, 0.5f});
+         },
+         true},
         {"parent moved",
          [](Still_Props& w) {
              Object* group = Create_Object("Scenery");
              return w.Prop<Box_Collider>(group);
          },
-         [](Object& p) { p.Parent()->Local_Position.z = -1.5f; }, true},
+         [](Object& p) {
+             p.Parent()->Set_Local_Position({0, 0, -1.5f});
+         },
+         true},
         {"parent turned",
          [](Still_Props& w) {
              Object* group = Create_Object("Scenery");
-             group->Local_Position = {0, 0, 2};
+             group->Set_Local_Position({0, 0, 2});
              Object* p = w.Prop<Box_Collider>(group);
-             p->Local_Position = {2, 0.5f, 0};
+             p->Set_Local_Position({2, 0.5f, 0});
              return p;
          },
          [](Object& p) {
@@ -133,7 +139,7 @@ TEST(Still_Colliders, Every_Change_To_A_Still_Prop_Reaches_The_Trigger) {
              return p;
          },
          [](Object& p) {
-             p.Local_Position.z = 0;
+             p.Set_Local_Position({p.Local_Position().x, p.Local_Position().y, 0});
              p.Get_Component<Box_Collider>()->Set_Enabled(true);
          },
          true},
@@ -143,7 +149,10 @@ TEST(Still_Colliders, Every_Change_To_A_Still_Prop_Reaches_The_Trigger) {
              p->Get_Component<Box_Collider>()->Set_Enabled(false);
              return p;
          },
-         [](Object& p) { p.Local_Position.z = 0; }, false},
+         [](Object& p) {
+             p.Set_Local_Position({p.Local_Position().x, p.Local_Position().y, 0});
+         },
+         false},
         {"object activated where it was moved while inactive",
          [](Still_Props& w) {
              Object* p = w.Prop<Box_Collider>();
@@ -151,7 +160,7 @@ TEST(Still_Colliders, Every_Change_To_A_Still_Prop_Reaches_The_Trigger) {
              return p;
          },
          [](Object& p) {
-             p.Local_Position.z = 0;
+             p.Set_Local_Position({p.Local_Position().x, p.Local_Position().y, 0});
              p.Set_Active(true);
          },
          true},
@@ -159,11 +168,11 @@ TEST(Still_Colliders, Every_Change_To_A_Still_Prop_Reaches_The_Trigger) {
          [](Still_Props& w) {
              Physics_World().Set_Layers_Collide(0, Prop_Layer, false);
              Object* p = w.Prop<Box_Collider>();
-             p->Local_Position.z = 0;
-             p->Layer = Prop_Layer;
+             p->Set_Local_Position({p->Local_Position().x, p->Local_Position().y, 0});
+             p->Set_Layer(Prop_Layer);
              return p;
          },
-         [](Object& p) { p.Layer = 0; }, true},
+         [](Object& p) { p.Set_Layer(0); }, true},
     };
     for (const Change_Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -108,13 +108,13 @@ TEST_F(Render_Fixture, Disabled_Animator_Holds_The_Pose_And_Carries_On_When_Enab
     clip.Interpolation = engine::Animation_Clip::Curve::Linear;
     a->Clips = {clip};
     Run_For(0.5);
-    EXPECT_NEAR(o->Local_Position.x, 1, 1e-3f);
+    EXPECT_NEAR(o->Local_Position().x, 1, 1e-3f);
     a->Set_Enabled(false);
     Run_For(1);
-    EXPECT_NEAR(o->Local_Position.x, 1, 1e-3f);
+    EXPECT_NEAR(o->Local_Position().x, 1, 1e-3f);
     a->Set_Enabled(true);
     Run_For(0.5);
-    EXPECT_NEAR(o->Local_Position.x, 2, 1e-3f);
+    EXPECT_NEAR(o->Local_Position().x, 2, 1e-3f);
 }
 
 TEST_F(Render_Fixture, Animators_Load_From_Scene_Json) {
@@ -123,7 +123,7 @@ TEST_F(Render_Fixture, Animators_Load_From_Scene_Json) {
         "Clips": [{"Name": "Slide", "Position": [{"Time": 0, "Value": [0, 0, 0]}, {"Time": 1, "Value": [0, 2, 0]}]}]}]}]})");
     ASSERT_NE(engine.Load_Scene("S"), nullptr);
     Run_For(1.5);
-    EXPECT_NEAR(engine::Engine::Current().Scenes()[0]->Find("Mover")->Local_Position.y, 1, 1e-3f);
+    EXPECT_NEAR(engine::Engine::Current().Scenes()[0]->Find("Mover")->Local_Position().y, 1, 1e-3f);
 }
 
 TEST_F(Render_Fixture, Particles_Burst_Stop_Clear_And_Die_Out) {
@@ -162,7 +162,7 @@ TEST_F(Render_Fixture, Particle_Rate_And_Trail_Emit_While_Playing) {
     EXPECT_NEAR(p->Particle_Count(), 30, 1);
     p->Rate = 0;
     for (int i = 0; i < 60; ++i) {  // 3 units along z
-        o->Local_Position.z += 0.05f;
+        o->Set_Local_Position(o->Local_Position() + engine::Vec3(0, 0, 0.05f));
         host.Run_Frames(1);
     }
     EXPECT_NEAR(p->Particle_Count(), 60, 1);
@@ -178,14 +178,14 @@ TEST_F(Render_Fixture, Null_Backend_Counts_What_Each_Camera_Draws) {
     shop->Culling_Layers = {"Crush_Object"};
     for (int i = 0; i < 5; ++i) {
         Object* o = Make("Box");
-        o->Local_Position = Vec3(0, 0, 5);
+        o->Set_Local_Position(Vec3(0, 0, 5));
         auto* r = o->Add_Component<engine::Mesh_Renderer>();
         r->Cast_Shadow = i < 2;
-        if (i == 4) o->Layer = engine.Layer_From_Name("Crush_Object");
+        if (i == 4) o->Set_Layer(engine.Layer_From_Name("Crush_Object"));
     }
-    Make("Behind")->Add_Component<engine::Mesh_Renderer>()->Owner().Local_Position = Vec3(0, 0, -5);
+    Make("Behind")->Add_Component<engine::Mesh_Renderer>()->Owner().Set_Local_Position(Vec3(0, 0, -5));
     auto* p = Make("Fx")->Add_Component<engine::Particle_System>();
-    p->Owner().Local_Position = Vec3(0, 0, 5);
+    p->Owner().Set_Local_Position(Vec3(0, 0, 5));
     p->Burst = 7;
     p->Play();
     engine::Set_UI_Draw_Provider([](engine::Draw_List_2D& list) { list.Quads.resize(3); });
@@ -210,7 +210,7 @@ TEST_F(Render_Fixture, Camera_Maps_World_Points_To_Screen_Pixels) {
     Object* o = Make("Camera");
     auto* cam = o->Add_Component<engine::Camera>();
     cam->Field_Of_View = 90;
-    o->Local_Position = Vec3(0, 0, -10);
+    o->Set_Local_Position(Vec3(0, 0, -10));
     struct Case {
         Vec3 world;
         float x, y;
@@ -262,11 +262,17 @@ TEST_F(Render_Fixture, A_Mesh_Is_Culled_Where_It_Is_Now_After_Its_Chain_Or_Shape
     };
     const std::vector<Case> cases = {
         {"the holder moves behind the camera", Vec3(0, 0, 5),
-         [](Object& h, engine::Mesh_Renderer&) { h.Local_Position.z = -5; }, 0},
-        {"the holder moves in front", Vec3(0, 0, -5), [](Object& h, engine::Mesh_Renderer&) { h.Local_Position.z = 5; },
+         [](Object& h, engine::Mesh_Renderer&) {
+             h.Set_Local_Position({h.Local_Position().x, h.Local_Position().y, -5});
+         },
+         0},
+        {"the holder moves in front", Vec3(0, 0, -5),
+         [](Object& h, engine::Mesh_Renderer&) {
+             h.Set_Local_Position({h.Local_Position().x, h.Local_Position().y, 5});
+         },
          1},
         {"the holder turns the mesh round", Vec3(0, 0, 0),
-         [](Object& h, engine::Mesh_Renderer&) { h.Local_Rotation = engine::Euler_Degrees(Vec3(0, 180, 0)); }, 1},
+         [](Object& h, engine::Mesh_Renderer&) { h.Set_Local_Rotation(engine::Euler_Degrees(Vec3(0, 180, 0))); }, 1},
         {"the mesh's offset moves it in front", Vec3(0, 0, -5),
          [](Object&, engine::Mesh_Renderer& m) { m.Offset = Vec3(0, 0, 10); }, 1},
         {"the mesh grows into view", Vec3(0, 0, -5), [](Object&, engine::Mesh_Renderer& m) { m.Size = Vec3(12); }, 1},
@@ -280,11 +286,11 @@ TEST_F(Render_Fixture, A_Mesh_Is_Culled_Where_It_Is_Now_After_Its_Chain_Or_Shape
     Make("Camera")->Add_Component<engine::Camera>();
     for (const Case& test : cases) {
         Object* holder = Make("Holder");
-        holder->Local_Position = test.start;
+        holder->Set_Local_Position(test.start);
         Object* child = engine::Create_Object("Mesh", holder);
         auto* mesh = child->Add_Component<engine::Mesh_Renderer>();
         // Behind the camera for the turning case: the turn brings it round in front.
-        if (test.start == Vec3(0)) child->Local_Position = Vec3(0, 0, -5);
+        if (test.start == Vec3(0)) child->Set_Local_Position(Vec3(0, 0, -5));
         host.Run_Frames(1);
         EXPECT_EQ(engine::Last_Render_Stats().Mesh_Draws, 1 - test.drawn_after) << test.name << ", before";
         test.change(*holder, *mesh);
@@ -301,7 +307,7 @@ TEST_F(Render_Fixture, Draws_Of_One_Mesh_Are_Batched_And_A_Squashed_Mesh_Goes_Al
     std::vector<engine::Skinned_Mesh_Renderer*> squashable;
     for (int i = 0; i < 5; ++i) {
         Object* o = Make("Box");
-        o->Local_Position = Vec3(float(i) - 2, 0, 6);
+        o->Set_Local_Position(Vec3(float(i) - 2, 0, 6));
         if (i < 2) {
             squashable.push_back(o->Add_Component<engine::Skinned_Mesh_Renderer>());
         } else {
@@ -312,7 +318,7 @@ TEST_F(Render_Fixture, Draws_Of_One_Mesh_Are_Batched_And_A_Squashed_Mesh_Goes_Al
     Make("Ball")->Add_Component<engine::Mesh_Renderer>()->Shape = engine::Mesh_Shape::Sphere;
     engine::Object* ball = Make("Glass");
     ball->Add_Component<engine::Mesh_Renderer>()->Color = engine::Color(1, 1, 1, 0.5f);
-    ball->Local_Position = Vec3(0, 0, 4);
+    ball->Set_Local_Position(Vec3(0, 0, 4));
     host.Run_Frames(1);
     const auto& s = engine::Last_Render_Stats();
     EXPECT_EQ(s.Mesh_Draws, 7);

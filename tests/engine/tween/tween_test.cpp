@@ -58,7 +58,7 @@ TEST_F(Tween_Fixture, Move_Follows_Out_Quad_By_Default_And_Lands_Exactly) {
 
 TEST_F(Tween_Fixture, Local_Moves_Scales_And_Generic_Values_Reach_Their_Ends) {
     Object* child = engine::Create_Object("Child", box);
-    box->Local_Position = Vec3(100, 0, 0);
+    box->Set_Local_Position(Vec3(100, 0, 0));
     float fov = 60;
     Vec4 colour(1, 1, 1, 1);
     Tweens::Move_Local(*child, Vec3(1, 2, 3), 0.5f).Set_Ease(Ease::Linear);
@@ -66,13 +66,13 @@ TEST_F(Tween_Fixture, Local_Moves_Scales_And_Generic_Values_Reach_Their_Ends) {
     Tweens::To([&] { return fov; }, [&](float v) { fov = v; }, 35.0f, 0.5f);
     Tweens::To([&] { return colour; }, [&](const Vec4& v) { colour = v; }, Vec4(0, 0, 0, 1), 0.5f);
     host.Run_Frames(15);
-    EXPECT_NEAR(child->Local_Position.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(child->Local_Position().y, 1.0f, 1e-3f);
     EXPECT_GT(fov, 35.0f);
     EXPECT_LT(fov, 60.0f);
     host.Run_Frames(15);
-    EXPECT_EQ(child->Local_Position, Vec3(1, 2, 3));
+    EXPECT_EQ(child->Local_Position(), Vec3(1, 2, 3));
     EXPECT_EQ(child->Position(), Vec3(101, 2, 3));
-    EXPECT_EQ(child->Local_Scale, Vec3(2));
+    EXPECT_EQ(child->Local_Scale(), Vec3(2));
     EXPECT_EQ(fov, 35.0f);
     EXPECT_EQ(colour, Vec4(0, 0, 0, 1));
 }
@@ -170,27 +170,27 @@ TEST_F(Tween_Fixture, Punch_And_Shake_End_Exactly_On_The_Start_Scale) {
     };
     for (const auto& c : cases) {
         const Vec3 start(1.3f, 0.7f, 2.1f);
-        box->Local_Scale = start;
+        box->Set_Local_Scale(start);
         Tween tween = c.make(*box);
         float moved = 0;
         for (int i = 0; i < 70 && tween.Is_Active(); ++i) {
             host.Run_Frames(1);
-            moved = std::max(moved, glm::length(box->Local_Scale - start));
+            moved = std::max(moved, glm::length(box->Local_Scale() - start));
         }
         EXPECT_FALSE(tween.Is_Active()) << c.name;
         EXPECT_GT(moved, 0.05f) << c.name;
-        EXPECT_EQ(box->Local_Scale, start) << c.name;
+        EXPECT_EQ(box->Local_Scale(), start) << c.name;
     }
 }
 
 TEST_F(Tween_Fixture, Killed_Shake_Stays_Where_It_Was) {
     Tween shake = Tweens::Shake_Scale(*box, 1.0f).On_Complete(Note("complete")).On_Kill(Note("kill"));
     host.Run_Frames(10);
-    const Vec3 midway = box->Local_Scale;
+    const Vec3 midway = box->Local_Scale();
     ASSERT_NE(midway, Vec3(1));
     shake.Kill();
     host.Run_Frames(60);
-    EXPECT_EQ(box->Local_Scale, midway);
+    EXPECT_EQ(box->Local_Scale(), midway);
     EXPECT_EQ(log, std::vector<std::string>{"kill@10"});
 }
 
@@ -230,7 +230,7 @@ TEST_F(Tween_Fixture, Sequence_Callback_Fires_At_Its_Time) {
     EXPECT_NEAR(sequence.Duration(), 0.7f, 1e-6f);
     host.Run_Frames(41);
     EXPECT_EQ(fired, 0);
-    EXPECT_EQ(box->Local_Scale, Vec3(1));  // the punch is over by 0.2 s
+    EXPECT_EQ(box->Local_Scale(), Vec3(1));  // the punch is over by 0.2 s
     host.Run_Frames(1);
     EXPECT_EQ(fired, 1);
     EXPECT_NEAR(fired_at, 0.7, 1e-6);

@@ -125,7 +125,7 @@ TEST_F(Layout, Anchors_Follow_The_Screen_And_Moving_The_Object_Moves_The_Element
         EXPECT_NEAR(c.y, centre.y, 0.01f) << width << "x" << height;
     }
     engine.Set_Screen_Size(1080, 1920);
-    corner->Local_Position.y -= 100;  // as a tween would
+    corner->Set_Local_Position(corner->Local_Position() - engine::Vec3(0, 100, 0));  // as a tween would
     host.Run_Frames(1);
     EXPECT_EQ(Center(corner), Vec2(1020, 160));
     EXPECT_EQ(rt->Anchored_Position, Vec2(-60, -160));
@@ -137,7 +137,7 @@ TEST_F(Layout, World_Corners_Agree_With_The_Objects_Own_Transforms) {
     // What code that works in world space (centring a list item, say) relies on.
     Object* item = Child("Item", Vec2(100, 50));
     group->Padding.Left = 30;
-    row->Local_Scale = engine::Vec3(2, 2, 1);
+    row->Set_Local_Scale(engine::Vec3(2, 2, 1));
     host.Run_Frames(1);
     engine::Vec3 corners[4];
     item->Get_Component<engine::Rect_Transform>()->Get_World_Corners(corners);

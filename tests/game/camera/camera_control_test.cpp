@@ -32,13 +32,13 @@ struct Rig_Fixture {
         cameras->Camera = view;
         for (int i = 0; i < 3; ++i) {
             engine::Object* pose = engine::Create_Object("Game_Pose_" + std::to_string(i), follow);
-            pose->Local_Position = engine::Vec3(i, 3, -3);
+            pose->Set_Local_Position(engine::Vec3(i, 3, -3));
             pose->Set_Local_Euler_Angles({30.0f + i, 0, 0});
             cameras->Game_Cameras.push_back(pose->Add_Component<engine::Camera>());
         }
         cameras->Game_Camera = cameras->Game_Cameras[0];
         engine::Object* home = engine::Create_Object("Home_Pose", follow);
-        home->Local_Position = engine::Vec3(0, 2, 4);
+        home->Set_Local_Position(engine::Vec3(0, 2, 4));
         cameras->Home_Camera = home->Add_Component<engine::Camera>();
         cameras->Game_Camera_Control = rig;
         target = engine::Create_Object("Camera_Target");

@@ -139,7 +139,7 @@ TEST_F(Section_Fixture, Each_Run_Creates_Exactly_Drop_Count_Hidden_Objects_Over_
             for (engine::Object* o : drop.Objects) {
                 EXPECT_EQ(o->Parent(), &drop.Owner());
                 EXPECT_FALSE(o->Active_Self());
-                const engine::Vec3 p = o->Local_Position;
+                const engine::Vec3 p = o->Local_Position();
                 EXPECT_LE(std::abs(p.x), 1.6f);
                 EXPECT_LE(std::abs(p.z), 1.6f);
                 EXPECT_LE(p.x * p.x + p.z * p.z, 1.6f * 1.6f + 1e-4f);

@@ -43,7 +43,7 @@ TEST_F(Scenery_Fixture, Rows_Line_The_Sides_They_Name_The_Same_Way_Every_Time) {
     EXPECT_FLOAT_EQ(engine::Random_Value(), first_draw) << "the game's random sequence is left alone";
     int left = 0, right = 0, middle = 0;
     for (auto* p : pieces) {
-        const engine::Vec3 at = p->Local_Position;
+        const engine::Vec3 at = p->Local_Position();
         EXPECT_FLOAT_EQ(at.y, -0.03f);
         EXPECT_GE(at.z, 0);
         EXPECT_LT(at.z, 10);
@@ -60,9 +60,9 @@ TEST_F(Scenery_Fixture, Rows_Line_The_Sides_They_Name_The_Same_Way_Every_Time) {
     EXPECT_EQ(right, 10);
     EXPECT_EQ(middle, 5);
     std::vector<engine::Vec3> again;
-    for (auto* p : Lay_Out(rows)) again.push_back(p->Local_Position);
+    for (auto* p : Lay_Out(rows)) again.push_back(p->Local_Position());
     ASSERT_EQ(again.size(), pieces.size());
-    for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i], pieces[i]->Local_Position) << i;
+    for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i], pieces[i]->Local_Position()) << i;
 }
 
 TEST_F(Scenery_Fixture, Pieces_With_A_Reach_Keep_Apart_And_A_Missing_Piece_Is_Named_Once) {
@@ -70,7 +70,7 @@ TEST_F(Scenery_Fixture, Pieces_With_A_Reach_Keep_Apart_And_A_Missing_Piece_Is_Na
     ASSERT_GT(pieces.size(), 4u);
     for (size_t i = 0; i < pieces.size(); ++i)
         for (size_t j = i + 1; j < pieces.size(); ++j)
-            EXPECT_GE(glm::length(pieces[i]->Local_Position - pieces[j]->Local_Position), 0.8f - 1e-4f);
+            EXPECT_GE(glm::length(pieces[i]->Local_Position() - pieces[j]->Local_Position()), 0.8f - 1e-4f);
 
     int warnings = 0;
     const int sink = engine::Add_Log_Sink([&](engine::Log_Level level, const std::string& text) {

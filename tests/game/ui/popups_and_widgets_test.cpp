@@ -137,13 +137,13 @@ TEST(Action_Words, Leave_Exactly_One_Word_Shown_At_Full_Scale_When_Shown) {
     for (auto* word : action_words->Words) {
         if (!word->Active_Self()) continue;
         ++shown;
-        EXPECT_EQ(word->Local_Scale, engine::Vec3(1));
+        EXPECT_EQ(word->Local_Scale(), engine::Vec3(1));
     }
     EXPECT_EQ(shown, 1);
     f.Run_Seconds(1.1);  // the shake ends where it began
     for (auto* word : action_words->Words) {
         if (word->Active_Self()) {
-            EXPECT_NEAR(word->Local_Scale.x, 1, 1e-4);
+            EXPECT_NEAR(word->Local_Scale().x, 1, 1e-4);
         }
     }
     action_words->Hide_All_Words();

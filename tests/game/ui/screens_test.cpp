@@ -150,7 +150,7 @@ struct Game_Screen_Fixture : UI_Fixture {
               {{"UI_Control", {{"Game_Screen", "Canvas/Game_Screen"}}}}) {}
     Game_Screen& Screen() { return *Get<Game_Screen>("Canvas/Game_Screen"); }
     engine::Object& Start_Button() { return *Find("Canvas/Game_Screen/Tap_To_Start_Button"); }
-    float Tail_X() { return Find("Canvas/Game_Screen/Coins/Tail")->Local_Position.x; }
+    float Tail_X() { return Find("Canvas/Game_Screen/Coins/Tail")->Local_Position().x; }
 };
 
 TEST(Game_Screen, Start_Button_Runs_Its_Callback_Once_And_Hides_Until_Shown_Again) {

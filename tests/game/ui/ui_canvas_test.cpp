@@ -299,7 +299,7 @@ TEST(UI_Canvas, The_Failed_Screen_Lets_The_Fall_Be_Seen_Before_Its_Content) {
     EXPECT_FLOAT_EQ(group->Alpha, 0) << "the fall still plays";
     f.Run_Seconds(1.2);
     EXPECT_FLOAT_EQ(group->Alpha, 1);
-    EXPECT_NEAR(f.At("Level_Failed_Screen/Broken_Heart")->Local_Scale.x, 1, 1e-3f);
+    EXPECT_NEAR(f.At("Level_Failed_Screen/Broken_Heart")->Local_Scale().x, 1, 1e-3f);
     EXPECT_EQ(f.At("Level_Failed_Screen/Broken_Heart")->Get_Component<engine::Image>()->Sprite, "Broken_Heart");
     // Shown again, it waits again; its buttons answer all along.
     Zorv::UI_Control->Level_Failed_Screen->Show({}, [&] { ++revive; });
@@ -392,7 +392,7 @@ TEST(UI_Canvas, A_Crush_Shows_Its_Coins_Rising_And_Flying_And_Big_Ones_Kick_The_
     auto* rig = engine::Create_Object("Rig");
     auto* view = engine::Create_Object("View", rig);
     auto* pose = engine::Create_Object("Pose", rig);
-    pose->Local_Position = engine::Vec3(0, 3, -3);
+    pose->Set_Local_Position(engine::Vec3(0, 3, -3));
     pose->Set_Local_Euler_Angles(engine::Vec3(30, 0, 0));
     auto* control = rig->Add_Component<Camera_Control>();
     control->Camera = view->Add_Component<engine::Camera>();
@@ -401,7 +401,7 @@ TEST(UI_Canvas, A_Crush_Shows_Its_Coins_Rising_And_Flying_And_Big_Ones_Kick_The_
     Zorv::Camera_Control = control;
     auto crush = [&](int coins, bool fail) {
         auto* prop = engine::Create_Object("Prop");
-        prop->Local_Position = engine::Vec3(0, 0, 2);
+        prop->Set_Local_Position(engine::Vec3(0, 0, 2));
         auto* c = prop->Add_Component<Crush_Object>();
         c->Coins = coins;
         c->Fail = fail;

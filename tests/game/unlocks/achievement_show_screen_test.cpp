@@ -74,11 +74,11 @@ TEST_F(Screen_Test, Every_Item_Shown_Plays_The_New_Item_Sound_And_Haptic_And_Its
     EXPECT_EQ(events, (Names{"state:Cap=Owned", "sound:New_Item", "haptic:success"}));
     engine::Object& picture = Screen().Item_Image->Owner();
     EXPECT_EQ(Screen().Item_Image->Sprite, "Star");
-    EXPECT_FLOAT_EQ(picture.Local_Scale.x, 0.3f);
+    EXPECT_FLOAT_EQ(picture.Local_Scale().x, 0.3f);
     host->Run_Seconds(0.4);
-    EXPECT_GT(picture.Local_Scale.y, 0.3f);
+    EXPECT_GT(picture.Local_Scale().y, 0.3f);
     host->Run_Seconds(0.45);
-    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(picture.Local_Scale[axis], 1.05f, 1e-4f) << axis;
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(picture.Local_Scale()[axis], 1.05f, 1e-4f) << axis;
 }
 
 TEST_F(Screen_Test, A_Video_Item_Reads_Free_Its_Skip_Comes_After_1_5_s_And_Two_Presses_Ask_For_One_Video) {
