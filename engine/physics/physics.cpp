@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
@@ -106,8 +107,14 @@ struct Physics_System {
     bool installed = false;
     physics::World world;
     std::vector<Collider*> colliders;  // enabled ones
-    std::vector<Collider*> changed;    // enabled ones whose fields changed or that were just enabled
-    std::vector<Rigidbody*> bodies;    // enabled ones, parents before children
+    // Enabled ones to sync at the next step: their fields changed, their object moved or changed layer,
+    // they were just enabled or left their body. A collider nothing changes is not looked at.
+    std::vector<Collider*> changed;
+    std::vector<Collider*> attached;  // on a body: placed on it afresh at every step, as the body moves
+    Change_List watched;              // the objects of enabled colliders
+    // The enabled colliders of each watched object: the first, the rest chained from it.
+    std::unordered_map<const Object*, Collider*> on_object;
+    std::vector<Rigidbody*> bodies;  // enabled ones, parents before children
     std::vector<Character_Joint*> joints;
     std::vector<Limb_Solver*> solvers;
     bool attachments_dirty = false;
@@ -127,13 +134,36 @@ struct Physics_System {
             if (found == c->body_ && world.Body_Of(c->id_) == wanted) continue;
             c->body_ = found;
             world.Attach(c->id_, found ? found->id_ : physics::Body_Id{}, {});
+            if (!found) c->Changed();  // static again: placed where its object is
         }
+        attached.clear();
+        for (Collider* c : colliders)
+            if (c->body_) attached.push_back(c);
     }
 
+    // Its colliders stay where they are as static ones until the attachments are looked at again.
     void Forget_Body(Rigidbody* body) {
         for (Collider* c : colliders)
-            if (c->body_ == body) c->body_ = nullptr;
+            if (c->body_ == body) {
+                c->body_ = nullptr;
+                c->Changed();
+            }
         attachments_dirty = true;
+    }
+
+    // The static colliders on the objects that moved or changed layer since the last step join those to
+    // sync; those on a body are synced at every step.
+    void Take_Moved() {
+        for (Object* object : watched.Take())
+            if (auto found = on_object.find(object); found != on_object.end())
+                for (Collider* c = found->second; c; c = c->next_on_object_)
+                    if (!c->body_) c->Changed();
+    }
+
+    void Sync_Layer(Collider& c) {
+        if (c.Owner().Layer() == c.applied_layer_) return;
+        world.Set_Layer(c.id_, c.Owner().Layer());
+        c.applied_layer_ = c.Owner().Layer();
     }
 
     void Sync_Bodies() {
@@ -186,8 +216,9 @@ struct Physics_System {
         return last_parent_is_origin ? local : physics::Compose(last_parent_pose, local);
     }
 
-    // What the setters changed: the shape and the flags.
-    void Sync_Changed() {
+    void Sync_Colliders() {
+        Take_Moved();
+        last_parent = nullptr;
         for (Collider* c : changed) {
             c->queued_ = false;
             const physics::Shape shape = c->Shape();
@@ -203,37 +234,25 @@ struct Physics_System {
                 world.Set_Report_On_Enable(c->id_, c->report_overlaps_on_enable_);
                 c->applied_report_on_enable_ = c->report_overlaps_on_enable_;
             }
+            Sync_Layer(*c);
+            if (c->body_) continue;
+            const physics::Pose pose = Pose_Of(c->Owner());
+            if (!physics::Same_Pose(pose, c->applied_pose_)) {
+                world.Set_Pose(c->id_, pose);
+                c->applied_pose_ = pose;
+            }
         }
         changed.clear();
-    }
-
-    void Sync_Colliders() {
-        Sync_Changed();
-        last_parent = nullptr;
-        for (Collider* c : colliders) {
-            if (c->Owner().Layer() != c->applied_layer_) {
-                world.Set_Layer(c->id_, c->Owner().Layer());
-                c->applied_layer_ = c->Owner().Layer();
-            }
-            // A collider on no body whose object has not moved since its pose was given costs no more.
-            const uint64_t stamp = c->Owner().World_Stamp();
-            if (!c->body_ && stamp == c->applied_stamp_) continue;
+        for (Collider* c : attached) {
+            if (!c->body_) continue;  // its body went this step: it was synced as a static one
+            Sync_Layer(*c);
             const physics::Pose pose = Pose_Of(c->Owner());
-            if (!c->body_) {
-                if (!physics::Same_Pose(pose, c->applied_pose_)) {
-                    world.Set_Pose(c->id_, pose);
-                    c->applied_pose_ = pose;
-                }
-                c->applied_stamp_ = stamp;
-                continue;
-            }
             const Vec3 body_position = world.Body_Position(c->body_->id_);
             const Quat body_rotation = world.Body_Rotation(c->body_->id_);
             const Quat inverse = glm::conjugate(body_rotation);
             world.Set_Local_Pose(c->id_,
                                  {inverse * (pose.Position - body_position), inverse * pose.Rotation, pose.Scale});
             c->applied_pose_ = {};  // back to static, it is placed afresh
-            c->applied_stamp_ = 0;
         }
     }
 
@@ -336,10 +355,34 @@ physics::World& Physics_World() { return Physics_System::Of_Current_Engine().wor
 
 // ---- colliders ----
 
+void Collider::Join_System() {
+    system_->colliders.push_back(this);
+    in_system_ = true;
+    auto [found, first] = system_->on_object.try_emplace(&Owner(), this);
+    if (first) {
+        next_on_object_ = nullptr;
+        system_->watched.Watch(Owner());
+    } else {
+        next_on_object_ = found->second;
+        found->second = this;
+    }
+}
+
 void Collider::Leave_System() {
+    if (!in_system_) return;
     Remove_From(system_->colliders, this);
     if (queued_) Remove_From(system_->changed, this);
+    Remove_From(system_->attached, this);
     in_system_ = queued_ = false;
+    // The object stays watched while another collider on it is enabled.
+    auto found = system_->on_object.find(&Owner());
+    Collider** link = &found->second;
+    while (*link != this) link = &(*link)->next_on_object_;
+    *link = next_on_object_;
+    next_on_object_ = nullptr;
+    if (found->second) return;
+    system_->on_object.erase(found);
+    system_->watched.Unwatch(Owner());
 }
 
 void Collider::Changed() {
@@ -435,7 +478,6 @@ void Collider::On_Enable() {
         applied_report_on_enable_ = report_overlaps_on_enable_;
         applied_layer_ = Owner().Layer();
         applied_pose_ = World_Pose(Owner());
-        applied_stamp_ = 0;
         id_ = world.Add_Collider(applied_shape_, this);
         world.Set_Trigger(id_, applied_trigger_);
         world.Set_Report_On_Enable(id_, applied_report_on_enable_);
@@ -443,9 +485,8 @@ void Collider::On_Enable() {
         world.Set_Pose(id_, applied_pose_);
     }
     world.Set_Enabled(id_, true);
-    system_->colliders.push_back(this);
     system_->attachments_dirty = true;
-    in_system_ = true;
+    Join_System();
     Changed();  // what changed while it was off
 }
 

@@ -57,6 +57,7 @@ protected:
 
 private:
     friend struct Physics_System;
+    void Join_System();
     void Leave_System();
 
     Vec3 center_ = Vec3(0);
@@ -66,12 +67,12 @@ private:
     struct Physics_System* system_ = nullptr;  // of the engine it was enabled in
     physics::Collider_Id id_;
     Rigidbody* body_ = nullptr;
-    bool in_system_ = false;  // enabled: among the system's colliders
-    bool queued_ = false;     // on the system's list of colliders to sync
+    bool in_system_ = false;              // enabled: among the system's colliders
+    Collider* next_on_object_ = nullptr;  // the next enabled collider of the same object
+    bool queued_ = false;                 // on the system's list of colliders to sync
     // What the world was last told, so an unchanged collider costs no calls.
     physics::Shape applied_shape_;
     physics::Pose applied_pose_;
-    uint64_t applied_stamp_ = 0;  // the owner's world stamp when applied_pose_ was given
     bool applied_trigger_ = false;
     bool applied_report_on_enable_ = true;
     int applied_layer_ = 0;

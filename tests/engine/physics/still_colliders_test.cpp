@@ -132,6 +132,34 @@ TEST(Still_Colliders, Every_Change_To_A_Still_Prop_Reaches_The_Trigger) {
              p.Parent()->Set_Euler_Angles({0, 90, 0});
          },
          true},
+        {"put under a parent elsewhere",
+         [](Still_Props& w) {
+             Create_Object("Scenery")->Set_Local_Position({0, 0, -2});
+             return w.Prop<Box_Collider>();
+         },
+         [](Object& p) { p.Set_Parent(p.Owning_Scene()->Find("Scenery"), false); }, true},
+        {"moved after another collider on it was switched off",
+         [](Still_Props& w) {
+             Object* p = w.Prop<Box_Collider>();
+             p->Add_Component<Sphere_Collider>()->Set_Radius(0.1f);
+             return p;
+         },
+         [](Object& p) {
+             p.Get_Component<Sphere_Collider>()->Set_Enabled(false);
+             p.Set_Local_Position({p.Local_Position().x, p.Local_Position().y, 0.5f});
+         },
+         true},
+        {"moved after its body was switched off",
+         [](Still_Props& w) {
+             Object* p = w.Prop<Box_Collider>();
+             p->Add_Component<Rigidbody>()->Is_Kinematic = true;
+             return p;
+         },
+         [](Object& p) {
+             p.Get_Component<Rigidbody>()->Set_Enabled(false);
+             p.Set_Local_Position({p.Local_Position().x, p.Local_Position().y, 0.5f});
+         },
+         true},
         {"collider switched on where it was moved while off",
          [](Still_Props& w) {
              Object* p = w.Prop<Box_Collider>();
