@@ -30,6 +30,9 @@ public:
     bool Is_Active_And_Enabled() const { return live_enabled_; }
     bool Is_Destroyed() const { return destroyed_; }
     Component_Handle Handle() const { return handle_; }  // Engine::Find gives it back until it is destroyed
+    // The UI toolkit's kind of this component plus one, 0 for every other component: the UI's walk
+    // over every component of every shown element each frame tells its own apart with one load.
+    unsigned char UI_Kind_Tag() const { return ui_kind_tag_; }
 
     // A timed sequence owned by this component: it stops when the component is destroyed.
     Sequence& Start_Sequence(const std::string& name = "");
@@ -37,6 +40,7 @@ public:
 
 protected:
     Component();
+    void Set_UI_Kind_Tag(unsigned char tag) { ui_kind_tag_ = tag; }
 
     virtual void Awake() {}
     virtual void On_Enable() {}
@@ -66,7 +70,8 @@ private:
     bool destroyed_ = false;
     int execution_order_ = 0;
     enum Live_Phase { Fixed_Phase, Frame_Phase, Late_Phase, Live_Phase_Count };
-    unsigned char idle_phases_ = 0;                   // bits by Live_Phase: the call is the default one
+    unsigned char idle_phases_ = 0;  // bits by Live_Phase: the call is the default one
+    unsigned char ui_kind_tag_ = 0;
     int live_slot_[Live_Phase_Count] = {-1, -1, -1};  // index in the engine's list of each call while enabled
 };
 

@@ -12,7 +12,7 @@ class Graphic;
 // interactable (itself or through a Canvas_Group) is dimmed, still catches pointers and never clicks.
 class Button : public UI_Component, public Pointer_Down_Handler, public Pointer_Up_Handler, public Click_Handler {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Button; }
+    Button() : UI_Component(UI_Kind::Button) {}
     bool Interactable = true;
     Event On_Click;                     // authored calls; code adds its own with On_Click.Add
     Graphic* Target_Graphic = nullptr;  // takes the tints alone; unset, the whole button is tinted
@@ -42,7 +42,7 @@ private:
 // (right or top edge at the view's edge). Movement stays within the ends.
 class Scroll_Rect : public UI_Component, public Drag_Handler {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Scroll_Rect; }
+    Scroll_Rect() : UI_Component(UI_Kind::Scroll_Rect) {}
     Object* Content = nullptr;
     Object* Viewport = nullptr;
     bool Horizontal = true;

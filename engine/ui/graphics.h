@@ -30,7 +30,7 @@ Vec2 Anchor_Fraction(Text_Anchor anchor);  // x: 0 left .. 1 right, y: 0 upper .
 class Shadow;
 class Graphic : public UI_Component {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Graphic; }
+    Graphic() : UI_Component(UI_Kind::Graphic) {}
     engine::Color Color = engine::Color(1);
     bool Raycast_Target = true;
 
@@ -103,7 +103,7 @@ private:
 // A drop shadow under the graphics of its object. Switch it with Set_Enabled.
 class Shadow : public UI_Component {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Shadow; }
+    Shadow() : UI_Component(UI_Kind::Shadow) {}
     engine::Color Effect_Color = engine::Color(0, 0, 0, 0.5f);
     Vec2 Effect_Distance = Vec2(6, -6);  // canvas units, y up: right and down by default
     float Softness = 4;                  // canvas units of blur

@@ -19,7 +19,7 @@ struct UI_Padding {
 // for it explicitly. A child's text changing does not by itself move its neighbours.
 class Layout_Group : public UI_Component {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Layout_Group; }
+    Layout_Group() : UI_Component(UI_Kind::Layout_Group) {}
     UI_Padding Padding;
     float Spacing = 0;
     Text_Anchor Child_Alignment = Text_Anchor::Upper_Left;
@@ -56,7 +56,7 @@ public:
 // Sizes and overrides for one child of a layout group. Negative: not set.
 class Layout_Element : public UI_Component {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Layout_Element; }
+    Layout_Element() : UI_Component(UI_Kind::Layout_Element) {}
     bool Ignore_Layout = false;
     float Preferred_Width = -1;
     float Preferred_Height = -1;
@@ -65,7 +65,7 @@ public:
 // Makes its object as large as its content wants: a layout group's children or a label's text.
 class Content_Size_Fitter : public UI_Component {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Content_Size_Fitter; }
+    Content_Size_Fitter() : UI_Component(UI_Kind::Content_Size_Fitter) {}
     enum class Fit_Mode { Unconstrained, Preferred_Size };
     Fit_Mode Horizontal_Fit = Fit_Mode::Unconstrained;
     Fit_Mode Vertical_Fit = Fit_Mode::Unconstrained;

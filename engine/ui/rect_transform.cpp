@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <set>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
@@ -139,33 +136,9 @@ UI_Geometry UI_Geometry_Access::Canvas_Geometry(Object& object, const Canvas& ca
 }
 
 namespace {
-// The UI component inside a component, or null. A dynamic_cast walks the class tree and compares type
-// names, for every component of every shown UI object at every layout; the answer's offset depends
-// only on the component's class, so it is kept per class.
+// The UI component inside a component, or null.
 UI_Component* As_UI_Component(Component* component) {
-    static std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;  // -1: not a UI component
-    // A few classes make up most components: a small table in front of the map answers them.
-    struct Recent {
-        const std::type_info* type = nullptr;
-        std::ptrdiff_t offset = -1;
-    };
-    static Recent recent[64];
-    if (!component) return nullptr;
-    const std::type_info* type = &typeid(*component);
-    Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
-    if (slot.type != type) {
-        auto known = offsets.find(type);
-        if (known == offsets.end()) {
-            UI_Component* ui = dynamic_cast<UI_Component*>(component);
-            known = offsets
-                        .emplace(type, ui ? reinterpret_cast<char*>(ui) - reinterpret_cast<char*>(component)
-                                          : std::ptrdiff_t(-1))
-                        .first;
-        }
-        slot = {type, known->second};
-    }
-    if (slot.offset < 0) return nullptr;
-    return reinterpret_cast<UI_Component*>(reinterpret_cast<char*>(component) + slot.offset);
+    return component && component->UI_Kind_Tag() != 0 ? static_cast<UI_Component*>(component) : nullptr;
 }
 }  // namespace
 
@@ -216,6 +189,12 @@ UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, const UI_Geometry
 }
 
 UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, Rect_Transform* rt, const UI_Geometry& parent) {
+    UI_Geometry g = Child_Rect(object, rt, parent);
+    g.world = parent.world * object.Local_Matrix();
+    return g;
+}
+
+UI_Geometry UI_Geometry_Access::Child_Rect(Object& object, Rect_Transform* rt, const UI_Geometry& parent) {
     UI_Geometry g;
     g.valid = parent.valid;
     if (rt) {
@@ -242,7 +221,6 @@ UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, Rect_Transform* r
         g.size = parent.size;
         g.min = parent.min;
     }
-    g.world = parent.world * object.Local_Matrix();
     return g;
 }
 

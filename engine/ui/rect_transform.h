@@ -24,7 +24,10 @@ public:
         Content_Size_Fitter,
         Scroll_Rect,
     };
-    virtual UI_Kind Kind() const = 0;
+    UI_Kind Kind() const { return static_cast<UI_Kind>(UI_Kind_Tag() - 1); }
+
+protected:
+    explicit UI_Component(UI_Kind kind) { Set_UI_Kind_Tag(static_cast<unsigned char>(kind) + 1); }
 };
 
 // The user interface lives on canvases. A root canvas covers the screen; its transform is driven so
@@ -32,7 +35,7 @@ public:
 // by the canvas's scale factor. Screen-space queries (UI_Screen_Rect and friends) use y down.
 class Canvas : public UI_Component {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Canvas; }
+    Canvas() : UI_Component(UI_Kind::Canvas) {}
     enum class Scale_Mode {
         Expand,        // the whole reference rectangle stays visible (smaller of the two ratios)
         Match_Width,   // the reference width fills the screen width
@@ -59,7 +62,7 @@ protected:
 // tweens and code may move either.
 class Rect_Transform : public UI_Component {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Rect_Transform; }
+    Rect_Transform() : UI_Component(UI_Kind::Rect_Transform) {}
     Vec2 Anchor_Min = Vec2(0.5f);
     Vec2 Anchor_Max = Vec2(0.5f);
     Vec2 Pivot = Vec2(0.5f);
@@ -94,7 +97,7 @@ private:
 // the buttons below it.
 class Canvas_Group : public UI_Component {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Canvas_Group; }
+    Canvas_Group() : UI_Component(UI_Kind::Canvas_Group) {}
     float Alpha = 1;
     bool Interactable = true;
     bool Blocks_Raycasts = true;
@@ -104,7 +107,7 @@ public:
 // Clips drawing and pointer hits of everything below to this element's rectangle.
 class Rect_Mask : public UI_Component {
 public:
-    UI_Kind Kind() const override { return UI_Kind::Rect_Mask; }
+    Rect_Mask() : UI_Component(UI_Kind::Rect_Mask) {}
 };
 
 }  // namespace engine

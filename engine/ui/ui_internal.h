@@ -38,6 +38,9 @@ struct UI_Geometry_Access {
     // Also keeps the object's Local_Position and its Rect_Transform's Anchored_Position in step.
     static UI_Geometry Child_Geometry(Object& object, const UI_Geometry& parent);
     static UI_Geometry Child_Geometry(Object& object, Rect_Transform* rect, const UI_Geometry& parent);
+    // The same without `world` (left the identity): the layout needs only sizes, and the object's
+    // matrix is most of the cost of an element.
+    static UI_Geometry Child_Rect(Object& object, Rect_Transform* rect, const UI_Geometry& parent);
     static bool Layout_Changed(Layout_Group& group, Object& owner, Vec2 size);
     static void Lay_Out(Layout_Group& group, Object& owner, Vec2 size);
 };

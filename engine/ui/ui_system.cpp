@@ -62,7 +62,7 @@ std::vector<Object*> Root_Canvases() {
 void Lay_Out_Node(Object& o, const UI_Geometry& parent, bool is_root, std::vector<Scroll_Rect*>& scrolls) {
     const UI_Parts parts = UI_Parts::Of(o);
     UI_Geometry g = is_root ? UI_Geometry_Access::Canvas_Geometry(o, *parts.canvas)
-                            : UI_Geometry_Access::Child_Geometry(o, parts.rect, parent);
+                            : UI_Geometry_Access::Child_Rect(o, parts.rect, parent);
     auto fit = [&] {
         if (!parts.fitter || !parts.rect || is_root) return;
         const Vec2 want = UI_Preferred_Size(o);
@@ -71,7 +71,7 @@ void Lay_Out_Node(Object& o, const UI_Geometry& parent, bool is_root, std::vecto
         if (parts.fitter->Vertical_Fit == Content_Size_Fitter::Fit_Mode::Preferred_Size) size.y = want.y;
         if (size == g.size) return;
         parts.rect->Set_Size(size);
-        g = UI_Geometry_Access::Child_Geometry(o, parts.rect, parent);
+        g = UI_Geometry_Access::Child_Rect(o, parts.rect, parent);
     };
     if (parts.layout) {
         if (UI_Geometry_Access::Layout_Changed(*parts.layout, o, g.size) || parts.layout->Is_Dirty()) {
