@@ -224,6 +224,8 @@ bool Runner::Start(std::string& error) {
     observers_ = std::make_unique<Trace_Observers>(*trace_, *engine_);
     engine::Attach_Services(*engine_);
     engine::Audio::Install(std::make_unique<engine::Recorded_Audio>());
+    // A run plays few of the sounds: each is made when it first plays (a bad one is still told at once).
+    engine::Audio::Sounds().Set_Deferred(true);
     sound_listener_ = engine::Audio::Add_Play_Listener(
         [this](const engine::Sound_Play& play) { recent_sounds_.push_back(play.Clip); });
 

@@ -235,6 +235,7 @@ void Render_Layer(const Layer& l, int sample_rate, size_t first, float gain, flo
     float pink[7] = {}, brown = 0;
     float ic1 = 0, ic2 = 0;
     float g = 0, k = 1 / l.q, a1 = 0, a2 = 0, a3 = 0;
+    const float sweep = l.freq_end / l.freq;  // a steady tone (most) needs no power of it a sample
     for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
         const float t = static_cast<float>(i) / rate;
         const float u = static_cast<float>(i) / static_cast<float>(std::max<size_t>(1, count - 1));
@@ -257,7 +258,7 @@ void Render_Layer(const Layer& l, int sample_rate, size_t first, float gain, flo
                 v = brown * 3.5f;
             }
         } else {
-            float freq = l.freq * std::pow(l.freq_end / l.freq, u) * pitch;
+            float freq = (sweep == 1 ? l.freq : l.freq * std::pow(sweep, u)) * pitch;
             if (l.vibrato_depth > 0)
                 freq *=
                     std::pow(2.0f, l.vibrato_depth / 12 * std::sin(static_cast<float>(Two_Pi) * l.vibrato_rate * t));
@@ -299,30 +300,29 @@ void Render_Layer(const Layer& l, int sample_rate, size_t first, float gain, flo
     }
 }
 
-}  // namespace
+// A sound's description read and checked: its layers, each copy's start, its length.
+struct Sound_Plan {
+    struct Placed {
+        Layer layer;
+        std::vector<float> starts;
+    };
+    float volume = 0.8f;
+    std::vector<Placed> layers;
+    float length = 0;
+};
 
-std::string Synthesize_Sound(const std::string& name, const json& description, int sample_rate, Sound_Clip& out) {
-    out = Sound_Clip{};
-    out.Name = name;
-    out.Sample_Rate = sample_rate;
+std::string Plan_Sound(const std::string& name, const json& description, int sample_rate, Sound_Plan& plan) {
     std::string error;
     Reader r(description, "");
-    float volume = 0.8f;
-    if (!r.Check_Object(error, {"volume", "layers", "comment"}) || !r.Number("volume", volume, 0.8f, 0, 1, error))
+    if (!r.Check_Object(error, {"volume", "layers", "comment"}) || !r.Number("volume", plan.volume, 0.8f, 0, 1, error))
         return error;
     const json* layers_json = r.Child("layers");
     if (!layers_json || !layers_json->is_array() || layers_json->empty()) return "layers: expected a list of layers";
 
     const float nyquist = static_cast<float>(sample_rate) / 2;
-    struct Placed {
-        Layer layer;
-        std::vector<float> starts;
-    };
-    std::vector<Placed> layers;
     Noise jitter(Hash(name) ^ 0x5bd1e995u);
-    float length = 0;
     for (size_t i = 0; i < layers_json->size(); ++i) {
-        Placed placed;
+        Sound_Plan::Placed placed;
         Layer& layer = placed.layer;
         if (auto e = Read_Layer((*layers_json)[i], "layers[" + std::to_string(i) + "]", nyquist, layer); !e.empty())
             return e;
@@ -334,15 +334,31 @@ std::string Synthesize_Sound(const std::string& name, const json& description, i
         for (int n = 0; n < layer.repeat; ++n) {
             const float shift = n > 0 ? layer.jitter * jitter.White() : 0.0f;
             placed.starts.push_back(std::max(0.0f, layer.start + layer.interval * (static_cast<float>(n) + shift)));
-            length = std::max(length, placed.starts.back() + layer.duration);
+            plan.length = std::max(plan.length, placed.starts.back() + layer.duration);
         }
-        layers.push_back(std::move(placed));
+        plan.layers.push_back(std::move(placed));
     }
-    if (length > Longest_Sound) return "the layers last " + std::to_string(length) + " s, more than 8 s";
+    if (plan.length > Longest_Sound) return "the layers last " + std::to_string(plan.length) + " s, more than 8 s";
+    return "";
+}
 
+}  // namespace
+
+std::string Check_Sound(const std::string& name, const json& description, int sample_rate) {
+    Sound_Plan plan;
+    return Plan_Sound(name, description, sample_rate, plan);
+}
+
+std::string Synthesize_Sound(const std::string& name, const json& description, int sample_rate, Sound_Clip& out) {
+    out = Sound_Clip{};
+    out.Name = name;
+    out.Sample_Rate = sample_rate;
+    Sound_Plan plan;
+    if (auto error = Plan_Sound(name, description, sample_rate, plan); !error.empty()) return error;
+    const float length = plan.length, volume = plan.volume;
     std::vector<float> mix(static_cast<size_t>(length * static_cast<float>(sample_rate)) + 1, 0.0f);
     Noise noise(Hash(name));
-    for (const Placed& p : layers) {
+    for (const Sound_Plan::Placed& p : plan.layers) {
         float gain = p.layer.gain, pitch = 1;
         for (float at : p.starts) {
             Render_Layer(p.layer, sample_rate, static_cast<size_t>(at * static_cast<float>(sample_rate)), gain, pitch,
@@ -403,22 +419,31 @@ bool Sound_Bank::Load_Text(const std::string& text, const std::string& file_labe
     }
     sample_rate_ = sample_rate;
     for (auto it = sounds->begin(); it != sounds->end(); ++it) {
-        if (deferred_) {
+        if (!deferred_) {
+            Synthesize(it.key(), it.value());
+        } else if (auto error = Check_Sound(it.key(), it.value(), sample_rate_); !error.empty()) {
+            // Told as the file loads, deferred or not: a sound never played would never be told.
+            Keep_Silent(it.key(), error);
+        } else {
             waiting_[it.key()] = it.value().dump();
-            continue;
         }
-        Synthesize(it.key(), it.value());
     }
     return true;
 }
 
 const Sound_Clip& Sound_Bank::Synthesize(const std::string& name, const json& description) {
     Sound_Clip clip;
-    if (auto error = Synthesize_Sound(name, description, sample_rate_, clip); !error.empty()) {
-        Log_Warning(file_ + ": sound \"" + name + "\": " + error + "; it plays silence");
-        clip.Samples.clear();
-    }
+    if (auto error = Synthesize_Sound(name, description, sample_rate_, clip); !error.empty())
+        return Keep_Silent(name, error);
     return clips_[name] = std::move(clip);
+}
+
+const Sound_Clip& Sound_Bank::Keep_Silent(const std::string& name, const std::string& error) {
+    Log_Warning(file_ + ": sound \"" + name + "\": " + error + "; it plays silence");
+    Sound_Clip& clip = clips_[name] = Sound_Clip{};
+    clip.Name = name;
+    clip.Sample_Rate = sample_rate_;
+    return clip;
 }
 
 bool Sound_Bank::Synthesize_Ahead(double milliseconds) {

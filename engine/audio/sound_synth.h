@@ -36,6 +36,8 @@ struct Sound_Clip {
 // and "pitch_step" semitones higher than the one before.
 std::string Synthesize_Sound(const std::string& name, const nlohmann::json& description, int sample_rate,
                              Sound_Clip& out);
+// What Synthesize_Sound would say is wrong with the description, without making the sound.
+std::string Check_Sound(const std::string& name, const nlohmann::json& description, int sample_rate);
 
 // Every sound of a sounds.json file. Bad sounds are logged once, naming the sound and the file, and
 // play silence; the rest load.
@@ -47,7 +49,8 @@ public:
     void Clear();
 
     // Sounds are synthesized as the file loads, or, deferred, when first played or ahead in slices
-    // (Synthesize_Ahead): a host that must not stall (the web page) defers them.
+    // (Synthesize_Ahead): a host that must not stall (the web page) defers them, and so does a
+    // headless run, which plays few of them. Either way a bad description is told as the file loads.
     void Set_Deferred(bool deferred) { deferred_ = deferred; }
     // Synthesizes waiting sounds for about `milliseconds`; true when none is left.
     bool Synthesize_Ahead(double milliseconds);
@@ -60,6 +63,7 @@ public:
 
 private:
     const Sound_Clip& Synthesize(const std::string& name, const nlohmann::json& description);
+    const Sound_Clip& Keep_Silent(const std::string& name, const std::string& error);  // after one warning
 
     std::map<std::string, Sound_Clip> clips_;  // a bad description holds an empty clip
     std::map<std::string, Sound_Clip> missing_;

@@ -177,8 +177,9 @@ TEST(Sound_Bank, The_Shipped_Sounds_Are_All_Made_And_Audible) {
 
 }  // namespace
 
-// Deferred (the web page): nothing is made as the file loads; a sound is made when first played or
-// ahead a slice at a time, the same samples as made at once, and a bad one still warns, once.
+// Deferred (the web page, a headless run): nothing is made as the file loads; a sound is made when first
+// played or ahead a slice at a time, the same samples as made at once, and a bad one warns as the file
+// loads, once, whether or not it is ever played.
 TEST(Sound_Bank, Deferred_Sounds_Are_Made_When_Played_Or_Ahead_The_Same_As_At_Once) {
     const char* text = R"({"sounds": {
         "Good": {"layers": [{"type": "sine", "freq": 440, "duration": 0.1}]},
@@ -193,15 +194,16 @@ TEST(Sound_Bank, Deferred_Sounds_Are_Made_When_Played_Or_Ahead_The_Same_As_At_On
     Sound_Bank bank;
     bank.Set_Deferred(true);
     ASSERT_TRUE(bank.Load_Text(text, "sounds.json"));
-    EXPECT_TRUE(log.warnings.empty());
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_EQ(log.warnings[0], "sounds.json: sound \"Broken\": layers[0].freq: missing; it plays silence");
     EXPECT_TRUE(bank.Has("Broken"));
     EXPECT_EQ(bank.Names(), at_once.Names());
     EXPECT_EQ(bank.Get("Other").Samples, at_once.Get("Other").Samples);  // made when first played
-    EXPECT_TRUE(log.warnings.empty());
+    EXPECT_EQ(bank.Get("Other").Name, "Other");
     EXPECT_TRUE(bank.Synthesize_Ahead(1000));  // the rest
-    ASSERT_EQ(log.warnings.size(), 1u);
-    EXPECT_EQ(log.warnings[0], "sounds.json: sound \"Broken\": layers[0].freq: missing; it plays silence");
     EXPECT_EQ(bank.Get("Good").Samples, at_once.Get("Good").Samples);
+    EXPECT_EQ(bank.Get("Broken").Name, at_once.Get("Broken").Name);
+    EXPECT_EQ(bank.Get("Broken").Sample_Rate, at_once.Get("Broken").Sample_Rate);
     EXPECT_TRUE(bank.Get("Broken").Samples.empty());
     EXPECT_EQ(log.warnings.size(), 1u);
 }
