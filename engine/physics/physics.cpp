@@ -117,28 +117,41 @@ struct Physics_System {
     std::vector<Rigidbody*> bodies;  // enabled ones, parents before children
     std::vector<Character_Joint*> joints;
     std::vector<Limb_Solver*> solvers;
-    bool attachments_dirty = false;
+    std::vector<Collider*> unattached;  // enabled since the attachments were last looked at
+    bool bodies_changed = false;        // a body was switched on or off: every collider is looked at again
 
     // The nearest enabled rigid body on the collider's object or an ancestor.
+    void Resolve_Attachment(Collider& c) {
+        Rigidbody* found = nullptr;
+        for (const Object* o = c.Game_Object(); o && !found; o = o->Parent())
+            for (int i = 0; i < o->Component_Count() && !found; ++i) {
+                auto* body = dynamic_cast<Rigidbody*>(o->Component_At(i));
+                if (body && body->Is_Active_And_Enabled() && world.Is_Valid(body->id_)) found = body;
+            }
+        // The world's attachment is checked too: a body switched off and on again has a new handle.
+        const physics::Body_Id wanted = found ? found->id_ : physics::Body_Id{};
+        if (found == c.body_ && world.Body_Of(c.id_) == wanted) return;
+        c.body_ = found;
+        world.Attach(c.id_, found ? found->id_ : physics::Body_Id{}, {});
+        if (!found) c.Changed();  // static again: placed where its object is
+    }
+
     void Resolve_Attachments() {
-        attachments_dirty = false;
-        for (Collider* c : colliders) {
-            Rigidbody* found = nullptr;
-            for (const Object* o = c->Game_Object(); o && !found; o = o->Parent())
-                for (int i = 0; i < o->Component_Count() && !found; ++i) {
-                    auto* body = dynamic_cast<Rigidbody*>(o->Component_At(i));
-                    if (body && body->Is_Active_And_Enabled() && world.Is_Valid(body->id_)) found = body;
-                }
-            // The world's attachment is checked too: a body switched off and on again has a new handle.
-            const physics::Body_Id wanted = found ? found->id_ : physics::Body_Id{};
-            if (found == c->body_ && world.Body_Of(c->id_) == wanted) continue;
-            c->body_ = found;
-            world.Attach(c->id_, found ? found->id_ : physics::Body_Id{}, {});
-            if (!found) c->Changed();  // static again: placed where its object is
+        if (bodies_changed) {
+            bodies_changed = false;
+            attached.clear();
+            for (Collider* c : colliders) {
+                Resolve_Attachment(*c);
+                if (c->body_) attached.push_back(c);
+            }
+        } else {
+            for (Collider* c : unattached) {
+                Resolve_Attachment(*c);
+                if (c->body_) attached.push_back(c);  // it left the list when it was switched off
+            }
         }
-        attached.clear();
-        for (Collider* c : colliders)
-            if (c->body_) attached.push_back(c);
+        for (Collider* c : unattached) c->unattached_ = false;
+        unattached.clear();
     }
 
     // Its colliders stay where they are as static ones until the attachments are looked at again.
@@ -148,7 +161,7 @@ struct Physics_System {
                 c->body_ = nullptr;
                 c->Changed();
             }
-        attachments_dirty = true;
+        bodies_changed = true;
     }
 
     // The static colliders on the objects that moved or changed layer since the last step join those to
@@ -325,7 +338,7 @@ struct Physics_System {
     }
 
     void Step(float dt) {
-        if (attachments_dirty) Resolve_Attachments();
+        if (bodies_changed || !unattached.empty()) Resolve_Attachments();
         Sync_Bodies();
         Sync_Colliders();
         Sync_Joints();
@@ -357,7 +370,8 @@ physics::World& Physics_World() { return Physics_System::Of_Current_Engine().wor
 
 void Collider::Join_System() {
     system_->colliders.push_back(this);
-    in_system_ = true;
+    system_->unattached.push_back(this);
+    in_system_ = unattached_ = true;
     auto [found, first] = system_->on_object.try_emplace(&Owner(), this);
     if (first) {
         next_on_object_ = nullptr;
@@ -373,7 +387,8 @@ void Collider::Leave_System() {
     Remove_From(system_->colliders, this);
     if (queued_) Remove_From(system_->changed, this);
     Remove_From(system_->attached, this);
-    in_system_ = queued_ = false;
+    if (unattached_) Remove_From(system_->unattached, this);
+    in_system_ = queued_ = unattached_ = false;
     // The object stays watched while another collider on it is enabled.
     auto found = system_->on_object.find(&Owner());
     Collider** link = &found->second;
@@ -485,7 +500,6 @@ void Collider::On_Enable() {
         world.Set_Pose(id_, applied_pose_);
     }
     world.Set_Enabled(id_, true);
-    system_->attachments_dirty = true;
     Join_System();
     Changed();  // what changed while it was off
 }
@@ -528,7 +542,7 @@ void Rigidbody::On_Enable() {
     list.insert(std::upper_bound(list.begin(), list.end(), depth_,
                                  [](int depth, const Rigidbody* b) { return depth < b->depth_; }),
                 this);
-    system_->attachments_dirty = true;
+    system_->bodies_changed = true;
 }
 
 void Rigidbody::On_Disable() {

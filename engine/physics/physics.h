@@ -70,6 +70,7 @@ private:
     bool in_system_ = false;              // enabled: among the system's colliders
     Collider* next_on_object_ = nullptr;  // the next enabled collider of the same object
     bool queued_ = false;                 // on the system's list of colliders to sync
+    bool unattached_ = false;             // enabled since the system last looked for its body
     // What the world was last told, so an unchanged collider costs no calls.
     physics::Shape applied_shape_;
     physics::Pose applied_pose_;

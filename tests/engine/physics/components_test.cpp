@@ -141,6 +141,49 @@ TEST_F(Physics_Fixture, Trigger_On_A_Child_Of_Its_Body_Reports_To_The_Body_Objec
     EXPECT_EQ(on_leg->Entered, std::vector<std::string>{"Crate"});
 }
 
+// A trigger on a child of its body's object, moved on the body after it was switched off and on again (or
+// after its object was), still reaches what it is moved onto.
+TEST_F(Physics_Fixture, A_Trigger_Switched_Off_And_On_Again_Still_Follows_Its_Object_On_The_Body) {
+    struct Case {
+        const char* name;
+        void (*switch_off_and_on)(Object& sole, Physics_Fixture& world);
+    };
+    const Case cases[] = {
+        {"the collider",
+         [](Object& sole, Physics_Fixture& world) {
+             sole.Get_Component<Box_Collider>()->Set_Enabled(false);
+             world.host.Run_Frames(1);
+             sole.Get_Component<Box_Collider>()->Set_Enabled(true);
+         }},
+        {"its object",
+         [](Object& sole, Physics_Fixture& world) {
+             sole.Set_Active(false);
+             world.host.Run_Frames(1);
+             sole.Set_Active(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* leg = Create_Object("Leg");
+        leg->Set_Local_Position({10, 1, 0});
+        leg->Add_Component<Rigidbody>()->Is_Kinematic = true;
+        Object* sole = Box("Sole", {0, 0, 0}, {0.2f, 0.1f, 0.3f}, leg);
+        sole->Get_Component<Box_Collider>()->Set_Is_Trigger(true);
+        auto* heard = sole->Add_Component<Contact_Recorder>();
+        Box("Crate", {10, 0.25f, 0}, {1, 0.5f, 1});
+        host.Run_Frames(2);
+        c.switch_off_and_on(*sole, *this);
+        host.Run_Frames(2);
+        EXPECT_TRUE(heard->Entered.empty());
+        sole->Set_Local_Position({0, -0.6f, 0});
+        host.Run_Frames(2);
+        EXPECT_EQ(heard->Entered, std::vector<std::string>{"Crate"});
+        Destroy(leg);
+        Destroy(leg->Owning_Scene()->Find("Crate"));
+        host.Run_Frames(1);
+    }
+}
+
 TEST_F(Physics_Fixture, Settings_Set_The_Ground_And_The_Layers_That_Ignore_Each_Other) {
     content->Put("manifest.json", R"({"scenes": {"S": "s.json"}, "layers": ["Default", "Foot", "Prop", "Rig"]})");
     std::string error;
