@@ -189,13 +189,14 @@ UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, const UI_Geometry
 }
 
 UI_Geometry UI_Geometry_Access::Child_Geometry(Object& object, Rect_Transform* rt, const UI_Geometry& parent) {
-    UI_Geometry g = Child_Rect(object, rt, parent);
+    UI_Geometry g;
+    static_cast<UI_Box&>(g) = Child_Rect(object, rt, parent);
     g.world = parent.world * object.Local_Matrix();
     return g;
 }
 
-UI_Geometry UI_Geometry_Access::Child_Rect(Object& object, Rect_Transform* rt, const UI_Geometry& parent) {
-    UI_Geometry g;
+UI_Box UI_Geometry_Access::Child_Rect(Object& object, Rect_Transform* rt, const UI_Box& parent) {
+    UI_Box g;
     g.valid = parent.valid;
     if (rt) {
         const Vec2 box_min = parent.min + rt->Anchor_Min * parent.size;

@@ -9,12 +9,15 @@
 
 namespace engine {
 
-// An element's rectangle and where it sits: `world` maps element space (canvas units, y up, origin
-// at the pivot) to y-up screen pixels.
-struct UI_Geometry {
+// An element's rectangle in its own space (canvas units, y up, origin at the pivot): all the layout needs.
+struct UI_Box {
     bool valid = false;
-    Mat4 world = Mat4(1);
     Vec2 min = Vec2(0), size = Vec2(0);
+};
+
+// The rectangle and where it sits: `world` maps element space to y-up screen pixels.
+struct UI_Geometry : UI_Box {
+    Mat4 world = Mat4(1);
 };
 
 // The toolkit's enabled components on one object, found in one walk over its components.
@@ -38,9 +41,9 @@ struct UI_Geometry_Access {
     // Also keeps the object's Local_Position and its Rect_Transform's Anchored_Position in step.
     static UI_Geometry Child_Geometry(Object& object, const UI_Geometry& parent);
     static UI_Geometry Child_Geometry(Object& object, Rect_Transform* rect, const UI_Geometry& parent);
-    // The same without `world` (left the identity): the layout needs only sizes, and the object's
-    // matrix is most of the cost of an element.
-    static UI_Geometry Child_Rect(Object& object, Rect_Transform* rect, const UI_Geometry& parent);
+    // The same without `world`: the layout needs only sizes, and the object's matrix is most of the
+    // cost of an element.
+    static UI_Box Child_Rect(Object& object, Rect_Transform* rect, const UI_Box& parent);
     static bool Layout_Changed(Layout_Group& group, Object& owner, Vec2 size);
     static void Lay_Out(Layout_Group& group, Object& owner, Vec2 size);
 };

@@ -59,10 +59,10 @@ std::vector<Object*> Root_Canvases() {
 
 // ---- layout ----
 
-void Lay_Out_Node(Object& o, const UI_Geometry& parent, bool is_root, std::vector<Scroll_Rect*>& scrolls) {
+void Lay_Out_Node(Object& o, const UI_Box& parent, bool is_root, std::vector<Scroll_Rect*>& scrolls) {
     const UI_Parts parts = UI_Parts::Of(o);
-    UI_Geometry g = is_root ? UI_Geometry_Access::Canvas_Geometry(o, *parts.canvas)
-                            : UI_Geometry_Access::Child_Rect(o, parts.rect, parent);
+    UI_Box g = is_root ? UI_Geometry_Access::Canvas_Geometry(o, *parts.canvas)
+                       : UI_Geometry_Access::Child_Rect(o, parts.rect, parent);
     auto fit = [&] {
         if (!parts.fitter || !parts.rect || is_root) return;
         const Vec2 want = UI_Preferred_Size(o);
@@ -91,7 +91,7 @@ void Lay_Out_Node(Object& o, const UI_Geometry& parent, bool is_root, std::vecto
 
 void Lay_Out_All(UI_System* system, bool new_frame) {
     std::vector<Scroll_Rect*> scrolls;
-    for (Object* root : Root_Canvases()) Lay_Out_Node(*root, UI_Geometry{}, true, scrolls);
+    for (Object* root : Root_Canvases()) Lay_Out_Node(*root, UI_Box{}, true, scrolls);
     const float dt = Engine::Exists() ? Unscaled_Delta_Time() : 0;
     for (Scroll_Rect* s : scrolls) s->After_Layout(dt, new_frame);
     if (system) system->scroll_rects = scrolls;
