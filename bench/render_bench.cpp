@@ -37,8 +37,8 @@ struct Level_Scene {
             o->Set_Local_Position(engine::Vec3((i % 10) - 5, 0, i / 10));
             engine::Mesh_Renderer* r = i % 10 == 0 ? o->Add_Component<engine::Skinned_Mesh_Renderer>()
                                                    : o->Add_Component<engine::Mesh_Renderer>();
-            r->Shape = shapes[i % 6];
-            r->Cast_Shadow = i % 3 == 0;
+            r->Set_Shape(shapes[i % 6]);
+            r->Set_Cast_Shadow(i % 3 == 0);
             if (i % 10 == 0) static_cast<engine::Skinned_Mesh_Renderer*>(r)->Set_Blend_Shape_Weight(0, 50);
             if (i % 25 == 0) {
                 auto* a = o->Add_Component<engine::Animator>();

@@ -286,7 +286,9 @@ void Deactivate_Subtree(Object& object) {
 
 // ---- change lists ----
 
-Change_List::Change_List() : engine_(Engine::Current()), bit_(32) {
+Change_List::Change_List() : Change_List(Engine::Current()) {}
+
+Change_List::Change_List(Engine& engine) : engine_(engine), bit_(32) {
     for (uint32_t i = 0; i < 32; ++i)
         if (!change_lists[i]) {
             bit_ = i;

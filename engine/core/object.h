@@ -154,7 +154,8 @@ private:
 // its world pose current. Objects nobody watches cost nothing; a destroyed one is left out.
 class Change_List {
 public:
-    Change_List();  // 32 may live at once
+    Change_List();  // of the current engine's objects; 32 may live at once
+    explicit Change_List(Engine& engine);
     ~Change_List();
     Change_List(const Change_List&) = delete;
     Change_List& operator=(const Change_List&) = delete;

@@ -17,14 +17,14 @@ ZORV_ENUM(Camera::Clear_Mode, "Sky", "Background_Color", "Depth_Only");
 ZORV_ENUM(Sky_Material::Kind, "Solid", "Gradient");
 
 ZORV_COMPONENT(Mesh_Renderer, 0) {
-    Field("Shape", &Mesh_Renderer::Shape);
-    Field("Size", &Mesh_Renderer::Size);
-    Field("Offset", &Mesh_Renderer::Offset);
-    Field("Color", &Mesh_Renderer::Color);
-    Field("Corner_Radius", &Mesh_Renderer::Corner_Radius);
-    Field("Cast_Shadow", &Mesh_Renderer::Cast_Shadow);
-    Field("Shadow_Scale", &Mesh_Renderer::Shadow_Scale);
-    Field("Unlit", &Mesh_Renderer::Unlit);
+    Field("Shape", &Mesh_Renderer::Shape, &Mesh_Renderer::Set_Shape);
+    Field("Size", &Mesh_Renderer::Size, &Mesh_Renderer::Set_Size);
+    Field("Offset", &Mesh_Renderer::Offset, &Mesh_Renderer::Set_Offset);
+    Field("Color", &Mesh_Renderer::Color, &Mesh_Renderer::Set_Color);
+    Field("Corner_Radius", &Mesh_Renderer::Corner_Radius, &Mesh_Renderer::Set_Corner_Radius);
+    Field("Cast_Shadow", &Mesh_Renderer::Cast_Shadow, &Mesh_Renderer::Set_Cast_Shadow);
+    Field("Shadow_Scale", &Mesh_Renderer::Shadow_Scale, &Mesh_Renderer::Set_Shadow_Scale);
+    Field("Unlit", &Mesh_Renderer::Unlit, &Mesh_Renderer::Set_Unlit);
 }
 
 ZORV_COMPONENT(Skinned_Mesh_Renderer, 0) {
@@ -66,36 +66,56 @@ ZORV_COMPONENT(Directional_Light, 0) {
 
 // ---- Mesh_Renderer ----
 
+namespace {
+template <class T>
+bool Assign(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
+void Mesh_Renderer::Changed() { Mesh_Renderer_Changed(*this); }
+void Mesh_Renderer::Set_Shape(Mesh_Shape shape) {
+    if (Assign(shape_, shape)) Changed();
+}
+void Mesh_Renderer::Set_Size(const Vec3& size) {
+    if (Assign(size_, size)) Changed();
+}
+void Mesh_Renderer::Set_Offset(const Vec3& offset) {
+    if (Assign(offset_, offset)) Changed();
+}
+void Mesh_Renderer::Set_Color(const engine::Color& color) {
+    if (Assign(color_, color)) Changed();
+}
+void Mesh_Renderer::Set_Corner_Radius(float radius) {
+    if (Assign(corner_radius_, radius)) Changed();
+}
+void Mesh_Renderer::Set_Cast_Shadow(bool cast) {
+    if (Assign(cast_shadow_, cast)) Changed();
+}
+void Mesh_Renderer::Set_Shadow_Scale(float scale) {
+    if (Assign(shadow_scale_, scale)) Changed();
+}
+void Mesh_Renderer::Set_Unlit(bool unlit) {
+    if (Assign(unlit_, unlit)) Changed();
+}
+
 const Mesh& Mesh_Renderer::Current_Mesh() {
-    const bool unit = Shape_Is_Unit(Shape);
-    if (!cached_ || cached_shape_ != Shape || (!unit && (cached_size_ != Size || cached_radius_ != Corner_Radius))) {
-        cached_ = &Shared_Mesh(Shape, Size, Corner_Radius);
-        cached_shape_ = Shape;
-        cached_size_ = Size;
-        cached_radius_ = Corner_Radius;
+    const bool unit = Shape_Is_Unit(shape_);
+    if (!cached_ || cached_shape_ != shape_ || (!unit && (cached_size_ != size_ || cached_radius_ != corner_radius_))) {
+        cached_ = &Shared_Mesh(shape_, size_, corner_radius_);
+        cached_shape_ = shape_;
+        cached_size_ = size_;
+        cached_radius_ = corner_radius_;
     }
     return *cached_;
 }
 
 Mat4 Mesh_Renderer::Mesh_Matrix() const {
-    Mat4 m = glm::translate(Owner().World_Matrix(), Offset);
-    if (Shape_Is_Unit(Shape)) m = glm::scale(m, Size);
+    Mat4 m = glm::translate(Owner().World_Matrix(), offset_);
+    if (Shape_Is_Unit(shape_)) m = glm::scale(m, size_);
     return m;
-}
-
-const Mesh_Renderer::Placement& Mesh_Renderer::Placed() {
-    const Mesh& mesh = Current_Mesh();
-    const Placement_Key key{Owner().World_Stamp(), &mesh, mesh.Version, Offset, Size, Shape};
-    if (key == placed_key_) return placed_;
-    placed_key_ = key;
-    placed_.Mesh = &mesh;
-    const Mat4 model = Mesh_Matrix();
-    const float scale =
-        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    placed_.Model = model;
-    placed_.Centre = Vec3(model * Vec4((mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f, 1));
-    placed_.Radius = glm::length(mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f * scale;
-    return placed_;
 }
 
 void Mesh_Renderer::On_Enable() { Register_Mesh_Renderer(this, true); }
@@ -109,8 +129,8 @@ void Skinned_Mesh_Renderer::Rebuild_Base() {
     base_.Recompute_Bounds();
     base_.Blend_Shapes = {Make_Squash_Shape(base_, Squash_Height, Squash_Spread)};
     ++base_.Version;
-    base_shape_ = Shape;
-    base_size_ = Size;
+    base_shape_ = Shape();
+    base_size_ = Size();
     base_built_ = true;
     dirty_ = true;
 }
@@ -124,8 +144,10 @@ void Skinned_Mesh_Renderer::Set_Blend_Shape_Weight(int index, float weight) {
     if (index < 0 || index >= Blend_Shape_Count()) return;
     if (static_cast<int>(Blend_Shape_Weights.size()) <= index) Blend_Shape_Weights.resize(index + 1, 0.0f);
     const float clamped = std::clamp(weight, 0.0f, 100.0f);
-    if (Blend_Shape_Weights[index] != clamped) dirty_ = true;
+    if (Blend_Shape_Weights[index] == clamped) return;
     Blend_Shape_Weights[index] = clamped;
+    dirty_ = true;
+    Changed();
 }
 
 float Skinned_Mesh_Renderer::Get_Blend_Shape_Weight(int index) const {
@@ -134,7 +156,7 @@ float Skinned_Mesh_Renderer::Get_Blend_Shape_Weight(int index) const {
 }
 
 const Mesh& Skinned_Mesh_Renderer::Current_Mesh() {
-    if (!base_built_ || base_shape_ != Shape || (!Shape_Is_Unit(Shape) && base_size_ != Size)) Rebuild_Base();
+    if (!base_built_ || base_shape_ != Shape() || (!Shape_Is_Unit(Shape()) && base_size_ != Size())) Rebuild_Base();
     bool any = false;
     for (float w : Blend_Shape_Weights) any = any || w > 0;
     // Unsquashed it is the shared mesh (the same vertices), so it is drawn in one batch with the others.
@@ -172,6 +194,11 @@ Vec3 Camera::World_To_Screen_Point(const Vec3& world, int screen_width, int scre
 
 bool Camera::Draws_Layer(int layer) const {
     if (Culling_Layers.empty()) return true;
+    return layer >= 0 && layer < 64 && (Layer_Mask() >> layer & 1ull);
+}
+
+uint64_t Camera::Layer_Mask() const {
+    if (Culling_Layers.empty()) return ~0ull;
     const long long frame = Engine::Exists() ? Frame_Count() : 0;
     if (frame != mask_frame_) {
         mask_frame_ = frame;
@@ -182,7 +209,7 @@ bool Camera::Draws_Layer(int layer) const {
                 if (l >= 0 && l < 64) mask_ |= 1ull << l;
             }
     }
-    return layer >= 0 && layer < 64 && (mask_ >> layer & 1ull);
+    return mask_;
 }
 
 void Camera::On_Enable() { Register_Camera(this, true); }

@@ -12,42 +12,44 @@ namespace engine {
 // the object's local units; `Offset` moves it from the object's origin (meshes are centred).
 class Mesh_Renderer : public Component {
 public:
-    Mesh_Shape Shape = Mesh_Shape::Box;
-    Vec3 Size = Vec3(1);
-    Vec3 Offset = Vec3(0);
-    engine::Color Color = engine::Color(0.85f, 0.85f, 0.85f, 1);
-    float Corner_Radius = 0.1f;  // rounded box
-    bool Cast_Shadow = false;    // a soft blob on the ground below
-    float Shadow_Scale = 1.6f;   // of the footprint
-    bool Unlit = false;          // full colour, no light (glowing bits)
+    // The renderer keeps where the mesh is drawn until the owner moves or one of these is set.
+    Mesh_Shape Shape() const { return shape_; }
+    void Set_Shape(Mesh_Shape shape);
+    const Vec3& Size() const { return size_; }
+    void Set_Size(const Vec3& size);
+    const Vec3& Offset() const { return offset_; }
+    void Set_Offset(const Vec3& offset);
+    const engine::Color& Color() const { return color_; }
+    void Set_Color(const engine::Color& color);
+    float Corner_Radius() const { return corner_radius_; }  // rounded box
+    void Set_Corner_Radius(float radius);
+    bool Cast_Shadow() const { return cast_shadow_; }  // a soft blob on the ground below
+    void Set_Cast_Shadow(bool cast);
+    float Shadow_Scale() const { return shadow_scale_; }  // of the footprint
+    void Set_Shadow_Scale(float scale);
+    bool Unlit() const { return unlit_; }  // full colour, no light (glowing bits)
+    void Set_Unlit(bool unlit);
 
     virtual const Mesh& Current_Mesh();
     Mat4 Mesh_Matrix() const;  // mesh space to world
 
-    // The current mesh placed in the world, kept until the owner moves or the mesh changes.
-    struct Placement {
-        const engine::Mesh* Mesh = nullptr;  // what Current_Mesh gave
-        Mat4 Model = Mat4(1);                // mesh space to world
-        Vec3 Centre = Vec3(0);               // of the bounds, in the world
-        float Radius = 0;                    // of a sphere around the bounds, in the world
-    };
-    const Placement& Placed();
-
 protected:
     void On_Enable() override;
     void On_Disable() override;
+    void Changed();  // what Current_Mesh gives changed
 
 private:
-    struct Placement_Key {
-        uint64_t stamp = 0;
-        const Mesh* mesh = nullptr;
-        int version = -1;
-        Vec3 offset = Vec3(0), size = Vec3(0);
-        Mesh_Shape shape = Mesh_Shape::Box;
-        bool operator==(const Placement_Key&) const = default;
-    };
-    Placement_Key placed_key_;
-    Placement placed_;
+    friend struct Mesh_Placements;
+    int placement_ = -1;   // where the renderer keeps it while enabled
+    bool queued_ = false;  // to be placed before the next pass
+    Mesh_Shape shape_ = Mesh_Shape::Box;
+    Vec3 size_ = Vec3(1);
+    Vec3 offset_ = Vec3(0);
+    engine::Color color_ = engine::Color(0.85f, 0.85f, 0.85f, 1);
+    float corner_radius_ = 0.1f;
+    bool cast_shadow_ = false;
+    float shadow_scale_ = 1.6f;
+    bool unlit_ = false;
     const Mesh* cached_ = nullptr;
     Mesh_Shape cached_shape_ = Mesh_Shape::Box;
     Vec3 cached_size_ = Vec3(-1);
@@ -96,6 +98,7 @@ public:
     // along the view, negative behind the camera.
     Vec3 World_To_Screen_Point(const Vec3& world, int screen_width, int screen_height) const;
     bool Draws_Layer(int layer) const;
+    uint64_t Layer_Mask() const;  // a bit per layer drawn, of layers 0 to 63
 
 protected:
     void On_Enable() override;

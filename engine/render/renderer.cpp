@@ -13,12 +13,111 @@
 
 namespace engine {
 
+// Where each enabled mesh renderer is drawn, packed for the pass: it walks `cull` in order and reads
+// `draw` only for what it sees. A renderer is placed again only when its owner moved (or a parent did),
+// changed layer, or the renderer's own look changed.
+struct Mesh_Placements {
+    struct Cull {
+        Vec3 centre = Vec3(0);
+        float reach = 0;  // of a sphere around the bounds and the shadow
+        int layer = 64;   // 64: none a camera picks
+    };
+    struct Draw {
+        Mat4 model = Mat4(1);  // mesh space to world
+        const Mesh* mesh = nullptr;
+        Color tint;
+        Vec3 extent = Vec3(0);  // half the mesh's bounds
+        float shadow_scale = 0;
+        bool unlit = false;
+        bool cast_shadow = false;
+    };
+    std::vector<Cull> cull;
+    std::vector<Draw> draw;
+    std::vector<Mesh_Renderer*> renderers;
+    std::vector<Mesh_Renderer*> queued;
+    Change_List moved;
+
+    explicit Mesh_Placements(Engine& engine) : moved(engine) {}
+
+    void Add(Mesh_Renderer& r) {
+        r.placement_ = static_cast<int>(renderers.size());
+        renderers.push_back(&r);
+        cull.emplace_back();
+        draw.emplace_back();
+        moved.Watch(r.Owner());
+        Queue(r);
+    }
+
+    // Renderers keep their order, so what is drawn in one order stays so.
+    void Remove(Mesh_Renderer& r) {
+        if (r.placement_ < 0) return;
+        const auto at = static_cast<size_t>(r.placement_);
+        renderers.erase(renderers.begin() + static_cast<std::ptrdiff_t>(at));
+        cull.erase(cull.begin() + static_cast<std::ptrdiff_t>(at));
+        draw.erase(draw.begin() + static_cast<std::ptrdiff_t>(at));
+        for (size_t i = at; i < renderers.size(); ++i) renderers[i]->placement_ = static_cast<int>(i);
+        r.placement_ = -1;
+        if (r.queued_) {
+            r.queued_ = false;
+            queued.erase(std::find(queued.begin(), queued.end(), &r));
+        }
+        if (Placed_Renderers_On(r.Owner()).empty()) moved.Unwatch(r.Owner());
+    }
+
+    void Queue(Mesh_Renderer& r) {
+        if (r.placement_ < 0 || r.queued_) return;
+        r.queued_ = true;
+        queued.push_back(&r);
+    }
+
+    static std::vector<Mesh_Renderer*> Placed_Renderers_On(const Object& object) {
+        std::vector<Mesh_Renderer*> out;
+        for (int i = 0; i < object.Component_Count(); ++i)
+            if (auto* r = dynamic_cast<Mesh_Renderer*>(object.Component_At(i)); r && r->placement_ >= 0)
+                out.push_back(r);
+        return out;
+    }
+
+    void Place_Changed() {
+        for (Object* o : moved.Take())
+            for (Mesh_Renderer* r : Placed_Renderers_On(*o)) Queue(*r);
+        for (Mesh_Renderer* r : queued) {
+            r->queued_ = false;
+            Place(*r);
+        }
+        queued.clear();
+    }
+
+    void Place(Mesh_Renderer& r) {
+        const auto at = static_cast<size_t>(r.placement_);
+        const Mesh& mesh = r.Current_Mesh();
+        const Mat4 model = r.Mesh_Matrix();
+        const float scale =
+            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const float radius = glm::length(mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f * scale;
+        const int layer = r.Owner().Layer();
+        Cull& c = cull[at];
+        c.centre = Vec3(model * Vec4((mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f, 1));
+        // Shadows reach past the mesh, so the test allows for them.
+        c.reach = radius * (r.Cast_Shadow() ? std::max(1.0f, r.Shadow_Scale()) : 1.0f);
+        c.layer = layer >= 0 && layer < 64 ? layer : 64;
+        Draw& d = draw[at];
+        d.model = model;
+        d.mesh = &mesh;
+        d.tint = r.Color();
+        d.extent = (mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f;
+        d.shadow_scale = r.Shadow_Scale();
+        d.unlit = r.Unlit();
+        d.cast_shadow = r.Cast_Shadow();
+    }
+};
+
 namespace {
 void Step_Animation();
 
 // What one engine draws, and how: made with the render hooks on first use, gone with the engine.
 struct Render_State {
-    explicit Render_State(Engine& engine) {
+    explicit Render_State(Engine& engine) : meshes(engine) {
         engine.Add_Hook(Phase::After_Update, [] { Step_Animation(); });
         engine.Add_Hook(Phase::Render, [this, &engine] {
             if (!draw_frames) return;
@@ -30,7 +129,7 @@ struct Render_State {
     Render_Backend* backend = nullptr;
     Null_Backend null_backend;
     bool draw_frames = true;
-    std::vector<Mesh_Renderer*> renderers;
+    Mesh_Placements meshes;
     std::vector<Camera*> cameras;
     std::vector<Camera*> sorted_cameras;
     std::vector<Particle_System*> particles;
@@ -99,26 +198,26 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
     pass.Overlay_Particles.clear();
     const Frustum view(pass.Projection * pass.View);
     const bool every_layer = !camera || camera->Culling_Layers.empty();
-    for (Mesh_Renderer* r : s.renderers) {
-        if (!every_layer && !camera->Draws_Layer(r->Owner().Layer())) continue;
-        const Mesh_Renderer::Placement& placed = r->Placed();
-        const Mesh& mesh = *placed.Mesh;
-        const Mat4& model = placed.Model;
-        // Shadows reach past the mesh, so the test allows for them.
-        if (!view.Sees(placed.Centre, placed.Radius * (r->Cast_Shadow ? std::max(1.0f, r->Shadow_Scale) : 1.0f)))
-            continue;
-        pass.Meshes.push_back({&mesh, model, r->Color, r->Unlit});
-        if (!r->Cast_Shadow || shadow_strength <= 0) continue;
+    const uint64_t layers = every_layer ? ~0ull : camera->Layer_Mask();
+    const auto& cull = s.meshes.cull;
+    for (size_t i = 0; i < cull.size(); ++i) {
+        const Mesh_Placements::Cull& c = cull[i];
+        if (!every_layer && (c.layer >= 64 || !(layers >> c.layer & 1ull))) continue;
+        if (!view.Sees(c.centre, c.reach)) continue;
+        const Mesh_Placements::Draw& d = s.meshes.draw[i];
+        const Mat4& model = d.model;
+        pass.Meshes.push_back({d.mesh, model, d.tint, d.unlit});
+        if (!d.cast_shadow || shadow_strength <= 0) continue;
         // A blob on the ground under the mesh's footprint, fainter and wider the higher it floats.
-        const Vec3 centre = placed.Centre;
-        const Vec3 extent = (mesh.Bounds_Max - mesh.Bounds_Min) * 0.5f;
+        const Vec3 centre = c.centre;
+        const Vec3 extent = d.extent;
         Vec3 u = Vec3(model[0]) * extent.x, v = Vec3(model[2]) * extent.z;
         const float bottom = centre.y - std::abs(model[1][1] * extent.y) - std::abs(Vec3(model[0]).y * extent.x) -
                              std::abs(Vec3(model[2]).y * extent.z);
         const float height = std::max(0.0f, bottom - shadow_height);
         const float fade = std::clamp(1 - height / 4, 0.0f, 1.0f);
         if (fade <= 0) continue;
-        const float grow = r->Shadow_Scale * (1 + height * 0.15f);
+        const float grow = d.shadow_scale * (1 + height * 0.15f);
         u.y = v.y = 0;
         Push_Sprite(pass.Shadows, Vec3(centre.x, shadow_height + 0.015f, centre.z), u * grow, v * grow,
                     Color(0, 0, 0, shadow_strength * fade), 0);
@@ -256,6 +355,7 @@ const Render_Frame& Build_Frame(int width, int height) {
     f.Height = std::max(1, height);
 
     f.Sky = Current_Sky_Look();
+    s.meshes.Place_Changed();
 
     float shadow_height = 0, shadow_strength = 0.35f;
     f.Light = Light_Look{};
@@ -314,7 +414,15 @@ const Render_Frame& Build_Frame(int width, int height) {
 
 void Render_Now(Render_Backend& backend, int width, int height) { backend.Draw(Build_Frame(width, height)); }
 
-void Register_Mesh_Renderer(Mesh_Renderer* renderer, bool add) { Register(State().renderers, renderer, add); }
+void Register_Mesh_Renderer(Mesh_Renderer* renderer, bool add) {
+    if (add)
+        State().meshes.Add(*renderer);
+    else
+        State().meshes.Remove(*renderer);
+}
+void Mesh_Renderer_Changed(Mesh_Renderer& renderer) {
+    if (auto* s = Engine::Exists() ? Engine::Current().Find_Module<Render_State>() : nullptr) s->meshes.Queue(renderer);
+}
 void Register_Camera(Camera* camera, bool add) { Register(State().cameras, camera, add); }
 void Register_Particles(Particle_System* particles, bool add) { Register(State().particles, particles, add); }
 void Register_Animator(Animator* animator, bool add) { Register(State().animators, animator, add); }

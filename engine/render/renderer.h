@@ -144,6 +144,7 @@ void Render_Now(Render_Backend& backend, int width, int height);
 
 // -- used by the render components --
 void Register_Mesh_Renderer(Mesh_Renderer* renderer, bool add);
+void Mesh_Renderer_Changed(Mesh_Renderer& renderer);  // its mesh or look: placed again before the next pass
 void Register_Camera(Camera* camera, bool add);
 void Register_Particles(Particle_System* particles, bool add);
 void Register_Animator(Animator* animator, bool add);

@@ -32,7 +32,7 @@ struct Instanced_Draw : ::testing::Test, Core_Fixture {
         for (int i = 0; i < 6; ++i) {
             Object* box = engine::Create_Object("Box_" + std::to_string(i));
             auto* mesh = box->Add_Component<engine::Mesh_Renderer>();
-            mesh->Color = colours[i];
+            mesh->Set_Color(colours[i]);
             box->Set_Local_Position(Vec3(-2.8f + 2.8f * static_cast<float>(i % 3), i < 3 ? 1.5f : -1.5f, 0));
             box->Set_Local_Rotation(
                 engine::Quat(Vec3(0.3f * static_cast<float>(i), 0.5f + 0.2f * static_cast<float>(i), 0)));

@@ -44,7 +44,7 @@ TEST_F(Render_Fixture, Blend_Shape_Weights_Clamp_And_Squash_Onto_The_Bottom) {
 
 TEST_F(Render_Fixture, Squashed_Faces_Still_Face_Outwards) {
     auto* r = Make("Ball")->Add_Component<engine::Skinned_Mesh_Renderer>();
-    r->Shape = engine::Mesh_Shape::Sphere;
+    r->Set_Shape(engine::Mesh_Shape::Sphere);
     r->Set_Blend_Shape_Weight(0, 100);
     const auto& mesh = r->Current_Mesh();
     const Vec3 centre = (mesh.Bounds_Min + mesh.Bounds_Max) * 0.5f;
@@ -180,7 +180,7 @@ TEST_F(Render_Fixture, Null_Backend_Counts_What_Each_Camera_Draws) {
         Object* o = Make("Box");
         o->Set_Local_Position(Vec3(0, 0, 5));
         auto* r = o->Add_Component<engine::Mesh_Renderer>();
-        r->Cast_Shadow = i < 2;
+        r->Set_Cast_Shadow(i < 2);
         if (i == 4) o->Set_Layer(engine.Layer_From_Name("Crush_Object"));
     }
     Make("Behind")->Add_Component<engine::Mesh_Renderer>()->Owner().Set_Local_Position(Vec3(0, 0, -5));
@@ -274,12 +274,13 @@ TEST_F(Render_Fixture, A_Mesh_Is_Culled_Where_It_Is_Now_After_Its_Chain_Or_Shape
         {"the holder turns the mesh round", Vec3(0, 0, 0),
          [](Object& h, engine::Mesh_Renderer&) { h.Set_Local_Rotation(engine::Euler_Degrees(Vec3(0, 180, 0))); }, 1},
         {"the mesh's offset moves it in front", Vec3(0, 0, -5),
-         [](Object&, engine::Mesh_Renderer& m) { m.Offset = Vec3(0, 0, 10); }, 1},
-        {"the mesh grows into view", Vec3(0, 0, -5), [](Object&, engine::Mesh_Renderer& m) { m.Size = Vec3(12); }, 1},
+         [](Object&, engine::Mesh_Renderer& m) { m.Set_Offset(Vec3(0, 0, 10)); }, 1},
+        {"the mesh grows into view", Vec3(0, 0, -5), [](Object&, engine::Mesh_Renderer& m) { m.Set_Size(Vec3(12)); },
+         1},
         {"a rounded mesh grows into view", Vec3(0, 0, -5),
          [](Object&, engine::Mesh_Renderer& m) {
-             m.Shape = engine::Mesh_Shape::Rounded_Box;
-             m.Size = Vec3(12);
+             m.Set_Shape(engine::Mesh_Shape::Rounded_Box);
+             m.Set_Size(Vec3(12));
          },
          1},
     };
@@ -312,12 +313,12 @@ TEST_F(Render_Fixture, Draws_Of_One_Mesh_Are_Batched_And_A_Squashed_Mesh_Goes_Al
             squashable.push_back(o->Add_Component<engine::Skinned_Mesh_Renderer>());
         } else {
             auto* r = o->Add_Component<engine::Mesh_Renderer>();
-            r->Color = engine::Color(0.1f * float(i), 0.5f, 0.5f, 1);
+            r->Set_Color(engine::Color(0.1f * float(i), 0.5f, 0.5f, 1));
         }
     }
-    Make("Ball")->Add_Component<engine::Mesh_Renderer>()->Shape = engine::Mesh_Shape::Sphere;
+    Make("Ball")->Add_Component<engine::Mesh_Renderer>()->Set_Shape(engine::Mesh_Shape::Sphere);
     engine::Object* ball = Make("Glass");
-    ball->Add_Component<engine::Mesh_Renderer>()->Color = engine::Color(1, 1, 1, 0.5f);
+    ball->Add_Component<engine::Mesh_Renderer>()->Set_Color(engine::Color(1, 1, 1, 0.5f));
     ball->Set_Local_Position(Vec3(0, 0, 4));
     host.Run_Frames(1);
     const auto& s = engine::Last_Render_Stats();
@@ -329,4 +330,137 @@ TEST_F(Render_Fixture, Draws_Of_One_Mesh_Are_Batched_And_A_Squashed_Mesh_Goes_Al
     squashable[0]->Set_Blend_Shape_Weight(0, 0);
     host.Run_Frames(1);
     EXPECT_EQ(s.Draw_Calls, 1 + 3);
+}
+
+namespace {
+
+// What a pass draws of the meshes, to compare frames exactly.
+struct Drawn {
+    std::vector<engine::Mesh_Draw> meshes;
+    std::vector<engine::Sprite_Vertex> shadows;
+};
+Drawn Draw_Now() {
+    const engine::Camera_Pass& pass = engine::Build_Frame(200, 200).Passes[0];
+    return {pass.Meshes, pass.Shadows};
+}
+void Expect_Same(const Drawn& kept, const Drawn& fresh) {
+    ASSERT_EQ(kept.meshes.size(), fresh.meshes.size());
+    for (size_t i = 0; i < kept.meshes.size(); ++i) {
+        EXPECT_EQ(kept.meshes[i].Mesh, fresh.meshes[i].Mesh) << i;
+        EXPECT_EQ(kept.meshes[i].Model, fresh.meshes[i].Model) << i;
+        EXPECT_EQ(kept.meshes[i].Tint, fresh.meshes[i].Tint) << i;
+        EXPECT_EQ(kept.meshes[i].Unlit, fresh.meshes[i].Unlit) << i;
+    }
+    ASSERT_EQ(kept.shadows.size(), fresh.shadows.size());
+    for (size_t i = 0; i < kept.shadows.size(); ++i) {
+        EXPECT_EQ(kept.shadows[i].Position, fresh.shadows[i].Position) << i;
+        EXPECT_EQ(kept.shadows[i].Tint, fresh.shadows[i].Tint) << i;
+    }
+}
+
+struct Scene_Meshes {
+    Object* grandparent;
+    Object* parent;
+    Object* holder;
+    Object* other;
+    std::vector<engine::Mesh_Renderer*> renderers;  // an earlier one, then the holder's
+};
+
+}  // namespace
+
+// The frame keeps each mesh's placement between frames; after any change it must draw what a mesh
+// placed afresh (switched off and on again) draws.
+TEST_F(Render_Fixture, A_Kept_Placement_Draws_What_A_Fresh_One_Does_After_Every_Change) {
+    Manifest(R"({"layers": ["Default", "Hidden"]})");
+    struct Case {
+        const char* name;
+        std::function<void(Scene_Meshes&)> change;
+        size_t drawn;
+    };
+    const auto holder_mesh = [](Scene_Meshes& s) { return s.renderers.back(); };
+    const std::vector<Case> cases = {
+        {"its colour", [&](Scene_Meshes& s) { holder_mesh(s)->Set_Color(engine::Color(1, 0, 0, 1)); }, 2},
+        {"unlit", [&](Scene_Meshes& s) { holder_mesh(s)->Set_Unlit(true); }, 2},
+        {"no shadow", [&](Scene_Meshes& s) { holder_mesh(s)->Set_Cast_Shadow(false); }, 2},
+        {"a wider shadow", [&](Scene_Meshes& s) { holder_mesh(s)->Set_Shadow_Scale(3); }, 2},
+        {"its offset", [&](Scene_Meshes& s) { holder_mesh(s)->Set_Offset(Vec3(1, 2, 0)); }, 2},
+        {"its shape and size",
+         [&](Scene_Meshes& s) {
+             holder_mesh(s)->Set_Shape(engine::Mesh_Shape::Capsule);
+             holder_mesh(s)->Set_Size(Vec3(1, 3, 1));
+         },
+         2},
+        {"squashed",
+         [&](Scene_Meshes& s) {
+             static_cast<engine::Skinned_Mesh_Renderer*>(holder_mesh(s))->Set_Blend_Shape_Weight(0, 70);
+         },
+         2},
+        {"the holder rises", [](Scene_Meshes& s) { s.holder->Set_Local_Position(Vec3(0, 3, 0)); }, 2},
+        {"the parent turns", [](Scene_Meshes& s) { s.parent->Set_Euler_Angles(Vec3(0, 0, 40)); }, 2},
+        {"the grandparent grows", [](Scene_Meshes& s) { s.grandparent->Set_Local_Scale(Vec3(2)); }, 2},
+        {"the holder goes under another", [](Scene_Meshes& s) { s.holder->Set_Parent(s.other, false); }, 2},
+        {"the holder on a layer the camera leaves out", [](Scene_Meshes& s) { s.holder->Set_Layer(1); }, 1},
+        {"the holder back on a drawn layer",
+         [](Scene_Meshes& s) {
+             s.holder->Set_Layer(1);
+             (void)Draw_Now();
+             s.holder->Set_Layer(0);
+         },
+         2},
+        {"moved while its renderer is off",
+         [&](Scene_Meshes& s) {
+             holder_mesh(s)->Set_Enabled(false);
+             s.holder->Set_Local_Position(Vec3(1, 0, 0));
+             holder_mesh(s)->Set_Enabled(true);
+         },
+         2},
+        {"moved while its object is inactive",
+         [](Scene_Meshes& s) {
+             s.holder->Set_Active(false);
+             s.parent->Set_Local_Position(Vec3(-1, 0, 0));
+             s.holder->Set_Active(true);
+         },
+         2},
+        {"moved after an earlier mesh went",
+         [](Scene_Meshes& s) {
+             engine::Destroy(&s.renderers.front()->Owner());
+             engine::Engine::Current().Flush_Destroyed();
+             s.renderers.erase(s.renderers.begin());
+             s.holder->Set_Local_Position(Vec3(0, -1, 0));
+         },
+         1},
+    };
+    Object* camera = Make("Camera");
+    camera->Add_Component<engine::Camera>()->Culling_Layers = {"Default"};
+    camera->Set_Local_Position(Vec3(0, 1, -12));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Scene_Meshes s;
+        Object* earlier = Make("Earlier");
+        earlier->Set_Local_Position(Vec3(-2, 0, 0));
+        s.renderers.push_back(earlier->Add_Component<engine::Mesh_Renderer>());
+        s.grandparent = Make("Grandparent");
+        s.parent = engine::Create_Object("Parent", s.grandparent);
+        s.holder = engine::Create_Object("Holder", s.parent);
+        s.holder->Set_Local_Position(Vec3(2, 1, 0));
+        s.other = Make("Other");
+        s.other->Set_Local_Position(Vec3(0, 2, 3));
+        auto* mesh = s.holder->Add_Component<engine::Skinned_Mesh_Renderer>();
+        mesh->Set_Cast_Shadow(true);
+        s.renderers.push_back(mesh);
+        (void)Draw_Now();
+
+        test.change(s);
+        const Drawn kept = Draw_Now();
+        EXPECT_EQ(kept.meshes.size(), test.drawn);
+        for (auto* r : s.renderers) r->Set_Enabled(false);
+        for (auto* r : s.renderers) r->Set_Enabled(true);
+        Expect_Same(kept, Draw_Now());
+
+        for (Object* o : {s.grandparent, s.other}) engine::Destroy(o);
+        if (!s.holder->Is_Descendant_Of(s.grandparent) && !s.holder->Is_Descendant_Of(s.other))
+            engine::Destroy(s.holder);
+        if (s.renderers.size() == 2) engine::Destroy(earlier);
+        engine::Engine::Current().Flush_Destroyed();
+    }
 }

@@ -120,7 +120,8 @@ TEST(Shipped_Levels, No_Two_Boxes_Share_A_Top_Where_They_Overlap) {
         for (auto* scene : shipped.engine.Scenes())
             for (auto* root : scene->Root_Objects())
                 for (auto* r : root->Get_Components_In_Children<engine::Mesh_Renderer>()) {
-                    if (r->Shape != engine::Mesh_Shape::Box && r->Shape != engine::Mesh_Shape::Rounded_Box) continue;
+                    if (r->Shape() != engine::Mesh_Shape::Box && r->Shape() != engine::Mesh_Shape::Rounded_Box)
+                        continue;
                     const engine::Mat4 m = r->Mesh_Matrix();
                     const engine::Vec3 up = glm::normalize(engine::Vec3(m[1]));
                     if (std::abs(up.y) < 0.9999f) continue;  // tilted: its top is no horizontal plane
