@@ -215,11 +215,20 @@ void Physics_Frame_Scene_Walking(benchmark::State& state) {
 BENCHMARK(Physics_Frame_Scene_Walking)->Unit(benchmark::kMicrosecond);
 
 // The feet walk the first stretch of a level 1 and 16 times as long: props nothing reaches cost the
-// frame nothing, so both take the same time (`still_props`: how many stand in the level).
+// frame nothing, so both take the same time (`still_props`: how many stand in the level). As the game's
+// feet do, each foot's trigger is switched on as it comes down and off as it lifts, a step every 25 frames.
 void Physics_Frame_Scene_Walking_Growth(benchmark::State& state) {
     const int lengths = static_cast<int>(state.range(0));
     Scene_Level level(lengths);
+    engine::Box_Collider* triggers[2] = {level.feet[0]->Get_Component<engine::Box_Collider>(),
+                                         level.feet[1]->Get_Component<engine::Box_Collider>()};
+    int frames = 0;
     for (auto _ : state) {
+        if (frames++ % 25 == 0) {
+            const int down = frames / 25 % 2;
+            triggers[1 - down]->Set_Enabled(false);
+            triggers[down]->Set_Enabled(true);
+        }
         level.Walk();
         level.Stand_Up_At(level.walked);
         level.host.Run_Frames(1);

@@ -106,7 +106,10 @@ struct Physics_System {
 
     bool installed = false;
     physics::World world;
-    std::vector<Collider*> colliders;  // enabled ones
+    // Enabled ones in the order they were enabled. One switched off leaves a hole, closed up in order once
+    // holes are half the list: a level's colliders leaving one by one cost no more than their number.
+    std::vector<Collider*> colliders;
+    size_t collider_holes = 0;
     // Enabled ones to sync at the next step: their fields changed, their object moved or changed layer,
     // they were just enabled or left their body. A collider nothing changes is not looked at.
     std::vector<Collider*> changed;
@@ -141,6 +144,7 @@ struct Physics_System {
             bodies_changed = false;
             attached.clear();
             for (Collider* c : colliders) {
+                if (!c) continue;
                 Resolve_Attachment(*c);
                 if (c->body_) attached.push_back(c);
             }
@@ -154,10 +158,23 @@ struct Physics_System {
         unattached.clear();
     }
 
+    void Leave_Slot(size_t slot) {
+        colliders[slot] = nullptr;
+        if (++collider_holes * 2 < colliders.size()) return;
+        size_t kept = 0;
+        for (Collider* c : colliders)
+            if (c) {
+                c->slot_ = kept;
+                colliders[kept++] = c;
+            }
+        colliders.resize(kept);
+        collider_holes = 0;
+    }
+
     // Its colliders stay where they are as static ones until the attachments are looked at again.
     void Forget_Body(Rigidbody* body) {
         for (Collider* c : colliders)
-            if (c->body_ == body) {
+            if (c && c->body_ == body) {
                 c->body_ = nullptr;
                 c->Changed();
             }
@@ -369,6 +386,7 @@ physics::World& Physics_World() { return Physics_System::Of_Current_Engine().wor
 // ---- colliders ----
 
 void Collider::Join_System() {
+    slot_ = system_->colliders.size();
     system_->colliders.push_back(this);
     system_->unattached.push_back(this);
     in_system_ = unattached_ = true;
@@ -384,7 +402,7 @@ void Collider::Join_System() {
 
 void Collider::Leave_System() {
     if (!in_system_) return;
-    Remove_From(system_->colliders, this);
+    system_->Leave_Slot(slot_);
     if (queued_) Remove_From(system_->changed, this);
     Remove_From(system_->attached, this);
     if (unattached_) Remove_From(system_->unattached, this);

@@ -68,6 +68,7 @@ private:
     physics::Collider_Id id_;
     Rigidbody* body_ = nullptr;
     bool in_system_ = false;              // enabled: among the system's colliders
+    size_t slot_ = 0;                     // where among them, while enabled
     Collider* next_on_object_ = nullptr;  // the next enabled collider of the same object
     bool queued_ = false;                 // on the system's list of colliders to sync
     bool unattached_ = false;             // enabled since the system last looked for its body

@@ -164,8 +164,12 @@ struct World::State {
     Pool<Joint> joints;
     uint32_t layer_mask[Layer_Count];
 
-    std::vector<uint32_t> order;  // enabled colliders that are not still, sorted by the low z of their bounds
-    bool order_dirty = true;      // which colliders are still has changed
+    std::vector<uint32_t> order;   // enabled colliders that are not still, sorted by the low z of their bounds
+    std::vector<uint32_t> moving;  // the same, by index
+    bool order_dirty = true;       // which colliders are enabled, still or moving has changed
+    // The still list is not what sorting them afresh gives: which colliders are still has changed, or some
+    // were placed again and moved along it. Else a change among the moving ones leaves it as it is.
+    bool still_stale = true;
     std::vector<uint32_t> still;  // still colliders sorted by the low z of their bounds, but the long ones
     std::vector<uint32_t> long_still;
     std::vector<uint32_t> still_changed;  // placed again at the next step
@@ -332,8 +336,27 @@ struct World::State {
         });
     }
 
+    static bool Moving(const Collider& c) { return c.used && c.enabled && !Still(c); }
+
+    // After a change that may make a collider still or not, or moving or not (`was_`: before it).
+    void Note_Change(uint32_t index, bool was_still, bool was_moving) {
+        const Collider& c = colliders[index];
+        order_dirty = true;
+        if (was_still != Still(c)) still_stale = true;
+        if (was_moving == Moving(c)) return;
+        const auto at = std::lower_bound(moving.begin(), moving.end(), index);
+        const bool listed = at != moving.end() && *at == index;
+        if (Moving(c) && !listed)
+            moving.insert(at, index);
+        else if (!Moving(c) && listed)
+            moving.erase(at);
+    }
+
     void Prepare_Colliders(float dt) {
-        if (order_dirty) {
+        if (order_dirty && !still_stale && still_changed.empty()) {
+            order = moving;
+        } else if (order_dirty) {
+            still_stale = false;
             still.clear();
             order.clear();
             for (uint32_t i = 0; i < colliders.size(); ++i) {
@@ -347,11 +370,13 @@ struct World::State {
                     order.push_back(i);
                 }
             }
+            moving = order;
             Sort_Still(false);
         } else if (!still_changed.empty()) {
             for (uint32_t i : still_changed) Place_Collider(colliders[i]);
             still.insert(still.end(), long_still.begin(), long_still.end());
             Sort_Still(true);
+            still_stale = true;
         }
         const float fall = 0.5f * glm::length(world.Gravity) * dt * dt;
         for (uint32_t i : order) {
@@ -821,7 +846,7 @@ Collider_Id World::Add_Collider(const Shape& shape, void* user) {
     const uint32_t generation = c.generation;
     c.shape = shape;
     c.user = user;
-    s.order_dirty = true;
+    s.Note_Change(index, false, false);
     return {index, generation};
 }
 
@@ -829,6 +854,7 @@ void World::Remove_Collider(Collider_Id id) {
     auto& s = *state_;
     Collider* c = s.Find(id);
     if (!c) return;
+    const bool was_still = State::Still(*c), was_moving = State::Moving(*c);
     if (c->body != none) {
         Body& b = s.bodies[c->body];
         std::erase(b.colliders, id.Index);
@@ -839,7 +865,7 @@ void World::Remove_Collider(Collider_Id id) {
     c->user = nullptr;
     s.Forget_Overlaps(id.Index);
     s.colliders.Remove(id.Index);
-    s.order_dirty = true;
+    s.Note_Change(id.Index, was_still, was_moving);
 }
 
 bool World::Is_Valid(Collider_Id id) const { return state_->Find(id) != nullptr; }
@@ -881,8 +907,9 @@ Pose World::Get_Pose(Collider_Id id) const {
 void World::Set_Trigger(Collider_Id id, bool trigger) {
     Collider* c = state_->Find(id);
     if (!c || c->trigger == trigger) return;
+    const bool was_still = State::Still(*c), was_moving = State::Moving(*c);
     c->trigger = trigger;
-    state_->order_dirty = true;
+    state_->Note_Change(id.Index, was_still, was_moving);
     state_->Forget_Overlaps(id.Index);
     if (c->body != none) state_->Update_Mass_Properties(state_->bodies[c->body]);
 }
@@ -904,8 +931,9 @@ bool World::Is_Trigger(Collider_Id id) const {
 void World::Set_Enabled(Collider_Id id, bool enabled) {
     Collider* c = state_->Find(id);
     if (!c || c->enabled == enabled) return;
+    const bool was_still = State::Still(*c), was_moving = State::Moving(*c);
     c->enabled = enabled;
-    state_->order_dirty = true;
+    state_->Note_Change(id.Index, was_still, was_moving);
     if (enabled) {
         c->fresh = true;
         c->switched_on = true;
@@ -934,6 +962,7 @@ void World::Attach(Collider_Id id, Body_Id body_id, const Pose& local_pose) {
     auto& s = *state_;
     Collider* c = s.Find(id);
     if (!c) return;
+    const bool was_still = State::Still(*c), was_moving = State::Moving(*c);
     if (c->body != none) {
         Body& old = s.bodies[c->body];
         c->world = Get_Pose(id);
@@ -943,13 +972,15 @@ void World::Attach(Collider_Id id, Body_Id body_id, const Pose& local_pose) {
     }
     c->fresh = true;
     c->placed_dirty = true;
-    s.order_dirty = true;
-    Body* b = s.Find(body_id);
-    if (!b) return;
-    c->body = body_id.Index;
-    c->local = local_pose;
-    b->colliders.push_back(id.Index);
-    s.Update_Mass_Properties(*b);
+    if (Body* b = s.Find(body_id)) {
+        c->body = body_id.Index;
+        c->local = local_pose;
+        b->colliders.push_back(id.Index);
+        s.Update_Mass_Properties(*b);
+    }
+    s.Note_Change(id.Index, was_still, was_moving);
+    // Placed afresh: a still one is sorted again among the still ones.
+    if (was_still || State::Still(*c)) s.still_stale = true;
 }
 
 void World::Set_Local_Pose(Collider_Id id, const Pose& local_pose) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -269,6 +270,63 @@ TEST(Triggers, Many_Colliders_Along_The_Level_Only_Nearby_Ones_Count) {
     }
     // Up to z = 75 the foot passes 151 props.
     EXPECT_EQ(reports, 151);
+}
+
+// Colliders elsewhere switched, turned into triggers or put on a body and taken off it again, step after
+// step, as the game's feet do, and props nudged while the foot walks: the props it passes are heard all
+// the same.
+TEST(Triggers, Changes_Elsewhere_Leave_The_Props_Along_The_Way_Heard) {
+    struct Case {
+        const char* name;
+        std::function<void(Foot_Fixture&, const std::vector<Collider_Id>& props, Collider_Id far, Body_Id far_body,
+                           int step)>
+            change;
+    };
+    const Case cases[] = {
+        {"nothing", [](Foot_Fixture&, const std::vector<Collider_Id>&, Collider_Id, Body_Id, int) {}},
+        {"a trigger far away switched off and on", [](Foot_Fixture& f, const std::vector<Collider_Id>&, Collider_Id far,
+                                                      Body_Id, int step) { f.world.Set_Enabled(far, step % 2 == 0); }},
+        {"a collider far away made a trigger and a prop again",
+         [](Foot_Fixture& f, const std::vector<Collider_Id>&, Collider_Id far, Body_Id, int step) {
+             f.world.Set_Trigger(far, step % 2 == 0);
+         }},
+        {"a collider far away put on a body and taken off",
+         [](Foot_Fixture& f, const std::vector<Collider_Id>&, Collider_Id far, Body_Id far_body, int step) {
+             f.world.Attach(far, step % 2 == 0 ? far_body : Body_Id{});
+         }},
+        {"props ahead nudged while a trigger far away is switched",
+         [](Foot_Fixture& f, const std::vector<Collider_Id>& props, Collider_Id far, Body_Id, int step) {
+             f.world.Set_Enabled(far, step % 2 == 0);
+             if (step % 5 == 0)
+                 for (int i = 0; i < 6; ++i) {
+                     const Collider_Id prop = props[std::min<size_t>(props.size() - 1, size_t(step / 2 + 10 + i))];
+                     Pose pose = f.world.Get_Pose(prop);
+                     pose.Position.x += 0.01f;
+                     f.world.Set_Pose(prop, pose);
+                 }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Foot_Fixture f;
+        f.world.Remove_Collider(f.crate);
+        std::vector<Collider_Id> props;
+        for (int i = 0; i < 300; ++i) {
+            props.push_back(f.world.Add_Collider({Shape_Type::Box, {}, {0.4f, 0.4f, 0.4f}}));
+            f.world.Set_Pose(props.back(), {{(i % 3 - 1) * 0.1f, 0.2f, 0.5f * float(i)}});
+        }
+        const Collider_Id far = f.world.Add_Collider({Shape_Type::Sphere, {}, {}, 0.5f});
+        f.world.Set_Pose(far, {{50, 5, 0}});
+        f.world.Set_Trigger(far, true);
+        const Body_Id far_body = f.world.Add_Body({50, 5, 0}, {1, 0, 0, 0});
+        int reports = 0;
+        for (int i = 0; i <= 300; ++i) {
+            c.change(f, props, far, far_body, i);
+            f.Move_Foot({0, 0.4f, 0.25f * float(i)});
+            reports += f.Step();
+        }
+        EXPECT_EQ(reports, 151);
+    }
 }
 
 }  // namespace
