@@ -117,11 +117,11 @@ struct Physics_System {
     Change_List watched;              // the objects of enabled colliders
     // The enabled colliders of each watched object: the first, the rest chained from it.
     std::unordered_map<const Object*, Collider*> on_object;
-    std::vector<Rigidbody*> bodies;  // enabled ones, parents before children
-    std::vector<Character_Joint*> joints;
-    std::vector<Limb_Solver*> solvers;
     std::vector<Collider*> unattached;  // enabled since the attachments were last looked at
     bool bodies_changed = false;        // a body was switched on or off: every collider is looked at again
+    std::vector<Rigidbody*> bodies;     // enabled ones, parents before children
+    std::vector<Character_Joint*> joints;
+    std::vector<Limb_Solver*> solvers;
 
     // The nearest enabled rigid body on the collider's object or an ancestor.
     void Resolve_Attachment(Collider& c) {
