@@ -95,10 +95,8 @@ void Object::List_Changed() {
 }
 
 Object::World_Pose& Object::Make_World() const {
-    static uint64_t last_stamp = 0;
     World_Pose& w = world_;
     const World_Pose* parent = parent_ ? &parent_->World() : nullptr;
-    w.stamp = ++last_stamp;
     w.matrix = parent ? parent->matrix * Local_Matrix() : Local_Matrix();
     w.rotation = parent ? parent->rotation * local_rotation_ : local_rotation_;
     w.scale = parent ? parent->scale * local_scale_ : local_scale_;

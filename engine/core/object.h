@@ -52,9 +52,6 @@ public:
     Vec3 Lossy_Scale() const;
     Mat4 Local_Matrix() const;
     const Mat4& World_Matrix() const;
-    // Changes whenever the world pose does (this object's local values or any parent's): what is
-    // derived from the pose can be kept until it changes.
-    uint64_t World_Stamp() const { return World().stamp; }
     Vec3 Transform_Point(const Vec3& local_point) const;
     Vec3 Inverse_Transform_Point(const Vec3& world_point) const;
     Vec3 Transform_Direction(const Vec3& local_direction) const;
@@ -121,7 +118,6 @@ private:
 
     // The world pose, remade on the first read after the object or a parent moved.
     struct World_Pose {
-        uint64_t stamp = 0;  // unique to each remaking
         Mat4 matrix = Mat4(1);
         Quat rotation = Identity_Rotation();
         Vec3 scale = Vec3(1);

@@ -101,18 +101,16 @@ TEST_F(Transforms, Placing_A_Child_In_The_World_After_Its_Parent_Moved_Lands_It_
     EXPECT_NEAR(at.z, 3, 1e-4f);
 }
 
-TEST_F(Transforms, A_World_Pose_Is_Remade_Only_After_Something_In_Its_Chain_Moved) {
+TEST_F(Transforms, A_World_Pose_Follows_Each_Move_Of_A_Parent_Read_Between_Them) {
     Object* parent = Create_Object("Parent");
     Object* child = Create_Object("Child", parent);
     EXPECT_EQ(child->Position(), Vec3(0));
     parent->Set_Local_Position(Vec3(0, 3, 0));
     EXPECT_EQ(child->Position(), Vec3(0, 3, 0));
-    const uint64_t stamp = child->World_Stamp();
-    EXPECT_EQ(child->World_Stamp(), stamp);
+    EXPECT_EQ(child->Position(), Vec3(0, 3, 0));
     parent->Set_Local_Position(Vec3(0, 3, 0));  // where it is already
-    EXPECT_EQ(child->World_Stamp(), stamp);
+    EXPECT_EQ(child->Position(), Vec3(0, 3, 0));
     parent->Set_Local_Position(Vec3(0, 4, 0));
-    EXPECT_NE(child->World_Stamp(), stamp);
     EXPECT_EQ(child->Position(), Vec3(0, 4, 0));
 }
 
@@ -196,7 +194,7 @@ TEST_F(Transforms, A_Change_List_Gets_A_Watched_Object_Once_For_Each_Change_To_I
              EXPECT_EQ(w.list.Take().size(), 1u);
              Object& o = *w.c.child;
              (void)o.Position(), (void)o.Rotation(), (void)o.Lossy_Scale(), (void)o.World_Matrix();
-             (void)o.Euler_Angles(), (void)o.Forward(), (void)o.World_Stamp(), (void)o.Local_Matrix();
+             (void)o.Euler_Angles(), (void)o.Forward(), (void)o.Local_Matrix();
              (void)o.Transform_Point(Vec3(1)), (void)o.Inverse_Transform_Point(Vec3(1));
              (void)w.leaf->Position(), (void)w.c.grandparent->Position();
          },
