@@ -31,6 +31,16 @@ struct Foot_Fixture {
     void Move_Foot(glm::vec3 position) { world.Set_Body_Pose(foot_body, position, {1, 0, 0, 0}); }
     void Foot_On_Crate() { Move_Foot({0, 0.52f, 2}); }
     void Foot_In_Air() { Move_Foot({0, 2, 2}); }
+    // The crate gone, 300 props along z, 0.5 apart: a foot walking to z = 75 passes 151 of them.
+    std::vector<Collider_Id> Props_Along_The_Level() {
+        world.Remove_Collider(crate);
+        std::vector<Collider_Id> props;
+        for (int i = 0; i < 300; ++i) {
+            props.push_back(world.Add_Collider({Shape_Type::Box, {}, {0.4f, 0.4f, 0.4f}}));
+            world.Set_Pose(props.back(), {{(i % 3 - 1) * 0.1f, 0.2f, 0.5f * float(i)}});
+        }
+        return props;
+    }
     int Step() {
         world.Step(step);
         const size_t before = delivered.size();
@@ -257,18 +267,12 @@ TEST(Triggers, Two_Triggers_Each_Hear_Of_The_Other) {
 
 TEST(Triggers, Many_Colliders_Along_The_Level_Only_Nearby_Ones_Count) {
     Foot_Fixture f;
-    f.world.Remove_Collider(f.crate);
-    std::vector<Collider_Id> props;
-    for (int i = 0; i < 300; ++i) {
-        props.push_back(f.world.Add_Collider({Shape_Type::Box, {}, {0.4f, 0.4f, 0.4f}}));
-        f.world.Set_Pose(props.back(), {{(i % 3 - 1) * 0.1f, 0.2f, 0.5f * float(i)}});
-    }
+    f.Props_Along_The_Level();
     int reports = 0;
     for (int i = 0; i <= 300; ++i) {
         f.Move_Foot({0, 0.4f, 0.25f * float(i)});  // 0.25 a step along z, props 0.5 apart
         reports += f.Step();
     }
-    // Up to z = 75 the foot passes 151 props.
     EXPECT_EQ(reports, 151);
 }
 
@@ -309,12 +313,7 @@ TEST(Triggers, Changes_Elsewhere_Leave_The_Props_Along_The_Way_Heard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Foot_Fixture f;
-        f.world.Remove_Collider(f.crate);
-        std::vector<Collider_Id> props;
-        for (int i = 0; i < 300; ++i) {
-            props.push_back(f.world.Add_Collider({Shape_Type::Box, {}, {0.4f, 0.4f, 0.4f}}));
-            f.world.Set_Pose(props.back(), {{(i % 3 - 1) * 0.1f, 0.2f, 0.5f * float(i)}});
-        }
+        const std::vector<Collider_Id> props = f.Props_Along_The_Level();
         const Collider_Id far = f.world.Add_Collider({Shape_Type::Sphere, {}, {}, 0.5f});
         f.world.Set_Pose(far, {{50, 5, 0}});
         f.world.Set_Trigger(far, true);
