@@ -20,8 +20,9 @@ struct Mesh_Placements {
     struct Cull {
         Vec3 centre = Vec3(0);
         float reach = 0;  // of a sphere around the bounds and the shadow
-        int layer = 64;   // 64: none a camera picks
+        int layer = 64;   // 64: none a camera picks; Hole: no renderer
     };
+    static constexpr int Hole = -1;
     struct Draw {
         Mat4 model = Mat4(1);  // mesh space to world
         const Mesh* mesh = nullptr;
@@ -33,7 +34,8 @@ struct Mesh_Placements {
     };
     std::vector<Cull> cull;
     std::vector<Draw> draw;
-    std::vector<Mesh_Renderer*> renderers;
+    std::vector<Mesh_Renderer*> renderers;  // null where one left
+    size_t holes = 0;
     std::vector<Mesh_Renderer*> queued;
     Change_List moved;
 
@@ -48,20 +50,47 @@ struct Mesh_Placements {
         Queue(r);
     }
 
-    // Renderers keep their order, so what is drawn in one order stays so.
+    // One leaving leaves a hole, closed up in order once holes are half the list: a level's renderers
+    // leaving one by one cost no more than their number, and the rest keep their order, so what is drawn
+    // in one order stays so.
     void Remove(Mesh_Renderer& r) {
         if (r.placement_ < 0) return;
         const auto at = static_cast<size_t>(r.placement_);
-        renderers.erase(renderers.begin() + static_cast<std::ptrdiff_t>(at));
-        cull.erase(cull.begin() + static_cast<std::ptrdiff_t>(at));
-        draw.erase(draw.begin() + static_cast<std::ptrdiff_t>(at));
-        for (size_t i = at; i < renderers.size(); ++i) renderers[i]->placement_ = static_cast<int>(i);
+        renderers[at] = nullptr;
+        cull[at] = Cull{};
+        cull[at].layer = Hole;
+        ++holes;
+        while (!renderers.empty() && !renderers.back()) {
+            renderers.pop_back();
+            cull.pop_back();
+            draw.pop_back();
+            --holes;
+        }
+        if (holes > 0 && holes * 2 >= renderers.size()) Close_Holes();
         r.placement_ = -1;
         if (r.queued_) {
             r.queued_ = false;
             queued.erase(std::find(queued.begin(), queued.end(), &r));
         }
-        if (Placed_Renderers_On(r.Owner()).empty()) moved.Unwatch(r.Owner());
+        bool others = false;
+        For_Placed_Renderers_On(r.Owner(), [&](Mesh_Renderer&) { others = true; });
+        if (!others) moved.Unwatch(r.Owner());
+    }
+
+    void Close_Holes() {
+        size_t kept = 0;
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            if (!renderers[i]) continue;
+            renderers[kept] = renderers[i];
+            cull[kept] = cull[i];
+            draw[kept] = draw[i];
+            renderers[kept]->placement_ = static_cast<int>(kept);
+            ++kept;
+        }
+        renderers.resize(kept);
+        cull.resize(kept);
+        draw.resize(kept);
+        holes = 0;
     }
 
     void Queue(Mesh_Renderer& r) {
@@ -70,17 +99,14 @@ struct Mesh_Placements {
         queued.push_back(&r);
     }
 
-    static std::vector<Mesh_Renderer*> Placed_Renderers_On(const Object& object) {
-        std::vector<Mesh_Renderer*> out;
+    template <class F>
+    static void For_Placed_Renderers_On(const Object& object, F&& visit) {
         for (int i = 0; i < object.Component_Count(); ++i)
-            if (auto* r = dynamic_cast<Mesh_Renderer*>(object.Component_At(i)); r && r->placement_ >= 0)
-                out.push_back(r);
-        return out;
+            if (auto* r = dynamic_cast<Mesh_Renderer*>(object.Component_At(i)); r && r->placement_ >= 0) visit(*r);
     }
 
     void Place_Changed() {
-        for (Object* o : moved.Take())
-            for (Mesh_Renderer* r : Placed_Renderers_On(*o)) Queue(*r);
+        for (Object* o : moved.Take()) For_Placed_Renderers_On(*o, [this](Mesh_Renderer& r) { Queue(r); });
         for (Mesh_Renderer* r : queued) {
             r->queued_ = false;
             Place(*r);
@@ -202,6 +228,7 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
     const auto& cull = s.meshes.cull;
     for (size_t i = 0; i < cull.size(); ++i) {
         const Mesh_Placements::Cull& c = cull[i];
+        if (c.layer == Mesh_Placements::Hole) continue;
         if (!every_layer && (c.layer >= 64 || !(layers >> c.layer & 1ull))) continue;
         if (!view.Sees(c.centre, c.reach)) continue;
         const Mesh_Placements::Draw& d = s.meshes.draw[i];
