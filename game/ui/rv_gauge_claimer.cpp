@@ -56,17 +56,22 @@ void RV_Gauge_Claimer::Offer_Clicked() {
     if (Click_Countdown > 0) return;
     Click_Countdown = Click_Interval;
     if (Indicator_Animator) Indicator_Animator->Set_Enabled(false);
-    engine::Tweens::Sequence()
-        .Insert(0, engine::Tweens::Punch_Scale(Owner(), engine::Vec3(0.1f), 0.2f, 10, 1))
-        .Insert_Callback(0.7f, engine::Callback<>(this, &RV_Gauge_Claimer::Invoke_Click_Callback))
-        .Set_Target(*this);
+    if (!claim_.Is_Active()) scale_before_press_ = Owner().Local_Scale();  // not a punch's passing size
+    claim_ = engine::Tweens::Sequence()
+                 .Insert(0, engine::Tweens::Punch_Scale(Owner(), engine::Vec3(0.1f), 0.2f, 10, 1))
+                 .Insert_Callback(0.7f, engine::Callback<>(this, &RV_Gauge_Claimer::Invoke_Click_Callback))
+                 .Set_Target(*this);
     if (Zorv::Audio_Control) {
         Zorv::Audio_Control->Play_Menu_Click();
         Zorv::Audio_Control->Play_Haptic_Success();
     }
 }
 
-void RV_Gauge_Claimer::Cancel_Claim() { engine::Tweens::Kill_All_Of(*this); }
+void RV_Gauge_Claimer::Cancel_Claim() {
+    const bool punching = claim_.Is_Active();
+    engine::Tweens::Kill_All_Of(*this);
+    if (punching) Owner().Set_Local_Scale(scale_before_press_);
+}
 
 void RV_Gauge_Claimer::Invoke_Click_Callback() {
     if (Click_Callback) Click_Callback(Current_Multiplier_Amount);

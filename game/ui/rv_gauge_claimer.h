@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
+#include "engine/math/math.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 class Animator;
@@ -20,7 +22,9 @@ public:
 
     void Show_Gauge(int earned, engine::Callback<int> click_callback);
     void Offer_Clicked();  // the claim button
-    void Cancel_Claim();   // a press whose callback has not come yet never calls it
+    // A press whose callback has not come yet never calls it; a punch cut short leaves the gauge at
+    // the size it had before the press.
+    void Cancel_Claim();
 
     static float Fix_Angle(float angle);  // into (-180, 180]
     static int Multiplier_At(float folded_angle);
@@ -30,4 +34,6 @@ protected:
 
 private:
     void Invoke_Click_Callback();
+    engine::Tween claim_;  // the punch and the callback of the last press
+    engine::Vec3 scale_before_press_ = engine::Vec3(1);
 };

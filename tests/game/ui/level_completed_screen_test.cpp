@@ -167,14 +167,16 @@ TEST(Level_Completed_Screen, Coins_Saturate_Instead_Of_Wrapping) {
 }
 
 // The player claims and then presses "No, thanks" before the claim's callback: the screen is gone, and
-// neither the claim nor a video that pays later may touch the coins of the level that follows.
+// neither the claim nor a video that pays later may touch the coins of the level that follows. A punch
+// cut short leaves the gauge at the size it had before the press, for every later screen.
 TEST(Level_Completed_Screen, A_Claim_Or_A_Video_Outliving_The_Screen_Pays_Nothing) {
     struct Case {
         const char* what;
         bool ads_shown;
         double hide_after;  // seconds after the press
     };
-    for (const auto& c : {Case{"a claim pending when the screen hides", true, 0.3},
+    for (const auto& c : {Case{"a claim cut short half-way through its punch", true, 0.1},
+                          Case{"a claim pending when the screen hides", true, 0.3},
                           Case{"a video still playing when the screen hides", true, 0.8},
                           Case{"a claim pending with ads off", false, 0.3}}) {
         Completed_Fixture f("Gauge", 100, 1, 1000);
@@ -182,6 +184,7 @@ TEST(Level_Completed_Screen, A_Claim_Or_A_Video_Outliving_The_Screen_Pays_Nothin
         f.Screen().Show({});
         f.Get<engine::Animator>("Canvas/Level_Completed_Screen/Offer_Buttons/Gauge/Indicator")->Set_Enabled(false);
         f.Turn_Indicator_To(0);
+        f.Gauge().Owner().Set_Local_Scale(engine::Vec3(0.8f));
         f.Run_Frames(1);
         f.Gauge().Offer_Clicked();
         f.Run_Seconds(c.hide_after);
@@ -193,6 +196,9 @@ TEST(Level_Completed_Screen, A_Claim_Or_A_Video_Outliving_The_Screen_Pays_Nothin
         EXPECT_EQ(Zorv::Game_Control->Coins, 1100) << c.what;
         EXPECT_EQ(Zorv::Game_Control->Current_Level_Coins, 0) << c.what;
         EXPECT_EQ(f.Text("Earned_Coins"), "100") << c.what;
+        f.Screen().Show({});
+        f.Run_Frames(1);
+        EXPECT_NEAR(glm::distance(f.Gauge().Owner().Local_Scale(), engine::Vec3(0.8f)), 0, 1e-5f) << c.what;
     }
 }
 
