@@ -16,8 +16,8 @@ class Engine;
 // One play as the game asked for it.
 struct Sound_Play {
     std::string Clip;
-    float Pitch = 1;
-    float Volume = 1;
+    float Pitch = 1;   // playback rate: 2 an octave up, 0.5 an octave down
+    float Volume = 1;  // linear gain, 1 full scale
     bool Loop = false;
     double Time = 0;  // game seconds
 };

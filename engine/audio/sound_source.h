@@ -9,8 +9,8 @@ namespace engine {
 class Sound_Source : public Component {
 public:
     std::string Clip;
-    float Pitch = 1;
-    float Volume = 1;
+    float Pitch = 1;   // playback rate
+    float Volume = 1;  // linear gain
     bool Loop = false;
     bool Play_On_Awake = false;  // plays whenever the source is enabled
 

@@ -16,9 +16,9 @@ class Object;
 class Collider;
 class Rigidbody;
 
-// Plugs physics into the frame: each physics step syncs the scene into the world, simulates, writes
-// simulated bodies back and delivers trigger reports; after the per-frame updates the limb solvers pose
-// their chains.
+// Plugs physics into the frame (a fixed step of 0.02 s of game time): each physics step syncs the scene into the world,
+// simulates, writes simulated bodies back and delivers trigger reports; after the per-frame updates the limb solvers
+// pose their chains.
 void Install_Physics(Engine& engine);
 // The world of the current engine: ground, gravity, the layer matrix, and tests' direct access.
 physics::World& Physics_World();
@@ -35,6 +35,7 @@ public:
 // which tell the physics: a collider nothing changes costs the step nothing.
 class Collider : public Component {
 public:
+    // In the object's space, world units before the object's scale.
     const Vec3& Center() const { return center_; }
     void Set_Center(const Vec3& center);
     bool Is_Trigger() const { return is_trigger_; }
@@ -128,10 +129,10 @@ private:
 // one; Velocity holds the body's velocity after each step and may be set.
 class Rigidbody : public Component {
 public:
-    float Mass = 1.0f;
+    float Mass = 1.0f;  // kilograms
     bool Use_Gravity = true;
     bool Is_Kinematic = false;
-    Vec3 Velocity = Vec3(0);
+    Vec3 Velocity = Vec3(0);  // world units per second
 
     physics::Body_Id Id() const { return id_; }
 
@@ -191,9 +192,9 @@ struct Layer_Pair {
 // name) whose colliders neither touch nor report each other. Applied when enabled, or again by Apply().
 class Physics_Settings : public Component {
 public:
-    Vec3 Gravity = Vec3(0, -9.81f, 0);
+    Vec3 Gravity = Vec3(0, -9.81f, 0);  // world units per second squared
     bool Has_Ground = true;
-    float Ground_Height = 0.0f;
+    float Ground_Height = 0.0f;  // world units
     std::vector<Layer_Pair> Ignored_Layer_Pairs;
 
     void Apply();

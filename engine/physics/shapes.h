@@ -4,7 +4,7 @@
 
 namespace engine::physics {
 
-// A world pose as the scene gives it. Scale stretches a collider's shape the way the object's
+// A world pose as the scene gives it (position in world units). Scale stretches a collider's shape the way the object's
 // transform stretches its mesh.
 struct Pose {
     glm::vec3 Position{0.0f};
@@ -22,7 +22,7 @@ Pose Interpolate(const Pose& a, const Pose& b, float t);
 
 enum class Shape_Type { Box, Sphere, Capsule };
 
-// A collider's shape in its object's space.
+// A collider's shape in its object's space, in world units before the pose's scale.
 struct Shape {
     Shape_Type Type = Shape_Type::Box;
     glm::vec3 Center{0.0f};

@@ -40,7 +40,8 @@ struct Joint_Limits {
     float Swing_2 = 40.0f;  // degrees about Axis x Swing_Axis
 };
 
-// Colliders, rigid bodies and ball joints. One Step:
+// Colliders, rigid bodies and ball joints. Units: lengths and positions in world units (metres), times in
+// seconds, velocities in world units per second, angles of limits in degrees, masses in kilograms. One Step:
 //  1. kinematic bodies are where they were last put;
 //  2. one sweep and prune along z finds the pairs worth testing;
 //  3. simulated bodies integrate in substeps, pushed out of the ground and static colliders, their
@@ -54,13 +55,13 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    glm::vec3 Gravity{0.0f, -9.81f, 0.0f};
-    bool Has_Ground = true;  // the plane y = Ground_Height
+    glm::vec3 Gravity{0.0f, -9.81f, 0.0f};  // world units per second squared
+    bool Has_Ground = true;                 // the plane y = Ground_Height
     float Ground_Height = 0.0f;
-    float Friction = 0.6f;
-    int Substeps = 6;
+    float Friction = 0.6f;  // 0..1, the share of sliding speed a contact takes away
+    int Substeps = 6;       // per Step
     // A trigger moving farther than this in one step was placed, not moved: only where it ends is tested.
-    float Max_Sweep_Distance = 1.0f;
+    float Max_Sweep_Distance = 1.0f;  // world units
 
     void Set_Layers_Collide(int layer_a, int layer_b, bool collide);
     bool Layers_Collide(int layer_a, int layer_b) const;
@@ -104,9 +105,9 @@ public:
     float Mass(Body_Id id) const;
     void Set_Use_Gravity(Body_Id id, bool use_gravity);
     bool Use_Gravity(Body_Id id) const;
-    void Set_Velocity(Body_Id id, const glm::vec3& velocity);
+    void Set_Velocity(Body_Id id, const glm::vec3& velocity);  // world units per second
     glm::vec3 Velocity(Body_Id id) const;
-    glm::vec3 Angular_Velocity(Body_Id id) const;
+    glm::vec3 Angular_Velocity(Body_Id id) const;  // radians per second, about the world's axes
     // Where the body's origin is. For a simulated body this is a teleport.
     void Set_Body_Pose(Body_Id id, const glm::vec3& position, const glm::quat& rotation);
     glm::vec3 Body_Position(Body_Id id) const;
@@ -120,7 +121,7 @@ public:
     // The distance between the joint's two anchors: near zero while it holds.
     float Joint_Error(Joint_Id id) const;
 
-    void Step(float dt);
+    void Step(float dt);  // dt in seconds
 
     // Overlaps begun in the steps so far, not yet delivered, in the order they were found.
     const std::vector<Trigger_Report>& Pending_Reports() const;

@@ -83,9 +83,9 @@ class Camera : public Component {
 public:
     enum class Clear_Mode { Sky, Background_Color, Depth_Only };
 
-    float Field_Of_View = 60;  // vertical, degrees
-    float Near = 0.1f;
-    float Far = 300;
+    float Field_Of_View = 60;                 // vertical, degrees
+    float Near = 0.1f;                        // world units
+    float Far = 300;                          // world units
     int Depth = 0;                            // lower draws first
     Vec4 Viewport = Vec4(0, 0, 1, 1);         // x, y, width, height as fractions of the screen, from the top left
     std::vector<std::string> Culling_Layers;  // layer names drawn; empty: every layer

@@ -67,6 +67,8 @@ public:
     Tween_Sequence& Append_Interval(float seconds);
 };
 
+// Durations and delays are in seconds of game time (real time with Set_Unscaled); positions in world units
+// (canvas pixels for interface objects), angles in degrees, scales as factors.
 class Tweens {
 public:
     // Object transforms. Rotations take each Euler angle the shortest way round.
