@@ -183,6 +183,11 @@ json Snapshot() {
         if (camera->Camera) {
             engine::Object* cam = camera->Camera->Game_Object();
             out["camera"] = {{"position", Vec(cam->Position())}, {"rotation", Vec(cam->Euler_Angles())}};
+            // The pose being copied: the camera stands on it but for a shake.
+            if (camera->Target_Cam) {
+                engine::Object* pose = camera->Target_Cam->Game_Object();
+                out["camera"]["pose"] = {{"position", Vec(pose->Position())}, {"rotation", Vec(pose->Euler_Angles())}};
+            }
         }
         if (camera->Game_Camera_Control) out["rig"] = Vec(camera->Game_Camera_Control->Game_Object()->Position());
     }

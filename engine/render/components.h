@@ -91,8 +91,11 @@ public:
     std::vector<std::string> Culling_Layers;  // layer names drawn; empty: every layer
     Clear_Mode Clear = Clear_Mode::Sky;
     Color Background = Color(0.2f, 0.2f, 0.25f, 1);
+    // Added to the owner's position by the render pass only (a jolt of the view): the transform, and
+    // with it everything that reads the camera's pose, never sees it.
+    Vec3 View_Offset = Vec3(0);
 
-    Mat4 View_Matrix() const;
+    Mat4 View_Matrix() const;  // of the owner's pose, without View_Offset
     Mat4 Projection_Matrix(float aspect) const;
     // Screen pixels (origin top left) of a world point for a screen of that size; z is the distance
     // along the view, negative behind the camera.

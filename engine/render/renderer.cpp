@@ -416,9 +416,9 @@ const Render_Frame& Build_Frame(int width, int height) {
             pass.Viewport[1] = y;
             pass.Viewport[2] = w;
             pass.Viewport[3] = h;
-            pass.View = camera->View_Matrix();
+            pass.View = camera->View_Matrix() * glm::translate(Mat4(1), -camera->View_Offset);
             pass.Projection = camera->Projection_Matrix(static_cast<float>(w) / static_cast<float>(h));
-            pass.Eye = camera->Owner().Position();
+            pass.Eye = camera->Owner().Position() + camera->View_Offset;
             pass.Clear = static_cast<int>(camera->Clear);
             pass.Background = camera->Background;
         } else {

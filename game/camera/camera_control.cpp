@@ -44,7 +44,10 @@ void Camera_Control::Set_Level_Game_Camera(int level_Camera) {
     Game_Camera = Game_Cameras[level_Camera];
 }
 
-void Camera_Control::Camera_Shake() { shakeDuration = Cam_Shake_Duration; }
+void Camera_Control::Camera_Shake() {
+    shakeDuration = Cam_Shake_Duration;
+    kick_strength_ = 0;
+}
 
 void Camera_Control::Kick(float strength) {
     const float left = kick_strength_ * std::exp(-kick_time_ * Kick_Damping);
@@ -60,6 +63,19 @@ void Camera_Control::Stop_Follow() {
 }
 
 void Camera_Control::Late_Update() {
+    engine::Vec3 kick(0);
+    if (kick_strength_ > 0) {
+        kick_time_ += engine::Delta_Time();
+        const float fade = std::exp(-kick_time_ * Kick_Damping);
+        if (fade < 0.01f) {
+            kick_strength_ = 0;
+        } else if (Camera) {
+            // Down and towards the view first, as if the ground took the blow.
+            const engine::Vec3 push = engine::Vec3(0, -1, 0) + Camera->Owner().Forward() * 0.5f;
+            kick = push * (kick_strength_ * fade * std::sin(kick_time_ * 40.0f + 0.6f));
+        }
+    }
+    if (Camera) Camera->View_Offset = kick;
     if (!Target_Cam || !Camera) return;
     engine::Object& view = Camera->Owner();
     view.Set_Position(Target_Cam->Owner().Position());
@@ -70,16 +86,5 @@ void Camera_Control::Late_Update() {
         shakeDuration -= engine::Delta_Time() * decreaseFactor;
     } else {
         shakeDuration = 0;
-    }
-    if (kick_strength_ > 0) {
-        kick_time_ += engine::Delta_Time();
-        const float fade = std::exp(-kick_time_ * Kick_Damping);
-        if (fade < 0.01f) {
-            kick_strength_ = 0;
-        } else {
-            // Down and towards the view first, as if the ground took the blow.
-            const engine::Vec3 push = engine::Vec3(0, -1, 0) + view.Forward() * 0.5f;
-            view.Set_Position(view.Position() + push * (kick_strength_ * fade * std::sin(kick_time_ * 40.0f + 0.6f)));
-        }
     }
 }

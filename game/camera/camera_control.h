@@ -30,8 +30,10 @@ public:
     void Camera_Shake();
     void Set_Home_Camera();
     void Stop_Follow();
-    // A jolt of the view that swings back within half a second (big crushes, falls). Draws no random
-    // numbers, so it leaves the game's sequence alone; a stronger kick replaces a weaker one.
+    // A jolt of what is drawn that swings back within half a second (big crushes): an offset the render
+    // pass adds to the view, so the camera object keeps its pose and shake. Draws no random numbers, so
+    // it leaves the game's sequence alone; a stronger kick replaces a weaker one, and a failure's shake
+    // ends it.
     void Kick(float strength);
 
 protected:

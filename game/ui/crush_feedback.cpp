@@ -14,6 +14,7 @@
 #include "game/camera/camera_control.h"
 #include "game/core/zorv.h"
 #include "game/player/crush_object.h"
+#include "game/player/player_control.h"
 
 ZORV_COMPONENT(Crush_Feedback, 0) {
     Field("Figures", &Crush_Feedback::Figures);
@@ -22,7 +23,6 @@ ZORV_COMPONENT(Crush_Feedback, 0) {
     Field("Coins_Per_Figure", &Crush_Feedback::Coins_Per_Figure);
     Field("Big_Crush_Coins", &Crush_Feedback::Big_Crush_Coins);
     Field("Crush_Kick", &Crush_Feedback::Crush_Kick);
-    Field("Fall_Kick", &Crush_Feedback::Fall_Kick);
     Field("Figure_Time", &Crush_Feedback::Figure_Time);
     Field("Coin_Time", &Crush_Feedback::Coin_Time);
 }
@@ -54,11 +54,9 @@ void Crush_Feedback::On_Destroy() {
 
 void Crush_Feedback::Show_Crush(Crush_Object& crushed) {
     auto* camera_control = Zorv::Camera_Control;
-    if (crushed.Fail) {
-        if (camera_control) camera_control->Kick(Fall_Kick);
-        return;
-    }
-    if (crushed.Coins >= Big_Crush_Coins && camera_control) camera_control->Kick(Crush_Kick);
+    if (crushed.Fail) return;
+    const bool failed = Zorv::Player_Control && Zorv::Player_Control->Failed;
+    if (crushed.Coins >= Big_Crush_Coins && camera_control && !failed) camera_control->Kick(Crush_Kick);
     if (crushed.Coins <= 0 || !Owner().Active_In_Hierarchy()) return;
     engine::Camera* camera = camera_control ? camera_control->Camera : nullptr;
     if (!camera) return;

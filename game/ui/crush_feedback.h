@@ -11,17 +11,17 @@ class Text;
 class Crush_Object;
 
 // What a crush shows over the game: a "+N" figure rising from where the prop was, coins flying
-// from there into the counter, and a camera kick for a big crush or a fall. It only shows: it
-// draws no random numbers and calls nothing of the game's.
+// from there into the counter, and a kick of the drawn view for a big crush (never at a failure:
+// then only the camera's shake moves the view). It only shows: it draws no random numbers and
+// calls nothing of the game's.
 class Crush_Feedback : public engine::Component {
 public:
     std::vector<engine::Text*> Figures;     // "+N" labels, reused oldest first
     std::vector<engine::Object*> Coins;     // flying coin images, reused oldest first
     engine::Object* Coin_Target = nullptr;  // where the coins fly: the counter's coin
     int Coins_Per_Figure = 5;               // one flying coin per this many earned, at least one
-    int Big_Crush_Coins = 25;               // from here on a crush kicks the camera
+    int Big_Crush_Coins = 25;               // from here on a crush kicks the view
     float Crush_Kick = 0.05f;               // world units
-    float Fall_Kick = 0.12f;
     float Figure_Time = 1.0f;
     float Coin_Time = 0.6f;
 

@@ -224,6 +224,26 @@ TEST_F(Render_Fixture, Camera_Maps_World_Points_To_Screen_Pixels) {
     }
 }
 
+// A view offset draws the frame as if the camera stood there, and leaves the camera's transform alone.
+TEST_F(Render_Fixture, A_View_Offset_Moves_Only_What_Is_Drawn) {
+    Object* o = Make("Camera");
+    auto* cam = o->Add_Component<engine::Camera>();
+    o->Set_Local_Position(Vec3(1, 2, -10));
+    o->Set_Local_Euler_Angles(Vec3(30, 20, 0));
+    Object* there = Make("There");
+    auto* moved = there->Add_Component<engine::Camera>();
+    moved->Set_Enabled(false);  // only its matrix is wanted
+    there->Set_Local_Position(Vec3(1, 2, -10) + Vec3(0.1f, -0.3f, 0.2f));
+    there->Set_Local_Rotation(o->Rotation());
+    cam->View_Offset = Vec3(0.1f, -0.3f, 0.2f);
+    const auto& pass = engine::Build_Frame(100, 100).Passes[0];
+    const engine::Mat4 want = moved->View_Matrix();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(pass.View[c][r], want[c][r], 1e-4f) << c << "," << r;
+    EXPECT_NEAR(glm::length(pass.Eye - there->Position()), 0, 1e-5f);
+    EXPECT_EQ(o->Position(), Vec3(1, 2, -10));
+}
+
 TEST_F(Render_Fixture, A_Sky_Whose_Level_Went_Keeps_Its_Colours_Until_The_Next) {
     Object* o = Make("Level_Sky");
     auto* sky = o->Add_Component<engine::Sky_Material>();

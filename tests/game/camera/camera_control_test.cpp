@@ -101,6 +101,31 @@ TEST(Camera_Control, Shakes_Last_Their_Duration_Over_The_Decrease_Factor_And_Sta
     }
 }
 
+// A kick jolts only what is drawn: the camera object stays on its pose, and a failure's shake ends the
+// kick, so then only the shake moves the view, for its 0.2 s.
+TEST(Camera_Control, A_Kick_Moves_Only_The_Drawn_View_And_A_Shake_Ends_It) {
+    Rig_Fixture f;
+    f.cameras->Set_Game_Camera();
+    f.host.Run_Frames(1);
+    const engine::Vec3 pose = f.cameras->Game_Camera->Owner().Position();
+    f.cameras->Kick(0.05f);
+    float drawn = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        f.host.Run_Frames(1);
+        EXPECT_EQ(f.View(), pose) << frame;
+        drawn = std::max(drawn, glm::length(f.cameras->Camera->View_Offset));
+    }
+    EXPECT_GT(drawn, 0.01f) << "the kick shows";
+    f.cameras->Camera_Shake();
+    int shaken = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        f.host.Run_Frames(1);
+        EXPECT_EQ(f.cameras->Camera->View_Offset, engine::Vec3(0)) << frame;
+        shaken += f.View() != pose;
+    }
+    EXPECT_NEAR(shaken / 60.0, 0.2, 1.5 / 60);
+}
+
 TEST(Game_Camera_Control, A_Jump_Of_One_Is_Nine_Tenths_Covered_In_About_Four_Tenths_Of_A_Second) {
     for (double fps : {30.0, 60.0}) {
         Rig_Fixture f(fps);

@@ -385,7 +385,8 @@ TEST(UI_Canvas, The_Level_Complete_Balance_Counts_Up_As_The_Coins_Fly_In) {
     EXPECT_EQ(Zorv::Game_Control->Coins, 220) << "shows the coins, never changes them";
 }
 
-TEST(UI_Canvas, A_Crush_Shows_Its_Coins_Rising_And_Flying_And_Big_Ones_Kick_The_Camera) {
+// A big crush kicks the drawn view; the camera object stays on its pose, and a fall kicks nothing.
+TEST(UI_Canvas, A_Crush_Shows_Its_Coins_Rising_And_Flying_And_Big_Ones_Kick_The_View) {
     Canvas_Fixture f;
     Zorv::UI_Control->Loading_Screen->Hide(0);
     Zorv::UI_Control->Game_Screen->Show();
@@ -413,7 +414,7 @@ TEST(UI_Canvas, A_Crush_Shows_Its_Coins_Rising_And_Flying_And_Big_Ones_Kick_The_
         bool fail, kicks, figure;
     };
     for (auto [coins, fail, kicks, figure] :
-         {Case{3, false, false, true}, {60, false, true, true}, {0, true, true, false}, {0, false, false, false}}) {
+         {Case{3, false, false, true}, {60, false, true, true}, {60, true, false, false}, {0, false, false, false}}) {
         f.Run_Seconds(2);
         crush(coins, fail);
         int figures = 0;
@@ -427,7 +428,8 @@ TEST(UI_Canvas, A_Crush_Shows_Its_Coins_Rising_And_Flying_And_Big_Ones_Kick_The_
         int coins_seen = 0;
         for (int frame = 0; frame < 30; ++frame) {
             f.Run_Frames(1);
-            moved = std::max(moved, glm::length(view->Position() - pose->Position()));
+            EXPECT_EQ(view->Position(), pose->Position()) << coins << " coins, frame " << frame;
+            moved = std::max(moved, glm::length(control->Camera->View_Offset));
             for (int i = 0; auto* o = f.At("Game_Screen/Crush_Feedback/Coin_" + std::to_string(i)); ++i)
                 coins_seen += o->Active_Self();
         }
