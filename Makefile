@@ -74,13 +74,12 @@ content:
 	@python3 tools/make_content.py
 
 # The level and economy lab: every level of every list with every finish set, LAB_PLAYS plays at each skill of
-# the player model, JOBS at a time; writes build/lab/index.html and build/lab/lab.json. EVENTS=file.jsonl adds
-# the real players' funnel from the analytics sink's lines. Debian's python (its matplotlib draws the plots).
+# the player model, JOBS at a time; writes build/lab/index.html and build/lab/lab.json. EVENTS=build/events (a
+# file or a folder of analytics lines) adds the real players; BASE=saved/lab.json compares with an earlier run.
 LAB_PLAYS ?= 4
-LAB_PYTHON ?= $(shell test -x /usr/bin/python3 && echo /usr/bin/python3 || echo python3)
 lab: build
-	@$(LAB_PYTHON) tools/lab/lab.py --sim build/native/apps/zorv-sim/zorv-sim --plays $(LAB_PLAYS) --jobs $(JOBS) \
-		--out build/lab $(if $(EVENTS),--events $(EVENTS))
+	@python3 tools/lab/lab.py --sim build/native/apps/zorv-sim/zorv-sim --plays $(LAB_PLAYS) --jobs $(JOBS) \
+		--out build/lab $(if $(EVENTS),--events $(EVENTS)) $(if $(BASE),--base $(BASE))
 
 web-size: web
 	@python3 tools/web_size.py build/web/site

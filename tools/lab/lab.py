@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The level and economy lab: plays every level of every list with every finish set at each skill of the
 player model (zorv-sim's autoplay with "skill" and "seed"), N plays each, on JOBS processes, and writes
-build/lab/index.html (a page that opens from the file system, plots by matplotlib as inline SVG) and
-build/lab/lab.json (the same figures, for tools and tests).
+build/lab/index.html (a page that opens from the file system, inline SVG) and build/lab/lab.json (the same
+figures, for tools, tests and a later run's --base).
 
     python3 tools/lab/lab.py --sim build/native/apps/zorv-sim/zorv-sim [--plays N] [--jobs J]
-                             [--lists 0,1,2] [--finishes 0,1,2] [--events analytics.jsonl] [--out build/lab]
+                             [--lists 0,1,2] [--finishes 0,1,2] [--events FILE_OR_FOLDER] [--base lab.json]
+                             [--watch-rate casual=0.3,...] [--out build/lab]
 """
 import argparse
 import json
@@ -17,7 +18,9 @@ from concurrent.futures import ThreadPoolExecutor, as_completed
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import lab_events  # noqa: E402
 import lab_figures as figures  # noqa: E402
+import lab_page  # noqa: E402
 
 SKILLS = ["novice", "casual", "expert"]
 
@@ -85,11 +88,33 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count())
     ap.add_argument("--lists", default="", help="list indices, comma separated (default: every list)")
     ap.add_argument("--finishes", default="", help="finish types, comma separated (default: every set)")
-    ap.add_argument("--events", default="", help="the analytics sink's JSON lines: the real players' funnel")
+    ap.add_argument("--events", default="", help="analytics lines, a file or a folder of .jsonl files: the real "
+                    "players' figures")
+    ap.add_argument("--base", default="", help="a saved lab.json to compare this run with")
+    ap.add_argument("--watch-rate", default="", help="the model's video watch rate per skill, e.g. casual=0.3")
     ap.add_argument("--out", default="build/lab")
     args = ap.parse_args()
 
     content = figures.Content(Path(args.content) if args.content else figures.CONTENT)
+    try:
+        watch = {k: float(v) for k, v in (kv.split("=", 1) for kv in args.watch_rate.split(",") if kv)}
+    except ValueError:
+        ap.error("--watch-rate: skill=rate pairs, comma separated, e.g. casual=0.3")
+    if set(watch) - set(SKILLS) or any(not 0 <= v <= 1 for v in watch.values()):
+        ap.error("--watch-rate: skills are %s, rates from 0 to 1" % ", ".join(SKILLS))
+    base = None
+    if args.base:
+        try:
+            base = json.loads(Path(args.base).read_text())
+        except (OSError, ValueError) as e:
+            ap.error("--base %s: %s" % (args.base, e))
+    events = None
+    if args.events:
+        video_items = {str(i): {x["name"] for x in items if x["video"]} for i, items in enumerate(content.shop_lists)}
+        try:
+            events = lab_events.figures(args.events, content.level_lists, video_items)
+        except FileNotFoundError as e:
+            ap.error("--events: %s" % e)
     lists = [int(x) for x in args.lists.split(",")] if args.lists else list(range(len(content.level_lists)))
     finishes = [int(x) for x in args.finishes.split(",")] if args.finishes else list(range(content.finish_sets))
     jobs = jobs_for(content, lists, finishes, SKILLS, args.plays)
@@ -102,12 +127,13 @@ def main():
             sys.stderr.write("\rlab: [%s%s] %d/%d plays" % ("#" * done, "." * (40 - done), n, len(jobs)))
             sys.stderr.flush()
     sys.stderr.write("\n")
-    events = figures.read_events(args.events) if args.events else None
-    report = figures.build(content, results, lists, finishes, events)
+    report = figures.build(content, results, lists, finishes, events, watch)
+    if base is not None:
+        report["baseline"] = dict(figures.compare(report, base), path=args.base)
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     (out / "lab.json").write_text(json.dumps(report, indent=1, sort_keys=True))
-    (out / "index.html").write_text(figures.page(content, report))
+    (out / "index.html").write_text(lab_page.page(content, report))
     errors = sum(1 for r in results if r["outcome"] in ("error", "timeout"))
     print("lab: %d plays (%d without an end) -> %s" % (len(results), errors, out / "index.html"))
     return 0
