@@ -50,7 +50,8 @@ class Shipped_Balance(unittest.TestCase):
 
     def test_the_first_level_is_seldom_lost(self):
         first = self.rows[0]["skills"]["casual"]
-        self.assertLessEqual(first["fail_rate"], BOUNDS["first_fail"], "%s: %s" % (self.rows[0]["level"], first["fails_on"]))
+        self.assertLessEqual(first["fail_rate"], BOUNDS["first_fail"],
+                             "%s: %s" % (self.rows[0]["level"], first["fails_on"]))
 
     def test_payouts_are_even_along_the_list(self):
         pays = {r["level"]: r["skills"]["casual"]["coins_per_completion"] for r in self.rows}
@@ -84,8 +85,10 @@ class Shipped_First_Level(unittest.TestCase):
         hazards = [p for p in props if p["kind"] == "hazard"]
         self.assertEqual(len(hazards), 1, "%s: %s" % (name, [h["name"] for h in hazards]))
         before = [p for p in props if p["kind"] == "prop" and p["z"] < hazards[0]["z"]]
-        self.assertGreater(max(p["coins"] for p in before), BOUNDS["jackpot"], "%s: no jackpot before its hazard" % name)
-        self.assertGreaterEqual(len(before), BOUNDS["first_crushes"], "%s: %s before its hazard" % (name, [p["name"] for p in before]))
+        self.assertGreater(max(p["coins"] for p in before), BOUNDS["jackpot"],
+                           "%s: no jackpot before its hazard" % name)
+        self.assertGreaterEqual(len(before), BOUNDS["first_crushes"],
+                                "%s: %s before its hazard" % (name, [p["name"] for p in before]))
 
 
 if __name__ == "__main__":

@@ -103,16 +103,19 @@ class Real_Players_From_Other_Paths(unittest.TestCase):
         self.assertEqual((figures["totals"]["lines"], figures["funnel"], figures["unlock_videos"]["watch_rate"]),
                          (0, [], None))
 
-    def test_odd_values_are_kept_as_text_and_group(self):
+    def test_odd_values_are_kept_as_text_and_group_and_whole_numbers_name_their_list(self):
         with tempfile.TemporaryDirectory() as tmp:
             Path(tmp, "a.jsonl").write_text(
                 '{"event":"progression","type":"Start","level":7,"player":"p","session":"s","seq":"x",'
                 '"remote":{"level_list":"1.5","level_finish":[0]}}\n'
-                '{"event":"progression","type":"Start","level":"Level000","remote":"none"}\n')
+                '{"event":"progression","type":"Start","level":"Level000","remote":"none"}\n'
+                '{"event":"progression","type":"Start","level":"Level001","remote":{"level_list":1.0}}\n')
             figures, err = read(tmp)
         self.assertEqual(err, "")
         self.assertEqual(sorted((g["level_list"], g["variant"]["level_finish"]) for g in figures["funnel"]),
-                         [("1.5", "[0]"), ("unknown", None)])
+                         [("1", None), ("1.5", "[0]"), ("unknown", None)])
+        # A whole number as a fraction is the list the game plays: its levels are named.
+        self.assertEqual(figures["reach"]["1"], [{"level": "Level001", "scene": "B", "players": 1}])
 
 
 if __name__ == "__main__":

@@ -180,7 +180,8 @@ class Economy_With_Videos(unittest.TestCase):
                 {"Time": 0, "Value": [0, 0, keys[0]]}, {"Time": 1, "Value": [0, 0, keys[1]]}]}]}] if keys else []
             return {"objects": [{"name": "Level_Completed_Screen", "components": [
                 {"type": "Level_Completed_Screen", "RV_Multiplier_Type": form}], "children": [
-                {"name": "Gauge", "components": [{"type": "RV_Gauge_Claimer", "Indicator_Animator": "X/Gauge/Indicator"}],
+                {"name": "Gauge",
+                 "components": [{"type": "RV_Gauge_Claimer", "Indicator_Animator": "X/Gauge/Indicator"}],
                  "children": [{"name": "Indicator", "components": swing}]}]}]}
         cases = [  # the screen, the mean multiplier of a press at any moment
             ({}, 3.0),
@@ -212,7 +213,8 @@ class Bounds_And_Baseline(unittest.TestCase):
         cases = [  # casual fails of B in four: the rules broken besides the content's
             (2, {("payout_ratio", "1", "B"), ("owned_share", "1", "")}),
             # B never won: pays nothing, fails far more than C after it, and more than the most allowed.
-            (4, {("payout_ratio", "1", "A"), ("owned_share", "1", ""), ("fail_step", "1", "B"), ("fail_most", "1", "B")}),
+            (4, {("payout_ratio", "1", "A"), ("owned_share", "1", ""), ("fail_step", "1", "B"),
+                 ("fail_most", "1", "B")}),
         ]
         for fails_b, rules in cases:
             got = {(b["rule"], b["list"], b["level"]) for b in self.report(casual_fails_b=fails_b)["breaches"]}

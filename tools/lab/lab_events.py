@@ -103,7 +103,13 @@ def level_index(level):
 
 
 def list_key(value):
-    return "unknown" if value is None else str(value)
+    """A remote value as the lists are named: a whole number of any type as its digits (the game takes 1.0
+    as list 1), nothing as "unknown", anything else as given."""
+    if value is None:
+        return "unknown"
+    if isinstance(value, float) and value.is_integer():
+        return str(int(value))
+    return str(value)
 
 
 def figures(path, level_lists, video_items=None):

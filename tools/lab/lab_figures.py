@@ -386,7 +386,8 @@ def breaches(content, report):
             (low, low_at), (high, high_at) = min(pays), max(pays)
             if low <= 0 or high > b["payout_ratio"] * low:
                 out.append({"list": li, "level": high_at, "rule": "payout_ratio",
-                            "text": "pays %.0f coins, %s %.0f (at most %g times)" % (high, low_at, low, b["payout_ratio"])})
+                            "text": "pays %.0f coins, %s %.0f (at most %g times)"
+                            % (high, low_at, low, b["payout_ratio"])})
         e = lst["economy"]["casual"]
         n = str(b["owned_levels"])
         if e["items"] and n in e["owned_after"]:
@@ -394,8 +395,8 @@ def breaches(content, report):
             lo, hi = b["owned_share"]
             if not lo <= share <= hi:
                 out.append({"list": li, "level": "", "rule": "owned_share",
-                            "text": "a casual player buying with coins owns %d of %d items after %s levels (%.0f-%.0f %%)"
-                            % (e["owned_after"][n], e["items"], n, 100 * lo, 100 * hi)})
+                            "text": "a casual player buying with coins owns %d of %d items after %s levels "
+                            "(%.0f-%.0f %%)" % (e["owned_after"][n], e["items"], n, 100 * lo, 100 * hi)})
     for li, names in enumerate(content.level_lists):
         for name in names:
             level = content.levels.get(name)
@@ -411,7 +412,8 @@ def breaches(content, report):
         props = sorted(content.levels[first]["props"], key=lambda p: p["z"])
         hazards = [p for p in props if p["kind"] == "hazard"]
         before = [p for p in props if p["kind"] == "prop" and hazards and p["z"] < hazards[0]["z"]]
-        if len(hazards) != 1 or len(before) < b["first_crushes"] or max([p["coins"] for p in before] or [0]) <= b["jackpot"]:
+        jackpot = max([p["coins"] for p in before] or [0])
+        if len(hazards) != 1 or len(before) < b["first_crushes"] or jackpot <= b["jackpot"]:
             out.append({"list": str(DEFAULT_LIST), "level": first, "rule": "first_hazard",
                         "text": "holds %d hazards, the first after %d props (one, after the jackpot and %d crushes)"
                         % (len(hazards), len(before), b["first_crushes"])})
@@ -441,8 +443,8 @@ def compare(report, base, threshold=0.1):
         for r in lst["levels"]:
             t = then_rows.get(r["level"])
             if t is None:
-                changes.append({"list": li, "level": r["level"], "skill": "", "what": "new level", "now": r["index"] + 1,
-                                "then": ""})
+                changes.append({"list": li, "level": r["level"], "skill": "", "what": "new level",
+                                "now": r["index"] + 1, "then": ""})
                 continue
             for s in SKILLS:
                 now, then = r["skills"][s], t["skills"].get(s)

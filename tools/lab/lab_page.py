@@ -56,7 +56,8 @@ def list_charts(li, lst, report):
     casual = [r["skills"]["casual"]["fail_rate"] for r in rows]
     fail.bound(100 * b["fail_most"], "casual players fail every level less often than %s" % pct(b["fail_most"]))
     if n:
-        fail.span(1, 0, 100 * b["first_fail"], "the first level: casual players fail it at most %s" % pct(b["first_fail"]))
+        fail.span(1, 0, 100 * b["first_fail"],
+                  "the first level: casual players fail it at most %s" % pct(b["first_fail"]))
     for i in range(n - 1):
         if casual[i] - casual[i + 1] > b["fail_step"]:
             fail.ring(i + 1, 100 * casual[i])
@@ -139,8 +140,8 @@ def economy_section(li, lst, report, content):
                    % (pct(lo), pct(hi), BOUNDS["owned_levels"]))
     for key, dash in (("economy_videos", False), ("economy", True)):
         curve = lst[key]["casual"]["curve"]
-        money.line("" if dash else "wallet after buying", COLOURS["casual"], [(i + 1, c[1]) for i, c in enumerate(curve)],
-                   dash=dash, marker=False)
+        money.line("" if dash else "wallet after buying", COLOURS["casual"],
+                   [(i + 1, c[1]) for i, c in enumerate(curve)], dash=dash, marker=False)
         money.line("" if dash else "cheapest coin item left", "#555", [(i + 1, c[2]) for i, c in enumerate(curve)],
                    dash=dash, marker=False)
     offer = report["video_offer"]
@@ -258,7 +259,8 @@ def levels_section(content, report):
         li, row = where.get(name, (None, None))
         hazards = sum(1 for p in level["props"] if p["kind"] == "hazard")
         props = sum(1 for p in level["props"] if p["kind"] == "prop")
-        head = "%s: %d coins on offer, %d props, %d hazards" % (name, level["coins_on_offer"], props, hazards)
+        head = "%s: %d coins on offer, %d prop%s, %d hazard%s" % (
+            name, level["coins_on_offer"], props, "" if props == 1 else "s", hazards, "" if hazards == 1 else "s")
         if row:
             head += " (list %s, level %d)" % (li, row["index"] + 1)
         parts.append('<h4 id="map-%s">%s</h4>' % (esc(name), esc(head)))
