@@ -260,6 +260,19 @@ class Bounds_And_Baseline(unittest.TestCase):
             self.assertIn(lab_page.esc(b["text"]), text[:text.index("<h2")])
         self.assertIn("Against the baseline</b> (base/lab.json)", text)
 
+    def test_what_players_send_is_shown_as_text_on_the_page(self):
+        hostile = '<img src=x onerror="alert(1)">'
+        with tempfile.TemporaryDirectory() as tmp:
+            Path(tmp, "e.jsonl").write_text("\n".join(json.dumps(e) for e in [
+                {"event": "progression", "type": "Fail", "level": "Level000", "sub_level": hostile,
+                 "player": hostile, "session": "s", "remote": {"level_list": 1, "shop_list": hostile}},
+                {"event": "design", "id": "Buy_Now_On_Shop:" + hostile, "value": "", "remote": {"level_list": hostile}}]))
+            report = self.report()
+            report["players"] = lab_events.figures(tmp, self.content.level_lists)
+        text = lab_page.page(self.content, report)
+        self.assertNotIn("<img", text)
+        self.assertIn(lab_page.esc(hostile), text)
+
 
 @unittest.skipUnless(SIM, "needs the path of zorv-sim")
 class A_Real_Play(unittest.TestCase):
