@@ -248,8 +248,7 @@ class Bounds_And_Baseline(unittest.TestCase):
     def test_the_page_flags_before_its_contents_and_every_link_lands(self):
         import re
         report = self.report()
-        report["players"] = lab_events.figures(Path(__file__).resolve().parent / "events" / "older",
-                                               self.content.level_lists)
+        report["players"] = lab_events.figures(Path(__file__).resolve().parent / "events", self.content.level_lists)
         report["baseline"] = dict(figures.compare(report, self.report(casual_fails_b=0)), path="base/lab.json")
         text = lab_page.page(self.content, report)
         ids = set(re.findall(r' id="([^"]+)"', text))
@@ -259,6 +258,11 @@ class Bounds_And_Baseline(unittest.TestCase):
         for b in report["breaches"]:
             self.assertIn(lab_page.esc(b["text"]), text[:text.index("<h2")])
         self.assertIn("Against the baseline</b> (base/lab.json)", text)
+        # Each level's map tells the real players' fails on that list's level only (list 0's first level and
+        # the unknown list's fail on Mine_1 are not list 1's A).
+        maps = {m.group(1): m.group(2) for m in re.finditer(r'<h4 id="map-(\w+)">(.*?)(?=<h4|<h2)', text, re.S)}
+        self.assertNotIn("real players", maps["A"])
+        self.assertIn("real players fail on Mine_1 1, Spike_Wall_2 1", maps["B"])
 
     def test_what_players_send_is_shown_as_text_on_the_page(self):
         hostile = '<img src=x onerror="alert(1)">'

@@ -170,9 +170,11 @@ def economy_section(li, lst, report, content):
     return "".join(parts)
 
 
-def level_map(name, level, row):
-    """The level from above: the road and the scenery band, props sized by the coins they pay, hazards,
-    the finish blocks of the default finish set, where each skill fell and one won play's steps."""
+def level_map(name, level, row, player_fails=None):
+    """The level from above: the road and the scenery band, props sized by the coins they pay, hazards (with
+    the real players' fails on each, when given), the finish blocks of the default finish set, where each skill
+    fell and one won play's steps."""
+    player_fails = player_fails or {}
     props = level["props"]
     blocks = level["finish_sets"][0]["blocks"] if level["finish_sets"] else []
     zs = [p["z"] for p in props] + [b["z"] for b in blocks] + [0]
@@ -217,8 +219,12 @@ def level_map(name, level, row):
                        '</circle>' % (px(p["z"]), py(p["x"]), r, colour, esc(p["name"]), p["coins"]))
         elif p["kind"] == "hazard":
             x, y = px(p["z"]), py(p["x"])
+            fails = player_fails.get(p["name"].replace(" ", "_"))
             out.append('<path d="M%.1f %.1fl10 10m0 -10l-10 10" stroke="#b00020" stroke-width="3"><title>%s: a '
-                       'hazard</title></path>' % (x - 5, y - 5, esc(p["name"])))
+                       'hazard%s</title></path>' % (x - 5, y - 5, esc(p["name"]),
+                                                    ", real players failed on it %d times" % fails if fails else ""))
+            if fails:
+                out.append('<text x="%.1f" y="%.1f" fill="#b00020" font-weight="bold">%d</text>' % (x + 7, y + 12, fails))
     for b in blocks:
         x, y = px(b["z"]), py(b["x"])
         out.append('<rect x="%.1f" y="%.1f" width="9" height="9" fill="%s"/><text x="%.1f" y="%.1f" '
@@ -247,9 +253,9 @@ def levels_section(content, report):
     parts = ['<h2 id="levels">Levels from above</h2><p>Road grey, scenery band green, props gold (area by the '
              'coins they pay; darker: more than %d), hazards red crosses, the default finish set\'s blocks purple '
              '(lighter: moving), where each skill fell (<span style="color:%s">novice</span>, <span style="color:%s">'
-             'casual</span>, <span style="color:%s">expert</span> ticks) and the steps of one won play (dots). '
-             'Hover a mark for its name.</p>' % (BOUNDS["jackpot"], COLOURS["novice"], COLOURS["casual"],
-                                                 COLOURS["expert"])]
+             'casual</span>, <span style="color:%s">expert</span> ticks) and the steps of one won play (dots); '
+             'given the real players, the number of their fails beside each hazard. Hover a mark for its name.</p>'
+             % (BOUNDS["jackpot"], COLOURS["novice"], COLOURS["casual"], COLOURS["expert"])]
     names = list(dict.fromkeys([r["level"] for li in order for r in report["lists"][li]["levels"]] +
                                sorted(report["levels"])))
     for name in names:
@@ -264,12 +270,18 @@ def levels_section(content, report):
         if row:
             head += " (list %s, level %d)" % (li, row["index"] + 1)
         parts.append('<h4 id="map-%s">%s</h4>' % (esc(name), esc(head)))
-        parts.append(level_map(name, level, row))
+        fails = {}
+        for f in (report.get("players") or {}).get("fails_by_hazard", []):
+            if row and f["level_list"] == li and level_index(f["level"]) == row["index"]:
+                fails[f["hazard"]] = fails.get(f["hazard"], 0) + f["fails"]
+        parts.append(level_map(name, level, row, fails))
         if row:
             parts.append("<small>%s</small>" % " &middot; ".join(
                 "%s: %s, fails on %s" % (s, rate_cell(row["skills"][s]),
                                           esc(", ".join("%s %d" % kv for kv in row["skills"][s]["fails_on"].items()))
-                                          or "nothing") for s in SKILLS))
+                                          or "nothing") for s in SKILLS) +
+                         (" &middot; real players fail on %s" % esc(", ".join(
+                             "%s %d" % kv for kv in sorted(fails.items(), key=lambda kv: -kv[1]))) if fails else ""))
     return "".join(parts)
 
 
