@@ -1,9 +1,13 @@
 #include "game/shop/shop_screen_v01.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
 #include "game/services/analytics_control.h"
@@ -13,6 +17,7 @@
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item_button_v01.h"
 #include "game/ui/ui_control.h"
+#include "game/util/ui_extensions.h"
 
 ZORV_RECORD(Shop_Screen_v01::Slot_Group) { Field("Group", &Shop_Screen_v01::Slot_Group::Group); }
 
@@ -23,7 +28,6 @@ ZORV_COMPONENT(Shop_Screen_v01, 0) {
     Field("Character_View_Setup", &Shop_Screen_v01::Character_View_Setup);
     Field("Slot_Groups", &Shop_Screen_v01::Slot_Groups);
     Field("Slot_Buttons", &Shop_Screen_v01::Slot_Buttons);
-    Field("Current_Slot", &Shop_Screen_v01::Current_Slot);
     Field.Method("Show", &Shop_Screen_v01::Show);
     Field.Method("Hide", &Shop_Screen_v01::Hide);
 }
@@ -42,7 +46,8 @@ void Shop_Screen_v01::Show() {
     Bind_Controls();
     if (Character_View_Setup) Character_View_Setup->Set_Active(true);
     Build_Shop_Menu();
-    Show_Slot();
+    jumped_to_ = -1;
+    Current_Slot = -1;
     Play_Menu_Click();
 }
 
@@ -55,32 +60,80 @@ void Shop_Screen_v01::Bind_Controls() {
                 button->On_Click.Add([this, i] { Slot_Button_Clicked(static_cast<int>(i)); });
 }
 
-void Shop_Screen_v01::Slot_Button_Clicked(int index) {
-    if (index < 0 || index >= static_cast<int>(Slot_Groups.size())) return;
-    Current_Slot = index;
-    Show_Slot();
-    if (Scroll_Rect) Scroll_Rect->Set_Horizontal_Normalized_Position(0);
-    Play_Menu_Click();
+namespace {
+float Left_Edge(engine::Object& object, const engine::Rect_Transform& view) {
+    const auto bounds = UIExtensions::TransformBoundsTo(object.Get_Component<engine::Rect_Transform>(), &view);
+    return bounds.Center.x - bounds.Size.x * 0.5f;
 }
 
-// Only the buttons of the current slot stay in the row; they are redrawn as they come back.
-void Shop_Screen_v01::Show_Slot() {
-    if (Slot_Groups.empty()) return;
-    if (Current_Slot < 0 || Current_Slot >= static_cast<int>(Slot_Groups.size())) Current_Slot = 0;
-    const auto& wanted = Slot_Groups[static_cast<size_t>(Current_Slot)].Group;
+engine::Rect_Transform* View_Rect(const engine::Scroll_Rect* scroll) {
+    engine::Object* view = scroll ? scroll->View() : nullptr;
+    return view ? view->Get_Component<engine::Rect_Transform>() : nullptr;
+}
+}  // namespace
+
+// The row moves so that the slot's first item stands where the row's first item stands at its left end
+// (as near as the row's right end allows). No item changes and no sound plays.
+void Shop_Screen_v01::Slot_Button_Clicked(int index) {
+    if (index < 0 || index >= static_cast<int>(Slot_Groups.size())) return;
+    engine::Rect_Transform* view = View_Rect(Scroll_Rect);
     for (engine::Object* object : built_) {
-        auto* button = object->Get_Component<Shop_Item_Button_v01>();
-        const Shop_Item* item = button ? button->Shop_Item : nullptr;
-        bool in_slot = false;
-        if (item)
-            for (auto group : wanted)
-                for (auto own : item->Toggle_Groups) in_slot = in_slot || own == group;
-        object->Set_Active(in_slot);
+        if (!In_Slot(*object, index) || !view) continue;
+        float position = UIExtensions::NormalizeScrollDistance(
+            Scroll_Rect, 0, Left_Edge(*object, *view) - Left_Edge(*built_.front(), *view));
+        if (!std::isfinite(position)) position = 0;  // a row no wider than its view does not move
+        Scroll_Rect->Set_Horizontal_Normalized_Position(std::clamp(position, 0.0f, 1.0f));
+        break;
     }
-    Update_Buttons();
-    if (Slot_Buttons) Slot_Buttons->Activate_Button(Current_Slot);
+    jumped_to_ = index;
+    Light_Slot(index);
+}
+
+bool Shop_Screen_v01::In_Slot(const engine::Object& object, int slot) const {
+    const auto* button = object.Get_Component<Shop_Item_Button_v01>();
+    const Shop_Item* item = button ? button->Shop_Item : nullptr;
+    if (!item || slot < 0 || slot >= static_cast<int>(Slot_Groups.size())) return false;
+    for (auto group : Slot_Groups[static_cast<size_t>(slot)].Group)
+        for (auto own : item->Toggle_Groups)
+            if (own == group) return true;
+    return false;
+}
+
+// In view: the button's middle lies within the row's view, as a finger would find it.
+bool Shop_Screen_v01::In_View(engine::Object& object) const {
+    const engine::Rect_Transform* view = View_Rect(Scroll_Rect);
+    if (!view) return false;
+    const float middle = UIExtensions::TransformBoundsTo(object.Get_Component<engine::Rect_Transform>(), view).Center.x;
+    const auto rect = view->Rect();
+    return middle >= rect.Min.x && middle <= rect.Max().x;
+}
+
+// The tab last pressed while its slot still shows; otherwise the slot of the first button in view.
+int Shop_Screen_v01::Slot_In_View() const {
+    const int slots = static_cast<int>(Slot_Groups.size());
+    if (jumped_to_ >= 0)
+        for (engine::Object* object : built_)
+            if (In_Slot(*object, jumped_to_) && In_View(*object)) return jumped_to_;
+    for (engine::Object* object : built_)
+        if (In_View(*object))
+            for (int slot = 0; slot < slots; ++slot)
+                if (In_Slot(*object, slot)) return slot;
+    return Current_Slot;
+}
+
+void Shop_Screen_v01::Update() {
+    if (!open_ || Slot_Groups.empty()) return;
+    const int slot = Slot_In_View();
+    if (slot != jumped_to_) jumped_to_ = -1;  // the row has been swiped away from the tab's slot
+    Light_Slot(slot);
+}
+
+void Shop_Screen_v01::Light_Slot(int slot) {
+    if (slot == Current_Slot || slot < 0) return;
+    Current_Slot = slot;
+    if (Slot_Buttons) Slot_Buttons->Activate_Button(slot);
     if (Character_View_Setup)
-        if (auto* view = Character_View_Setup->Get_Component<Shop_Character_View>()) view->Set_Camera(Current_Slot);
+        if (auto* view = Character_View_Setup->Get_Component<Shop_Character_View>()) view->Set_Camera(slot);
 }
 
 void Shop_Screen_v01::Build_Shop_Menu() {

@@ -4,8 +4,11 @@
 #include "engine/services/prefs.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
+#include "game/shop/category_buttons_v02.h"
 #include "game/shop/shop_character_view.h"
 #include "game/shop/shop_item_button_v01.h"
+#include "game/util/ui_extensions.h"
 #include "tests/game/shop/shop_screen_fixture.h"
 
 namespace shop_screen_test {
@@ -73,47 +76,79 @@ TEST_F(List_Shop_Test, Show_On_An_Open_Shop_Builds_Nothing_Twice) {
     EXPECT_EQ(names, (Strings{"Hat_Button", "Cap_Button"}));
 }
 
-// With slot tabs the row holds one slot at a time (a suit in both of its slots), the character view
-// takes the slot's pose, and wearing an item leaves the row where it was.
-TEST_F(List_Shop_Test, Slot_Tabs_Show_One_Slot_At_A_Time_And_Wearing_Keeps_The_Row) {
-    Load({{"Hat", State::In_Use},
-          {"Wig", State::Owned},
-          {"Tee", State::Owned, {Group::Upper_Wear}},
-          {"Suit", State::Owned, {Group::Upper_Wear, Group::Lower_Wear}}},
-         0, Json::object(),
-         {{"Slot_Groups", {{{"Group", {"Hair"}}}, {{"Group", {"Upper_Wear"}}}, {{"Group", {"Lower_Wear"}}}}}});
-    auto shown = [&] {
+// The slot tabs are jumps along the one row: a tab scrolls it to the first item of its slot (a suit
+// counts in both of its slots) and changes no item, plays nothing and hides no button; the lit tab
+// follows the slot in view as the row is swiped; wearing an item leaves the row where it was.
+TEST_F(List_Shop_Test, Slot_Tabs_Scroll_The_One_Row_To_Their_Slot_And_Light_While_It_Shows) {
+    std::vector<Item_Spec> items;
+    for (int i = 0; i < 6; ++i) items.push_back({"Hat_" + std::to_string(i), i == 0 ? State::In_Use : State::Owned});
+    items.push_back({"Tee", State::Owned, {Group::Upper_Wear}});
+    items.push_back({"Suit", State::Owned, {Group::Upper_Wear, Group::Lower_Wear}});
+    for (int i = 0; i < 6; ++i) items.push_back({"Jeans_" + std::to_string(i), State::Owned, {Group::Lower_Wear}});
+    // The tiered shop's two tabs stand in for the list shop's: hair, then bottoms.
+    Load(items, 0, Json::object(),
+         {{"Slot_Groups", {{{"Group", {"Hair"}}}, {{"Group", {"Lower_Wear"}}}}},
+          {"Slot_Buttons", "Canvas/Shop_v02/Categories"}});
+    auto all_active = [&] {
         Strings names;
         for (engine::Object* child : Content().Children())
             if (child->Active_Self()) names.push_back(child->Name);
-        return names;
+        return names.size() == items.size();
+    };
+    auto lit = [&] {
+        std::string tabs;
+        for (engine::Image* tab : List_Shop().Slot_Buttons->Buttons) tabs += tab->Sprite == "Pill" ? "*" : "-";
+        return tabs;
+    };
+    const engine::Rect_Transform& view = *List_Shop().Scroll_Rect->Owner().Get_Component<engine::Rect_Transform>();
+    auto left_edge = [&](const std::string& item) {
+        const auto bounds =
+            UIExtensions::TransformBoundsTo(Button(item).Owner().Get_Component<engine::Rect_Transform>(), &view);
+        return bounds.Center.x - bounds.Size.x * 0.5f;
     };
     Open();
-    EXPECT_EQ(shown(), (Strings{"Hat_Button", "Wig_Button"}));
+    host->Run_Frames(1);
+    EXPECT_TRUE(all_active());
+    EXPECT_EQ(lit(), "*-");
+    const float first_at_left_end = left_edge("Hat_0");
+    ASSERT_GT(Content().Get_Component<engine::Rect_Transform>()->Rect().Size.x, 2 * view.Rect().Size.x);
+
     List_Shop().Slot_Button_Clicked(1);
-    EXPECT_EQ(shown(), (Strings{"Tee_Button", "Suit_Button"}));
-    EXPECT_EQ(events, Strings{"sound:Menu_Click"});
     host->Run_Seconds(0.5);
-    auto* view = List_Shop().Character_View_Setup->Get_Component<Shop_Character_View>();
-    EXPECT_NEAR(glm::distance(view->Render_Cam->Owner().Position(), view->Cameras.at(1)->Owner().Position()), 0, 1e-4f);
-    List_Shop().Slot_Button_Clicked(2);
-    EXPECT_EQ(shown(), Strings{"Suit_Button"});
-    List_Shop().Slot_Button_Clicked(7);  // no such tab
-    EXPECT_EQ(shown(), Strings{"Suit_Button"});
+    EXPECT_EQ(events, Strings{});  // no sound, no item changed
+    EXPECT_TRUE(all_active());
+    EXPECT_NEAR(left_edge("Suit"), first_at_left_end, 0.5f);
+    EXPECT_EQ(lit(), "-*");
+    auto* camera = List_Shop().Character_View_Setup->Get_Component<Shop_Character_View>();
+    EXPECT_NEAR(glm::distance(camera->Render_Cam->Owner().Position(), camera->Cameras.at(1)->Owner().Position()), 0,
+                1e-4f);
+
     List_Shop().Slot_Button_Clicked(0);
     host->Run_Frames(1);
+    EXPECT_NEAR(List_Shop().Scroll_Rect->Horizontal_Normalized_Position(), 0, 1e-5f);
+    EXPECT_EQ(lit(), "*-");
+    List_Shop().Slot_Button_Clicked(7);  // no such tab
+    host->Run_Frames(1);
+    EXPECT_NEAR(List_Shop().Scroll_Rect->Horizontal_Normalized_Position(), 0, 1e-5f);
+
+    // Swiped by hand to the right end and back: the lit tab follows the row.
     List_Shop().Scroll_Rect->Set_Horizontal_Normalized_Position(1);
-    host->Run_Frames(1);
+    host->Run_Frames(2);
+    EXPECT_EQ(lit(), "-*");
+    List_Shop().Scroll_Rect->Set_Horizontal_Normalized_Position(0.1f);
+    host->Run_Frames(2);
+    EXPECT_EQ(lit(), "*-");
+
     const float scrolled = List_Shop().Scroll_Rect->Horizontal_Normalized_Position();
-    Button("Wig").Click_Button();
+    Button("Hat_1").Click_Button();
     host->Run_Frames(1);
-    EXPECT_EQ(Item("Wig").State, State::In_Use);
-    EXPECT_EQ(shown(), (Strings{"Hat_Button", "Wig_Button"}));
-    EXPECT_EQ(Shown_View("Hat"), "Owned");
+    EXPECT_EQ(Item("Hat_1").State, State::In_Use);
+    EXPECT_EQ(Shown_View("Hat_0"), "Owned");
+    EXPECT_TRUE(all_active());
     EXPECT_NEAR(List_Shop().Scroll_Rect->Horizontal_Normalized_Position(), scrolled, 1e-5f);
     List_Shop().Hide();
     host->Run_Frames(1);
-    EXPECT_TRUE(Content().Children().empty());  // the hidden slots' buttons go too
+    EXPECT_TRUE(Content().Children().empty());
 }
 
 TEST_F(List_Shop_Test, Each_State_Shows_One_View_And_A_Level_Locked_Item_Its_Level) {
