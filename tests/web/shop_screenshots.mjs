@@ -79,9 +79,9 @@ async function closeInterstitial(t) {
   }
 }
 try {
-  // -- the list shop --
+  // -- the list shop: enough coins for the Hawaiian shirt (2600) --
   {
-    const t = await open('', { coins: 2500 });
+    const t = await open('', { coins: 3000 });
     await tap(t, 'Game_Screen/Shop_Button');
     await t.page.waitForTimeout(600);
     await shoot(t, 'shop_list.png');
