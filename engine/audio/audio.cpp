@@ -16,7 +16,9 @@ double Real_Now() { return Engine::Exists() ? Unscaled_Time() : 0; }
 
 // The sound of one engine: its backend, its clips and its listeners, gone with the engine.
 struct Audio_State {
-    explicit Audio_State(Engine& owner) : engine(owner) {}
+    explicit Audio_State(Engine& owner) : engine(owner) {
+        owner.Add_Hook(Phase::End_Frame, [this] { backend->Update(); });
+    }
 
     Engine& engine;
     std::unique_ptr<Audio_Backend> backend = std::make_unique<Recorded_Audio>();

@@ -33,7 +33,8 @@ public:
     virtual void Set_Muted(bool muted) {}
     virtual void Set_Paused(bool paused) {}
     virtual void Resume_After_Gesture() {}
-    virtual void Forget_Clips() {}  // the clips were made anew: upload them again when played
+    virtual void Forget_Clips() {}  // the clips were made anew: let go of the old ones
+    virtual void Update() {}        // at the end of every frame: a backend that mixes tops its output up
 };
 
 // Silence.

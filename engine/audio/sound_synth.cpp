@@ -367,13 +367,13 @@ std::string Synthesize_Sound(const std::string& name, const json& description, i
             pitch *= std::pow(2.0f, p.layer.pitch_step / 12);
         }
     }
-    // Levelled so that the loudest moment is the sound's volume: descriptions mix by ear, not by sums.
+    // Levelled so that the loudest moment is the sound's volume under the ceiling: descriptions mix by
+    // ear, not by sums, and every sound leaves the same headroom.
     float peak = 0;
     for (float v : mix) peak = std::max(peak, std::abs(v));
-    const float scale = peak > 1e-6f ? volume / peak : 0;
+    const float scale = peak > 1e-6f ? volume * Sound_Ceiling / peak : 0;
     out.Samples.resize(mix.size());
-    for (size_t i = 0; i < mix.size(); ++i)
-        out.Samples[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767));
+    for (size_t i = 0; i < mix.size(); ++i) out.Samples[i] = To_Sample_Under_Ceiling(mix[i] * scale);
     while (!out.Samples.empty() && out.Samples.back() == 0) out.Samples.pop_back();
     return "";
 }

@@ -10,6 +10,15 @@ namespace engine {
 
 class Content_Source;
 
+// -1 dBFS: the loudest sample of any sound and of the mix (engine/audio/mixer.h), on every output.
+constexpr float Sound_Ceiling = 0.89125094f;
+// A sample in -1..1 as 16 bits, held at the ceiling (rounding never takes it over).
+inline int16_t To_Sample_Under_Ceiling(float v) {
+    constexpr float most = 29203;  // the ceiling times 32767, rounded down
+    const float s = v * 32767;
+    return static_cast<int16_t>(s >= most ? most : s <= -most ? -most : s < 0 ? s - 0.5f : s + 0.5f);
+}
+
 // A sound ready to play: mono 16-bit samples. An empty clip is silence.
 struct Sound_Clip {
     std::string Name;
@@ -19,7 +28,8 @@ struct Sound_Clip {
 };
 
 // Builds a clip from its description (one entry of sounds.json): layers of tones, noise bursts and
-// sweeps, each with an envelope and an optional filter, mixed and scaled to the sound's volume.
+// sweeps, each with an envelope and an optional filter, mixed and levelled so that its loudest sample
+// is its volume times the ceiling (a volume of 1 peaks at -1 dBFS).
 // Returns "" or what is wrong, naming the field ("layers[1].filter.cutoff: expected a number above 0").
 //
 //   {"volume": 0.8, "layers": [

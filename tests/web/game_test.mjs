@@ -72,6 +72,26 @@ async function closeInterstitial(page, finger) {
 
 try {
   const context = await browser.newContext(PHONE);
+  // Every block of sound the page hands the browser, measured as it is made: its channels, its length and
+  // its loudest sample.
+  await context.addInitScript(() => {
+    const audio = window.zorvAudio = { blocks: 0, shapes: {}, peak: 0, pending: [] };
+    const make = BaseAudioContext.prototype.createBuffer;
+    BaseAudioContext.prototype.createBuffer = function (...args) {
+      const buffer = make.apply(this, args);
+      audio.pending.push(buffer);
+      return buffer;
+    };
+    setInterval(() => {
+      for (const buffer of audio.pending.splice(0)) {
+        audio.blocks++;
+        const shape = `${buffer.numberOfChannels}x${buffer.length}`;
+        audio.shapes[shape] = (audio.shapes[shape] || 0) + 1;
+        for (let c = 0; c < buffer.numberOfChannels; ++c)
+          for (const s of buffer.getChannelData(c)) if (Math.abs(s) > audio.peak) audio.peak = Math.abs(s);
+      }
+    }, 200);
+  });
   const page = await context.newPage();
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => lines.push('page error: ' + e.message));
@@ -161,6 +181,12 @@ try {
   const stepped = await waitFor(page, (n) => window.zorvTrace.slice(n).some((e) => e.event === 'sound' && e.name === 'Foot_Step'), from, 20000);
   report.check('a hold and release walk the giant (a Foot_Step sound)', stepped, stepped ? '' : lastLines());
   await page.waitForTimeout(700);
+  // The sound leaves the page as one stream of blocks of the mix, every one at or under -1 dBFS.
+  const heard = await page.evaluate(() => window.zorvAudio);
+  report.check('the page plays the mix, at or under -1 dBFS', heard.blocks > 0 && heard.peak <= 0.8913 &&
+               heard.peak > 0.3 && Object.keys(heard.shapes).length === 1 && heard.shapes['2x512'] === heard.blocks,
+               `${heard.blocks} blocks ${JSON.stringify(heard.shapes)}, peak ${heard.peak.toFixed(4)} ` +
+               `(${(20 * Math.log10(heard.peak)).toFixed(2)} dBFS)`);
   await shoot(page, 'playing.png');
 
   // -- the level completed by touch: the page's bot turns its advice into touches on the canvas --

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -18,81 +19,64 @@
 namespace engine {
 namespace {
 
-// Enough for a burst of crunches, coins and steps at once; the oldest one-shot gives way after that.
-constexpr int Voice_Count = 24;
+// The mix is streamed through one source: blocks of Block_Frames, Queued_Blocks of them ahead (more after
+// the queue ran dry while sound was playing, up to Most_Blocks). While nothing sounds nothing is queued.
+constexpr int Block_Frames = 512;
+constexpr int Queued_Blocks = 4;
+constexpr int Most_Blocks = 12;
+constexpr ALenum Direct_Channels = 0x1033;  // AL_DIRECT_CHANNELS_SOFT (alext.h, not in every SDK)
 
 class OpenAL_Audio : public Audio_Backend {
 public:
-    OpenAL_Audio(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
+    OpenAL_Audio(ALCdevice* device, ALCcontext* context)
+        : device_(device), context_(context), mixer_(Device_Rate(device)) {
         alcMakeContextCurrent(context_);
-        for (int i = 0; i < Voice_Count; ++i) {
-            Voice v;
-            alGenSources(1, &v.source);
-            if (alGetError() != AL_NO_ERROR) break;
-            alSourcei(v.source, AL_SOURCE_RELATIVE, AL_TRUE);  // no positions: every sound is heard as is
-            voices_.push_back(v);
+        alGetError();
+        alGenSources(1, &source_);
+        if (alGetError() != AL_NO_ERROR) {
+            source_ = 0;
+            Log_Warning("audio: no OpenAL source could be made; the game runs silent");
+            return;
         }
+        // The mix goes out as it is: the same block on both sides of a stereo buffer, not panned (a mono
+        // buffer would be placed in front of the listener, 3 dB or more down on each side).
+        alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+        if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(source_, Direct_Channels, AL_TRUE);
+        free_.resize(Most_Blocks);
+        alGenBuffers(Most_Blocks, free_.data());
+        block_.resize(Block_Frames);
+        stereo_.resize(Block_Frames * 2);
     }
 
     ~OpenAL_Audio() override {
-        for (auto& v : voices_) {
-            alSourceStop(v.source);
-            alDeleteSources(1, &v.source);
+        if (source_) {
+            alSourceStop(source_);
+            alSourcei(source_, AL_BUFFER, 0);
+            alDeleteSources(1, &source_);
         }
-        Forget_Clips();
+        Reclaim();
+        if (!free_.empty()) alDeleteBuffers(static_cast<ALsizei>(free_.size()), free_.data());
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
         alcCloseDevice(device_);
     }
 
     int Play(const Sound_Clip& clip, const Sound_Play& play) override {
-        if (clip.Samples.empty() || voices_.empty() || paused_) return 0;
-        const ALuint buffer = Buffer_For(clip);
-        if (buffer == 0) return 0;
-        const int slot = Free_Slot();
-        Voice& v = voices_[slot];
-        alSourceStop(v.source);
-        alSourcei(v.source, AL_BUFFER, static_cast<ALint>(buffer));
-        alSourcef(v.source, AL_PITCH, std::isfinite(play.Pitch) ? std::clamp(play.Pitch, 0.05f, 8.0f) : 1.0f);
-        alSourcef(v.source, AL_GAIN, std::isfinite(play.Volume) ? std::clamp(play.Volume, 0.0f, 1.0f) : 1.0f);
-        alSourcei(v.source, AL_LOOPING, play.Loop ? AL_TRUE : AL_FALSE);
-        alSourcePlay(v.source);
-        v.loop = play.Loop;
-        v.serial = ++serial_;
-        return Voice_Id(slot, v.serial);
+        if (!source_ || paused_) return 0;
+        return mixer_.Play(clip, play.Pitch, play.Volume, play.Loop);  // mixed at the end of the frame
     }
-
-    void Stop(int voice) override {
-        if (Voice* v = Find(voice)) {
-            alSourceStop(v->source);
-            v->serial = 0;
-        }
-    }
-
-    bool Is_Playing(int voice) const override {
-        const Voice* v = const_cast<OpenAL_Audio*>(this)->Find(voice);
-        if (!v) return false;
-        ALint state = AL_STOPPED;
-        alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-        return state == AL_PLAYING || state == AL_PAUSED;
-    }
+    void Stop(int voice) override { mixer_.Stop(voice); }
+    bool Is_Playing(int voice) const override { return mixer_.Is_Playing(voice); }
 
     void Set_Muted(bool muted) override { alListenerf(AL_GAIN, muted ? 0.0f : 1.0f); }
 
     void Set_Paused(bool paused) override {
-        if (paused == paused_) return;
+        if (paused == paused_ || !source_) return;
         paused_ = paused;
-        for (auto& v : voices_) {
-            ALint state = AL_STOPPED;
-            alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-            if (paused && state == AL_PLAYING) {
-                alSourcePause(v.source);
-                v.paused_by_us = true;
-            } else if (!paused && v.paused_by_us) {
-                alSourcePlay(v.source);
-                v.paused_by_us = false;
-            }
-        }
+        ALint state = AL_STOPPED;
+        alGetSourcei(source_, AL_SOURCE_STATE, &state);
+        if (paused && state == AL_PLAYING) alSourcePause(source_);
+        if (!paused && state == AL_PAUSED) alSourcePlay(source_);
     }
 
     void Resume_After_Gesture() override {
@@ -111,78 +95,58 @@ public:
 #endif
     }
 
-    void Forget_Clips() override {
-        for (auto& v : voices_) {
-            alSourceStop(v.source);
-            alSourcei(v.source, AL_BUFFER, 0);
-            v.serial = 0;
+    // The clips are made anew: no voice may read the old ones.
+    void Forget_Clips() override { mixer_.Stop_All(); }
+
+    // Tops the queue up with the mix.
+    void Update() override {
+        if (!source_ || paused_) return;
+        Reclaim();
+        ALint state = AL_STOPPED, queued = 0;
+        alGetSourcei(source_, AL_SOURCE_STATE, &state);
+        alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
+        if (state != AL_PLAYING && more_ && target_ < Most_Blocks) ++target_;  // ran dry with more to play
+        while (queued < target_ && !free_.empty() && !mixer_.Idle()) {
+            mixer_.Mix(block_.data(), block_.size());
+            for (size_t i = 0; i < block_.size(); ++i) stereo_[2 * i] = stereo_[2 * i + 1] = block_[i];
+            const ALuint buffer = free_.back();
+            alBufferData(buffer, AL_FORMAT_STEREO16, stereo_.data(),
+                         static_cast<ALsizei>(stereo_.size() * sizeof(int16_t)), mixer_.Sample_Rate());
+            alSourceQueueBuffers(source_, 1, &buffer);
+            free_.pop_back();
+            ++queued;
         }
-        for (auto& [name, buffer] : buffers_) alDeleteBuffers(1, &buffer.id);
-        buffers_.clear();
+        if (queued > 0 && state != AL_PLAYING) alSourcePlay(source_);
+        more_ = !mixer_.Idle();
     }
 
 private:
-    struct Voice {
-        ALuint source = 0;
-        unsigned serial = 0;  // 0: free
-        bool loop = false;
-        bool paused_by_us = false;
-    };
-    struct Buffer {
-        ALuint id = 0;
-        const Sound_Clip* clip = nullptr;
-    };
-
-    static int Voice_Id(int slot, unsigned serial) { return static_cast<int>((serial & 0x7fffff) << 7) | slot; }
-
-    Voice* Find(int voice) {
-        if (voice <= 0) return nullptr;
-        const int slot = voice & 0x7f;
-        if (slot >= static_cast<int>(voices_.size())) return nullptr;
-        Voice& v = voices_[slot];
-        if (v.serial == 0 || Voice_Id(slot, v.serial) != voice) return nullptr;
-        return &v;
+    static int Device_Rate(ALCdevice* device) {
+        ALCint rate = 0;
+        alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
+        return rate >= 8000 && rate <= 192000 ? rate : 44100;
     }
 
-    // A stopped voice if there is one, else the one-shot that started longest ago.
-    int Free_Slot() {
-        int oldest = -1;
-        for (int i = 0; i < static_cast<int>(voices_.size()); ++i) {
-            ALint state = AL_STOPPED;
-            alGetSourcei(voices_[i].source, AL_SOURCE_STATE, &state);
-            if (state != AL_PLAYING && state != AL_PAUSED) return i;
-            if (!voices_[i].loop && (oldest < 0 || voices_[i].serial < voices_[oldest].serial)) oldest = i;
+    // Blocks played return to the free list.
+    void Reclaim() {
+        if (!source_) return;
+        ALint processed = 0;
+        alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+        while (processed-- > 0) {
+            ALuint buffer = 0;
+            alSourceUnqueueBuffers(source_, 1, &buffer);
+            if (buffer) free_.push_back(buffer);
         }
-        return oldest >= 0 ? oldest : 0;
-    }
-
-    ALuint Buffer_For(const Sound_Clip& clip) {
-        auto it = buffers_.find(clip.Name);
-        if (it != buffers_.end() && it->second.clip == &clip) return it->second.id;
-        if (it != buffers_.end()) {
-            alDeleteBuffers(1, &it->second.id);
-            buffers_.erase(it);
-        }
-        Buffer buffer;
-        buffer.clip = &clip;
-        alGetError();
-        alGenBuffers(1, &buffer.id);
-        alBufferData(buffer.id, AL_FORMAT_MONO16, clip.Samples.data(),
-                     static_cast<ALsizei>(clip.Samples.size() * sizeof(int16_t)), clip.Sample_Rate);
-        if (alGetError() != AL_NO_ERROR) {
-            Log_Warning("audio: the sound \"" + clip.Name + "\" could not be handed to OpenAL; it plays silence");
-            alDeleteBuffers(1, &buffer.id);
-            buffer.id = 0;
-        }
-        buffers_[clip.Name] = buffer;
-        return buffer.id;
     }
 
     ALCdevice* device_;
     ALCcontext* context_;
-    std::vector<Voice> voices_;
-    std::map<std::string, Buffer> buffers_;
-    unsigned serial_ = 0;
+    Mixer mixer_;
+    ALuint source_ = 0;
+    std::vector<ALuint> free_;
+    std::vector<int16_t> block_, stereo_;
+    int target_ = Queued_Blocks;
+    bool more_ = false;  // the mix had more to give at the last update
     bool paused_ = false;
 };
 
@@ -225,6 +189,9 @@ public:
     }
     void Forget_Clips() override {
         if (inner_) inner_->Forget_Clips();
+    }
+    void Update() override {
+        if (inner_) inner_->Update();
     }
     void Resume_After_Gesture() override {
         if (!inner_) {
