@@ -379,6 +379,7 @@ bool Use_Font_Data(std::string data, const std::string& where) {
         stbtt_GetGlyphHMetrics(&f.info, f.glyph[cp], &advance, &bearing);
         f.advance[cp] = advance * f.em_scale;
     }
+    f.advance[Coin_Codepoint] = Coin_Glyph_Advance;
     f.ok = true;
     return true;
 }

@@ -148,6 +148,8 @@ struct Text::Cache {
         Vec2 min, max;
         Vec4 uv;
         const Alpha_Texture* texture;
+        const Icon_Part* coin_part = nullptr;  // a layer of the coin drawn for "$", in its own colour
+        bool silhouette = true;                // what the shadow and the outline copy
     };
     std::vector<Placed_Glyph> placed;
 };
@@ -185,32 +187,50 @@ void Text::Draw(const Draw_Context& ctx, Draw_List_2D& out) {
 
     c.placed.clear();
     for (const auto& g : block.glyphs) {
+        const float line_x = lo.x + (size.x - block.line_widths[g.line]) * align.x;
+        const Vec2 pen(line_x + g.x, top - block.ascent - g.line * block.line_height);
+        if (g.codepoint == Coin_Codepoint) {
+            const Alpha_Texture* texture = nullptr;
+            const std::vector<Icon_Part>* parts = Find_Icon("Coin", texture);
+            if (!parts) continue;
+            // The icon's unit square spans the coin; its cell's margin lies outside it.
+            const float em = block.font_size, half = Coin_Glyph_Diameter * em * 0.5f / Icon_Cell_Fill;
+            const Vec2 centre =
+                pen + Vec2(Coin_Glyph_Advance * em * 0.5f, (Coin_Glyph_Diameter * 0.5f - Coin_Glyph_Drop) * em);
+            for (size_t i = 0; i < parts->size(); ++i)
+                c.placed.push_back(
+                    {centre - Vec2(half), centre + Vec2(half), (*parts)[i].uv, texture, &(*parts)[i], i == 0});
+            continue;
+        }
         Vec2 gmin, gmax;
         Vec4 uv;
         const Alpha_Texture* texture = nullptr;
         if (!Glyph_Quad(g.codepoint, block.font_size, ctx.Pixels_Per_Unit, gmin, gmax, uv, texture)) continue;
-        const float line_x = lo.x + (size.x - block.line_widths[g.line]) * align.x;
-        const Vec2 pen(line_x + g.x, top - block.ascent - g.line * block.line_height);
         c.placed.push_back({pen + gmin, pen + gmax, uv, texture});
     }
-    auto emit = [&](Vec2 offset, engine::Color fill) {
+    auto emit = [&](Vec2 offset, engine::Color fill, bool silhouettes) {
         for (const auto& g : c.placed) {
-            Quad_2D q = Make_Quad(ctx, Quad_2D::Shape::Glyph, g.min + offset, g.max + offset, fill);
+            if (silhouettes && !g.silhouette) continue;
+            engine::Color shade = fill;
+            if (g.coin_part && !silhouettes)
+                shade = engine::Color(g.coin_part->color.r, g.coin_part->color.g, g.coin_part->color.b,
+                                      g.coin_part->color.a * fill.a);
+            Quad_2D q = Make_Quad(ctx, Quad_2D::Shape::Glyph, g.min + offset, g.max + offset, shade);
             q.Uv = g.uv;
             q.Texture = g.texture;
             out.Quads.push_back(q);
         }
     };
-    if (ctx.Drop_Shadow) emit(ctx.Drop_Shadow->Effect_Distance, Shadow_Color(*ctx.Drop_Shadow, color.a));
+    if (ctx.Drop_Shadow) emit(ctx.Drop_Shadow->Effect_Distance, Shadow_Color(*ctx.Drop_Shadow, color.a), true);
     if (Outline_Width > 0) {
         // Eight copies around the glyphs make the rim; their overlap keeps it solid at the corners.
         const engine::Color rim(Outline_Color.r, Outline_Color.g, Outline_Color.b, Outline_Color.a * color.a);
         for (int i = 0; i < 8; ++i) {
             const float a = i * 0.7853982f;
-            emit(Vec2(std::cos(a), std::sin(a)) * Outline_Width, rim);
+            emit(Vec2(std::cos(a), std::sin(a)) * Outline_Width, rim, true);
         }
     }
-    emit(Vec2(0), color);
+    emit(Vec2(0), color, false);
 }
 
 }  // namespace engine

@@ -81,6 +81,10 @@ std::string Check_Font_Tables(const std::string& data);
 // Makes `data` the font of the user interface; false, with one warning naming `where`, when it is
 // damaged (the font in use then stays unloaded).
 bool Use_Font_Data(std::string data, const std::string& where);
+// The font draws "$" as a coin: the "Coin" icon, in its own colours, sitting on the baseline (sizes per em).
+// The text keeps its "$"; only the drawing and the advance are the coin's.
+constexpr int Coin_Codepoint = '$';
+constexpr float Coin_Glyph_Diameter = 0.78f, Coin_Glyph_Advance = 0.9f, Coin_Glyph_Drop = 0.03f;
 // Glyph quad relative to the pen on the baseline (y up) and its texture rectangle; false if nothing to draw.
 bool Glyph_Quad(int codepoint, float font_size, float screen_pixels_per_unit, Vec2& min, Vec2& max, Vec4& uv,
                 const Alpha_Texture*& texture);

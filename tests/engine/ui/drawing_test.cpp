@@ -302,3 +302,41 @@ TEST_F(Drawing, A_Pressed_Button_Shrinks_And_Darkens) {
 }
 
 }  // namespace
+
+// Prices read as coins: the font draws "$" as the coin icon in the coin's own colours, standing on the
+// baseline within its own advance, while the text stays "$25" and the digits keep the label's colour.
+TEST_F(Drawing, The_Font_Draws_The_Dollar_Sign_As_The_Coin) {
+    auto* label = Element("Price", nullptr, Vec2(0), Vec2(600, 200))->Add_Component<engine::Text>();
+    label->Value = "$25";
+    label->Font_Size = 80;
+    label->Color = Color(1, 1, 1, 0.5f);
+    const engine::Alpha_Texture* icons = nullptr;
+    const std::vector<engine::Icon_Part>* coin = engine::Find_Icon("Coin", icons);
+    ASSERT_TRUE(coin);
+
+    auto list = Draw();
+    ASSERT_EQ(list.Quads.size(), coin->size() + 2);
+    for (size_t i = 0; i < coin->size(); ++i) {
+        const Quad_2D& q = list.Quads[i];
+        EXPECT_EQ(q.Texture, icons) << i;
+        EXPECT_EQ(q.Uv, (*coin)[i].uv) << i;
+        const Color own = (*coin)[i].color;
+        EXPECT_EQ(q.Fill, Color(own.r, own.g, own.b, own.a * 0.5f)) << "the coin's colour, faded with the label";
+    }
+    const Quad_2D &disc = list.Quads[0], &two = list.Quads[coin->size()], &five = list.Quads.back();
+    EXPECT_NE(two.Texture, icons);
+    EXPECT_EQ(two.Fill, Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(five.Fill, Color(1, 1, 1, 0.5f));
+    // The coin's disc (its cell less the margin) is about the height of the digits and ends before the "2".
+    const float cell = disc.Corners[2].y - disc.Corners[0].y, margin = cell * (1 - engine::Icon_Cell_Fill) / 2;
+    const float digit = two.Corners[2].y - two.Corners[0].y;
+    EXPECT_NEAR(cell - 2 * margin, digit, digit * 0.2f);
+    EXPECT_LT(disc.Corners[2].x - margin, two.Corners[0].x);
+    EXPECT_NEAR(disc.Corners[2].y - margin, two.Corners[2].y, digit * 0.06f) << "on the baseline";
+    EXPECT_GT(label->Preferred_Size().x, 80 * engine::Coin_Glyph_Advance);
+
+    // Its shadow and rim copy only the coin's outline, once per copy.
+    label->Outline_Width = 3;
+    label->Game_Object()->Add_Component<engine::Shadow>();
+    EXPECT_EQ(Draw().Quads.size(), 9u * 3 + coin->size() + 2);
+}
