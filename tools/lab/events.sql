@@ -12,7 +12,7 @@
 -- query: event_lines
 -- Every line once: a line sent again (the same session and seq) counts once; lines from before the
 -- transport added its fields have no player or session and count as one unknown player in one session.
-CREATE TEMP VIEW event_lines AS
+CREATE TEMPORARY VIEW event_lines AS
 SELECT event, type, level, sub_level, id,
        COALESCE(player, 'unknown') AS player, COALESCE(session, 'unknown') AS session, time, version,
        level_list, achievement_list, shop_list, shop_screen, level_finish
