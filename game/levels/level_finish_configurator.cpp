@@ -9,15 +9,10 @@
 ZORV_COMPONENT(Level_Finish_Configurator, 0) { Field("Finish_Sets", &Level_Finish_Configurator::Finish_Sets); }
 
 void Level_Finish_Configurator::Start() {
-    using Kind = Remote_Config_Control::Config_Number::Kind;
     const auto finish_type = Play_Calls::Get().Remote_Number("level_finish");
     engine::Log_Info("Level_Finish_Configurator: Remote config finish type: " + finish_type.Shown);
-    if (finish_type.Is == Kind::Not_A_Number) return;  // warned; the sets stay as authored
-    if (!finish_type.Within(static_cast<std::int64_t>(Finish_Sets.size()))) {
-        engine::Log_Warning("Level_Finish_Configurator: Remote config finish type is out of range: " +
-                            finish_type.Shown + "; the finish sets stay as authored");
-        return;
-    }
+    // A value outside the sets (or no number at all, which the reading has named) leaves them as authored.
+    if (!finish_type.Within(static_cast<std::int64_t>(Finish_Sets.size()))) return;
     Activate_Finish_Type(static_cast<int>(finish_type.Value));
 }
 

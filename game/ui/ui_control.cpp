@@ -1,7 +1,6 @@
 #include "game/ui/ui_control.h"
 
 #include "engine/core/fields.h"
-#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "game/core/zorv.h"
 #include "game/services/remote_config_control.h"
@@ -36,10 +35,7 @@ void UI_Control::Show_Shop_Screen() {
     using Kind = Remote_Config_Control::Config_Number::Kind;
     const auto shop_screen = Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Number("shop_screen")
                                                          : Remote_Config_Control::Config_Number{};
-    // 1 opens the tiered shop and any other value the list shop; a value that chooses no screen says so.
-    if (shop_screen.Is == Kind::Out_Of_Range || (shop_screen.Is == Kind::Whole && !shop_screen.Within(2)))
-        engine::Log_Warning("UI_Control: Remote config shop screen is out of range: " + shop_screen.Shown +
-                            "; the list shop screen opens");
+    // 1 opens the tiered shop and any other value the list shop.
     if (shop_screen.Is == Kind::Whole && shop_screen.Value == 1) {
         if (Shop_Screen_v02) Shop_Screen_v02->Show();
     } else {

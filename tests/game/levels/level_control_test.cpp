@@ -108,25 +108,28 @@ TEST(Level_Control_End, A_Failure_Asks_For_The_Interstitial_After_A_Second_And_A
 }
 
 struct Finish_Case {
-    engine::Remote_Value remote;
+    std::optional<engine::Remote_Value> remote;  // none: the key is absent
+    std::string shown;                           // in the information line
     std::vector<bool> active_after;
     Strings warnings;
 };
 
-TEST(Level_Finish_Configurator, The_Remote_Type_Picks_A_Set_Or_Leaves_The_Authored_Ones_With_One_Warning) {
-    const std::string out_of_range = "Level_Finish_Configurator: Remote config finish type is out of range: ";
-    const std::string authored = "; the finish sets stay as authored";
+// Every value read is logged; one outside the sets leaves them as authored without a warning, and only a
+// value that is no number at all is warned about (by the reading, naming the key).
+TEST(Level_Finish_Configurator, The_Remote_Type_Picks_A_Set_Or_Leaves_The_Authored_Ones) {
     for (const auto& c :
-         {Finish_Case{1, {false, true}, {}}, Finish_Case{0, {true, false}, {}}, Finish_Case{1.0, {false, true}, {}},
-          Finish_Case{2, {true, true}, {out_of_range + "2" + authored}},
-          Finish_Case{-1, {true, true}, {out_of_range + "-1" + authored}},
-          Finish_Case{"99999999999999999999", {true, true}, {out_of_range + "99999999999999999999" + authored}},
+         {Finish_Case{1, "1", {false, true}, {}}, Finish_Case{0, "0", {true, false}, {}},
+          Finish_Case{1.0, "1", {false, true}, {}}, Finish_Case{std::nullopt, "0", {true, false}, {}},
+          Finish_Case{2, "2", {true, true}, {}}, Finish_Case{3, "3", {true, true}, {}},
+          Finish_Case{-1, "-1", {true, true}, {}},
+          Finish_Case{"99999999999999999999", "99999999999999999999", {true, true}, {}},
           Finish_Case{"abc",
+                      "\"abc\"",
                       {true, true},
                       {"Remote_Config_Control: Remote config value of \"level_finish\" is not a whole number: "
                        "\"abc\"; it is ignored"}}}) {
         Level_Fixture play;
-        play.calls.Remote["level_finish"] = c.remote;
+        if (c.remote) play.calls.Remote["level_finish"] = *c.remote;
         std::vector<std::string> lines;
         Strings warnings;
         const int sink = engine::Add_Log_Sink([&](engine::Log_Level level, const std::string& line) {
@@ -138,10 +141,9 @@ TEST(Level_Finish_Configurator, The_Remote_Type_Picks_A_Set_Or_Leaves_The_Author
         configurator->Finish_Sets = {a, b};
         play.Frames(1);
         engine::Remove_Log_Sink(sink);
-        const std::string shown = Remote_Config_Control::Read_Config_Number("level_finish", c.remote).Shown;
-        EXPECT_EQ(std::vector<bool>({a->Active_Self(), b->Active_Self()}), c.active_after) << shown;
-        EXPECT_EQ(lines, Strings{"Level_Finish_Configurator: Remote config finish type: " + shown});
-        EXPECT_EQ(warnings, c.warnings) << shown;
+        EXPECT_EQ(std::vector<bool>({a->Active_Self(), b->Active_Self()}), c.active_after) << c.shown;
+        EXPECT_EQ(lines, Strings{"Level_Finish_Configurator: Remote config finish type: " + c.shown});
+        EXPECT_EQ(warnings, c.warnings) << c.shown;
     }
 }
 

@@ -226,18 +226,18 @@ struct Shop_Choice_Fixture : UI_Fixture {
                 {{"Shop_Screen_v01", "Canvas/Shop_Screen_v01"}, {"Shop_Screen_v02", "Canvas/Shop_Screen_v02"}}}}) {}
 };
 
-TEST(UI_Control, Show_Shop_Screen_Opens_The_Tiered_Shop_Only_For_1_And_Names_A_Value_That_Picks_No_Screen) {
+// Only a value that reads as 1 opens the tiered shop; any other opens the list shop without a word, and only
+// a value that is no number at all is warned about (by the reading, naming the key).
+TEST(UI_Control, Show_Shop_Screen_Opens_The_Tiered_Shop_Only_For_1) {
     struct Case {
         std::optional<engine::Remote_Value> value;
         bool tiered;
         std::string warning;
     };
-    const std::string out_of_range = "UI_Control: Remote config shop screen is out of range: ";
     for (const auto& c :
-         {Case{1, true, ""}, Case{0, false, ""}, Case{1.0, true, ""}, Case{2, false, out_of_range + "2"},
-          Case{-1, false, out_of_range + "-1"}, Case{std::nullopt, false, ""},
-          Case{engine::Remote_Value("1"), true, ""},
-          Case{engine::Remote_Value("99999999999999999999"), false, out_of_range + "99999999999999999999"},
+         {Case{1, true, ""}, Case{0, false, ""}, Case{1.0, true, ""}, Case{2, false, ""}, Case{-1, false, ""},
+          Case{std::nullopt, false, ""}, Case{engine::Remote_Value("1"), true, ""},
+          Case{engine::Remote_Value("99999999999999999999"), false, ""},
           Case{engine::Remote_Value("abc"), false, "Remote_Config_Control: Remote config value of \"shop_screen\""}}) {
         Shop_Choice_Fixture f;
         std::vector<std::string> warnings;
