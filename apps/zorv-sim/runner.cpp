@@ -161,9 +161,19 @@ const std::vector<Script_Command_Kind>& Runner::Commands() {
 }
 
 Runner::Runner(Sim_Options options, std::unique_ptr<Trace> trace)
-    : options_(std::move(options)), trace_(std::move(trace)) {}
+    : options_(std::move(options)), trace_(std::move(trace)) {
+    // Every line from here to the end of the run, the set-up's included: on the trace in order, and
+    // for the next `until` to find.
+    log_sink_ = engine::Add_Log_Sink([this](engine::Log_Level level, const std::string& text) {
+        trace_->Emit_Log(level, text);
+        recent_logs_.push_back(text);
+    });
+}
 
-Runner::~Runner() { Shut_Down(); }
+Runner::~Runner() {
+    Shut_Down();
+    engine::Remove_Log_Sink(log_sink_);
+}
 
 void Runner::Report_Error(const std::string& text) {
     trace_->Emit("error", {{"text", text}});
@@ -172,10 +182,9 @@ void Runner::Report_Error(const std::string& text) {
 
 void Runner::Shut_Down() {
     if (engine_) engine::Services::Prefs().Commit_Unsaved();
-    if (log_sink_) engine::Remove_Log_Sink(log_sink_);
-    // Nothing the teardown plays or logs reaches the trace.
+    // Nothing the teardown plays reaches the trace; what it logs does.
     if (sound_listener_) engine::Audio::Remove_Play_Listener(sound_listener_);
-    log_sink_ = sound_listener_ = 0;
+    sound_listener_ = 0;
     observers_.reset();
     autoplay_.reset();
     host_.reset();
@@ -183,10 +192,7 @@ void Runner::Shut_Down() {
 }
 
 bool Runner::Start(std::string& error) {
-    // What `until` looks for; the trace's own observers come once the services are there.
-    log_sink_ =
-        engine::Add_Log_Sink([this](engine::Log_Level, const std::string& text) { recent_logs_.push_back(text); });
-
+    // The log has been on the trace since the runner began; the other observers come once the services are.
     engine::Random_Seed(options_.Seed);
     engine_ = std::make_unique<engine::Engine>();
     engine_->Set_Screen_Size(options_.Screen_Width, options_.Screen_Height);
@@ -221,7 +227,7 @@ bool Runner::Start(std::string& error) {
         ads_->Set_Mode(engine::Scripted_Ads::Mode::Always_Success);
     engine::Services::Install(std::make_unique<engine::Recorded_Analytics>());
     engine::Services::Install(std::make_unique<engine::Recorded_Haptics>());
-    observers_ = std::make_unique<Trace_Observers>(*trace_, *engine_);
+    observers_ = std::make_unique<Trace_Observers>(*trace_, *engine_, Trace_Observers::Log::Left_Out);
     engine::Attach_Services(*engine_);
     engine::Audio::Install(std::make_unique<engine::Recorded_Audio>());
     // A run plays few of the sounds: each is made when it first plays (a bad one is still told at once).
@@ -267,24 +273,36 @@ bool Runner::Run_Seconds(double seconds) {
 }
 
 bool Runner::Run_Until(const json& condition, double timeout, std::string& error) {
-    recent_logs_.clear();
-    recent_sounds_.clear();
+    // An `until` looks at what was logged and played since the last one ended (the first: since the runner
+    // began, its set-up included). Ending spends all of it but what came after the line or sound waited for.
+    size_t logs_spent = SIZE_MAX, sounds_spent = SIZE_MAX;
+    auto first = [](const std::vector<std::string>& list, const std::function<bool(const std::string&)>& fits,
+                    size_t& spent) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (fits(list[i])) return spent = i + 1, true;
+        return false;
+    };
+    auto end = [&](bool reached) {
+        recent_logs_.erase(recent_logs_.begin(), recent_logs_.begin() + std::min(logs_spent, recent_logs_.size()));
+        recent_sounds_.erase(recent_sounds_.begin(),
+                             recent_sounds_.begin() + std::min(sounds_spent, recent_sounds_.size()));
+        return reached;
+    };
     std::function<bool()> holds;
     const auto& key = condition.begin().key();
     const auto& value = condition.begin().value();
     if (key == "log") {
         const std::string text = value.get<std::string>();
-        holds = [this, text] {
-            for (auto& line : recent_logs_)
-                if (line.find(text) != std::string::npos) return true;
-            return false;
+        holds = [&, text] {
+            return first(
+                recent_logs_, [&](const std::string& line) { return line.find(text) != std::string::npos; },
+                logs_spent);
         };
     } else if (key == "sound") {
         const std::string name = value.get<std::string>();
-        holds = [this, name] {
-            for (auto& s : recent_sounds_)
-                if (s == name) return true;
-            return false;
+        holds = [&, name] {
+            return first(
+                recent_sounds_, [&](const std::string& s) { return s == name; }, sounds_spent);
         };
     } else if (key == "playing") {
         const bool want = value.get<bool>();
@@ -293,18 +311,18 @@ bool Runner::Run_Until(const json& condition, double timeout, std::string& error
         const std::string name = value.get<std::string>();
         if (!sim_game::Screen_Visible(name)) {
             error = "until: no screen \"" + name + "\"";
-            return false;
+            return end(false);
         }
         holds = [name] { return sim_game::Screen_Visible(name).value_or(false); };
     }
-    if (holds()) return true;
+    if (holds()) return end(true);
     const long long limit = static_cast<long long>(std::ceil(timeout * options_.Fps));
     for (long long i = 0; i < limit; ++i) {
         Run_Frames(1);
-        if (holds()) return true;
+        if (holds()) return end(true);
     }
     error = "until " + condition.dump() + ": not reached within " + json(timeout).dump() + " s";
-    return false;
+    return end(false);
 }
 
 // ---- the commands ----

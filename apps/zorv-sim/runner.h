@@ -84,6 +84,6 @@ private:
     int log_sink_ = 0;
     int sound_listener_ = 0;
     bool quit_ = false;
-    // What `until` looks for, gathered since the command began.
+    // What `until` looks for, gathered since the last `until` ended (the first: since the runner began).
     std::vector<std::string> recent_logs_, recent_sounds_;
 };

@@ -69,11 +69,15 @@ void Trace::Emit(const std::string& event, nlohmann::ordered_json fields) {
     write_(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-Trace_Observers::Trace_Observers(Trace& trace, engine::Engine& engine) {
+void Trace::Emit_Log(engine::Log_Level level, const std::string& text) {
+    Emit("log", {{"level", level == engine::Log_Level::Warning ? "warning" : "info"}, {"text", text}});
+}
+
+Trace_Observers::Trace_Observers(Trace& trace, engine::Engine& engine, Log log) {
     Trace* t = &trace;
-    log_sink_ = engine::Add_Log_Sink([t](engine::Log_Level level, const std::string& text) {
-        t->Emit("log", {{"level", level == engine::Log_Level::Warning ? "warning" : "info"}, {"text", text}});
-    });
+    if (log == Log::Included)
+        log_sink_ =
+            engine::Add_Log_Sink([t](engine::Log_Level level, const std::string& text) { t->Emit_Log(level, text); });
     sound_listener_ = engine::Audio::Add_Play_Listener([t](const engine::Sound_Play& play) {
         t->Emit("sound", {{"name", play.Clip}, {"pitch", std::round(play.Pitch * 1e6) / 1e6}});
     });
@@ -110,7 +114,7 @@ Trace_Observers::Trace_Observers(Trace& trace, engine::Engine& engine) {
 }
 
 Trace_Observers::~Trace_Observers() {
-    engine::Remove_Log_Sink(log_sink_);
+    if (log_sink_) engine::Remove_Log_Sink(log_sink_);
     engine::Audio::Remove_Play_Listener(sound_listener_);
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/log.h"
 #include "engine/math/math.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ public:
     static std::unique_ptr<Trace> Open(const std::string& path);
 
     void Emit(const std::string& event, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
+    void Emit_Log(engine::Log_Level level, const std::string& text);  // a "log" event
 
 private:
     Line_Writer write_;
@@ -32,9 +34,11 @@ private:
 
 // The game's events on the trace while it lives: log, sound, scene, prefs, prefs_commit, ad, ad_status,
 // progression, design and haptic. Attach after the services are installed; the trace must outlive it.
+// A host that puts the log on the trace itself, from before the services are there, leaves it out here.
 class Trace_Observers {
 public:
-    Trace_Observers(Trace& trace, engine::Engine& engine);
+    enum class Log { Included, Left_Out };
+    Trace_Observers(Trace& trace, engine::Engine& engine, Log log = Log::Included);
     ~Trace_Observers();
     Trace_Observers(const Trace_Observers&) = delete;
     Trace_Observers& operator=(const Trace_Observers&) = delete;
