@@ -82,8 +82,10 @@ void Character_Control::Start_Move_Foot() {
 }
 
 void Character_Control::Stop_Move_Foot() {
-    // Only a foot that was carried forward comes down through something; a release after a landing does not.
-    Activate_Foot_Triggers(Foot_State == e_Foot_State::Move_Forward ? Selected_Foot() : nullptr);
+    // The released foot comes down through what it was carried into, still moving forward or hovering at
+    // its reach. A release whose triggers are already on (after a landing) switches nothing on and brings
+    // nothing down.
+    Activate_Foot_Triggers(Selected_Foot());
     Foot_State = e_Foot_State::Move_Downwarn;
 }
 

@@ -23,6 +23,7 @@ constexpr float Farthest_Counting_Block = 100;
 void Foot_Trigger::Awake() { physics_parts::Hear_Overlaps_On_Enable(Trigger, false); }
 
 void Foot_Trigger::Activate(bool coming_down) {
+    if (!Trigger || Trigger->Enabled()) return;  // already on: it hears only what begins from now on
     physics_parts::Hear_Overlaps_On_Enable(Trigger, coming_down);
     physics_parts::Set_Enabled(Trigger, true);
 }

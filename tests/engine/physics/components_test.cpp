@@ -107,6 +107,36 @@ TEST_F(Foot_Scene, Switching_Colliders_Off_And_On_While_Overlapping) {
     }
 }
 
+// A foot hovering still inside a tall prop: switched on told to hear what it is already inside, it reports the
+// prop once, as entering, whatever it heard before; switched on told not to, nothing; a trigger already on
+// reports only what begins later, whatever it is told.
+TEST_F(Foot_Scene, A_Trigger_Switched_On_Inside_A_Collider_Reports_It_Once_When_Told_To) {
+    Object* tower = Box("Tower", {0, 1, 3}, {0.6f, 2, 0.6f});
+    trigger->Set_Report_Overlaps_On_Enable(false);
+    trigger->Set_Enabled(false);
+    foot->Set_Local_Position({0, 1.0f, 3});  // carried in, switched off
+    host.Run_Frames(3);
+    struct Case {
+        const char* name;
+        bool off_first, hear;
+        size_t reported;
+    };
+    for (const Case& c :
+         {Case{"switched on, told not to hear", true, false, 0}, Case{"switched on, told to hear", true, true, 1},
+          Case{"already on, told to hear", false, true, 1}, Case{"already on, told not to hear", false, false, 1}}) {
+        if (c.off_first) {
+            trigger->Set_Enabled(false);
+            host.Run_Frames(2);
+        }
+        trigger->Set_Report_Overlaps_On_Enable(c.hear);
+        trigger->Set_Enabled(true);
+        host.Run_Frames(6);
+        EXPECT_EQ(contacts->Entered.size(), c.reported) << c.name;
+    }
+    EXPECT_EQ(contacts->Entered, std::vector<std::string>{"Tower"});
+    (void)tower;
+}
+
 TEST_F(Foot_Scene, Listener_May_Destroy_Or_Switch_Off_What_Entered) {
     Object* second = Box("Second", {0.15f, 0.25f, 2.1f}, {0.2f, 0.5f, 0.2f});
     contacts->Destroy_What_Enters = true;

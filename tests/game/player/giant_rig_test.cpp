@@ -125,12 +125,15 @@ TEST(Giant_Feet, A_Foot_Standing_On_A_Block_Does_Not_Touch_It_Again_At_The_Next_
 TEST(Giant_Feet, A_Foot_Carried_Into_A_Tall_Prop_Crushes_It_Where_It_Comes_Down) {
     struct Case {
         float hold;  // seconds: how far into the prop the foot was carried before the release
+        float z, height;
         bool crushed;
     };
     // A prop taller than the foot rises on its way there (0.35 per unit forward): the foot enters its side.
-    for (auto c : {Case{0.2f, false}, Case{0.5f, true}, Case{0.6f, true}}) {
+    // Held past 0.8 s the foot hovers at its full reach, 1.0 ahead and 0.44 up, until the release.
+    for (auto c : {Case{0.2f, 0.62f, 0.5f, false}, Case{0.5f, 0.62f, 0.5f, true}, Case{0.6f, 0.62f, 0.5f, true},
+                   Case{1.2f, 1.0f, 0.7f, true}}) {
         Giant_Fixture giant;
-        auto* crush = giant.Add_Prop("Castle", {0.08f, 0, 0.62f}, {0.5f, 0.5f, 0.3f});
+        auto* crush = giant.Add_Prop("Castle", {0.08f, 0, c.z}, {0.5f, c.height, 0.3f});
         giant.Step(c.hold);
         EXPECT_EQ(crush->Crushed, c.crushed) << c.hold << " s";
         giant.player->On_Pointer_Up({});  // a release after the landing comes down through nothing new
