@@ -288,8 +288,10 @@ add_prop("Prop_Gold_Boot_Store", 18, "Sprinkle_01", (0.26, 0.16, 0.22),
 # Hazards: flat enough for a good stride to step over them. What is drawn warns from two steps away: each is
 # painted in warning colours that stand out from every theme's road, and a pair of striped posts with a slowly
 # pulsing lamp flanks it by the kerbs, where the camera sees them past the giant's legs while the hazard itself
-# is still hidden behind him. The posts stand clear of the feet and have no collider: only the box over the
-# hazard's footprint decides a crush.
+# is still hidden behind him. A painted bar runs across the road from each post to its hazard, so where hazards
+# come close together every pair reads as the gate of its own hazard rather than one long fence along the kerb.
+# The posts and bars stand clear of the feet and have no collider: only the box over the hazard's footprint
+# decides a crush.
 HAZARDS = {}
 WARNING_YELLOW, WARNING_BLACK, WARNING_RED = "#ffd000", "#1d1d1f", "#ff2a1a"
 POST_X, POST_HEIGHT = 0.39, 0.5
@@ -301,9 +303,16 @@ def pulse(period=1.1, low=0.75, high=1.35):
         clip("Pulse", scale=[(0, [low] * 3), (period / 2, [high] * 3)], interpolation="Smooth")]}
 
 
-def warning_posts():
+# The bars' paint: above the road's markings, below every hazard's own parts beside it.
+BAR_TOP, BAR_DEPTH = 0.007, 0.08
+
+
+def warning_posts(hazard_width):
     posts = []
+    bar_from, bar_to = hazard_width / 2 + 0.03, POST_X - 0.05
     for side, s in (("L", -1), ("R", 1)):
+        posts.append(obj(f"Warning_Bar_{side}", position=[s * (bar_from + bar_to) / 2, 0, 0], components=[
+            mesh("Box", [bar_to - bar_from, 0.004, BAR_DEPTH], WARNING_YELLOW, offset=[0, BAR_TOP - 0.002, 0])]))
         posts.append(obj(f"Warning_Post_{side}", position=[s * POST_X, 0, 0], components=[
             mesh("Cylinder", [0.07, POST_HEIGHT, 0.07], WARNING_YELLOW, shadow=True, offset=[0, POST_HEIGHT / 2, 0])],
             children=[
@@ -322,7 +331,7 @@ def add_hazard(name, kind, size, parts, colors, sound, slide_amount=0.6, coins=0
     crush = {"type": "Crush_Object", "Fail": True, "Slide": kind == "slide", "Ragdoll": kind == "ragdoll",
              "Slide_Amount": slide_amount, "Sound_FX": sound, "Coins": coins}
     HAZARDS[name] = {"kind": kind, "size": size, "json": obj(name, components=[
-        crush, box_collider([w, h, d], (0, h / 2, 0))], children=parts + warning_posts() + [burst(colors, y=h)])}
+        crush, box_collider([w, h, d], (0, h / 2, 0))], children=parts + warning_posts(w) + [burst(colors, y=h)])}
 
 
 add_hazard("Hazard_Banana_Peel", "slide", (0.22, 0.05, 0.26),

@@ -27,19 +27,19 @@ THEMES = {
     },
     "Farm": {
         "sky": ("#5aa7e8", "#fff1cf", "#f3e2b8"), "ground": "#a9cf5f", "patches": ("#c9d96a", "#93bd4f", "#d8c46a"),
-        "road": "#b98a5a", "kerb": "#8e6a42", "mark": "#d9b98a", "light": ("#fff0cc", 1.0, "#9aa8c0", "#7a6a44"),
+        "road": "#94643a", "kerb": "#8e6a42", "mark": "#d9b98a", "light": ("#fff0cc", 1.0, "#9aa8c0", "#7a6a44"),
         "near": ("fence", "fence", "hay", "sunflower"), "far": ("barn", "silo", "pine", "field", "field"),
         "hills": "#8fbb4e",
     },
     "Beach": {
         "sky": ("#1fa3e0", "#e6fbff", "#c9eef5"), "ground": "#f3dca2", "patches": ("#ecd08e", "#f8e6b8", "#e4c27e"),
-        "road": "#c9b48a", "kerb": "#ffffff", "mark": "#fffaf0", "light": ("#fff8e6", 1.0, "#8fc1d8", "#9a8a64"),
+        "road": "#9a6b48", "kerb": "#ffffff", "mark": "#fffaf0", "light": ("#fff8e6", 1.0, "#8fc1d8", "#9a8a64"),
         "near": ("umbrella", "shell", "towel", "palm"), "far": ("palm", "palm", "hut", "dune"),
         "hills": "#e8cf8e", "sea": "#2bb3d6",
     },
     "Snow": {
         "sky": ("#6f8fc6", "#eef4ff", "#dbe6f5"), "ground": "#eef3fa", "patches": ("#dfe8f3", "#f8fbff", "#d3deed"),
-        "road": "#9fb0c4", "kerb": "#ffffff", "mark": "#e8f2ff", "light": ("#f4f8ff", 0.9, "#9fb3d8", "#8e98aa"),
+        "road": "#7f93ab", "kerb": "#ffffff", "mark": "#e8f2ff", "light": ("#f4f8ff", 0.9, "#9fb3d8", "#8e98aa"),
         "near": ("snowman", "snow_pine", "rock", "candy"), "far": ("snow_pine", "snow_pine", "cabin", "snow_pine"),
         "hills": "#e3ebf6",
     },

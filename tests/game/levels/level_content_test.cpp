@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -149,6 +151,29 @@ TEST(Shipped_Levels, No_Two_Boxes_Share_A_Top_Where_They_Overlap) {
                 if (++clashes <= 3)
                     ADD_FAILURE() << name << ": " << a.name << " and " << b.name << " both top out at " << a.y;
             }
+    }
+}
+
+// The road is where every step is aimed: in every theme it stands out from the ground beside it (the beach's
+// pale road on pale sand did not). Contrast as the web's accessibility rules count it, 3.1 for the town's grey
+// road on grass.
+TEST(Shipped_Levels, The_Road_Stands_Out_From_The_Ground_In_Every_Theme) {
+    auto luminance = [](const engine::Color& c) {
+        auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    for (const auto& name : Level_Names()) {
+        Shipped_Level shipped(name, 0, 60);
+        ASSERT_TRUE(shipped.error.empty()) << shipped.error;
+        const engine::Mesh_Renderer *road = nullptr, *ground = nullptr;
+        for (auto* scene : shipped.engine.Scenes())
+            for (auto* root : scene->Root_Objects()) {
+                if (root->Name == "Road") road = root->Get_Component<engine::Mesh_Renderer>();
+                if (root->Name == "Ground") ground = root->Get_Component<engine::Mesh_Renderer>();
+            }
+        ASSERT_TRUE(road && ground) << name;
+        const float a = luminance(road->Color()), b = luminance(ground->Color());
+        EXPECT_GE((std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f), 2.5f) << name;
     }
 }
 
