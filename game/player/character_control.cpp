@@ -176,6 +176,10 @@ void Character_Control::Place_Standing(float z) {
 void Character_Control::Update() {
     if (Ragdoll || Foot_List.size() < 2) return;
     const float dt = engine::Delta_Time();
+    // A frame in which no game time passes (the page holds the clock while a video ad is up) moves nothing:
+    // the pelvis spring adds its whole displacement once a frame, and a video's worth of such frames would
+    // fling the pelvis metres off the feet as time comes back.
+    if (dt <= 0) return;
     Move_Foot_Update(dt);
     Move_Foot_Side_Update();
     Move_Pelvis_Update(dt);

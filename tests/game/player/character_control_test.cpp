@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/clock.h"
+
 #include "tests/game/player/play_fixture.h"
 
 namespace {
@@ -169,6 +171,40 @@ TEST(Walk, A_Slide_Runs_Along_The_Ground_For_Its_Amount) {
         EXPECT_EQ(play.Foot(1)->Position().z, end.z) << fps;  // it rests there
         EXPECT_EQ(play.character->Foot_State, State::Fail_Slide);
     }
+}
+
+// A rewarded video stops game time (the page holds its clock while the ad is up) but frames go on: the spring
+// adds its whole displacement once a frame, so frames of no time must add nothing, or the pelvis comes back
+// from the video flung metres off the feet.
+TEST(Walk, Frames_While_Game_Time_Stands_Still_Change_Nothing_Of_The_Walk) {
+    // Two giants slide alike; one of them then waits through ten seconds of a video at 60 frames a second.
+    auto slide = [](Play_Fixture& play) {
+        play.Press();
+        play.Frames(30);
+        auto* banana = play.Add_Crushable("Banana", 0);
+        banana->Slide_Amount = 0.6f;
+        play.character->Fail_Slide_Foot(banana);
+        play.Frames(40);  // still swaying from the slide
+    };
+    std::vector<float> swings[2];
+    for (int paused = 0; paused < 2; ++paused) {
+        Play_Fixture play;
+        slide(play);
+        const engine::Vec3 pelvis = play.character->Pelvis->Position();
+        if (paused) {
+            engine::Set_Time_Scale(0);
+            play.Frames(600);
+            EXPECT_EQ(play.character->Pelvis->Position(), pelvis);
+            engine::Set_Time_Scale(1);
+        }
+        for (int i = 0; i < 120; ++i) {
+            play.Frames(1);
+            swings[paused].push_back(play.character->Pelvis->Position().z);
+        }
+        EXPECT_EQ(play.character->Foot_State, State::Fail_Slide);  // the slide's state is kept
+    }
+    for (size_t i = 0; i < swings[0].size(); ++i)
+        ASSERT_NEAR(swings[1][i], swings[0][i], 1e-5f) << "frame " << i << " after the video";
 }
 
 TEST(Walk, A_Ragdoll_Stops_The_Rules_But_Not_The_States) {
