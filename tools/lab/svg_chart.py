@@ -33,7 +33,7 @@ class Line_Chart:
     """A chart of series over x = 1..n: each series a line of points (None leaves a gap), optionally with
     an interval drawn as a band; bounds as dashed lines; marks as rings around points."""
 
-    def __init__(self, title, x_label, y_label, width=400, height=240, y_range=None, y_format=fmt,
+    def __init__(self, title, x_label, y_label, width=380, height=240, y_range=None, y_format=fmt,
                  x_range=None, whole=False):
         self.title, self.x_label, self.y_label, self.whole = title, x_label, y_label, whole
         self.width, self.height = width, height
