@@ -152,8 +152,15 @@ TEST(Action_Words, Leave_Exactly_One_Word_Shown_At_Full_Scale_When_Shown) {
 
 TEST(Action_Words, Without_Words_Shows_Nothing) {
     UI_Fixture f(json::array({UI_Object("Action_Words", {{{"type", "Action_Words"}}})}));
-    f.Get<Action_Words>("Canvas/Action_Words")->Show_Word();
-    f.Run_Frames(1);
+    auto* action_words = f.Get<Action_Words>("Canvas/Action_Words");
+    EXPECT_TRUE(action_words->Words.empty()) << "its own object is no word";
+    action_words->Show_Word();
+    f.Run_Frames(30);
+    EXPECT_FALSE(action_words->Anim_Tween.Is_Active());
+    engine::Object& holder = action_words->Owner();
+    EXPECT_TRUE(holder.Active_Self());
+    EXPECT_EQ(holder.Local_Scale(), engine::Vec3(1)) << "nothing shakes";
+    EXPECT_EQ(holder.Child_Count(), 0);
 }
 
 TEST(Delay_Show_Element, Shows_Its_Own_Object_1_5_s_After_Creation) {
