@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -104,6 +106,24 @@ TEST(Font, A_Deferred_Atlas_Is_Baked_Only_Ahead_And_Then_Draws) {
     EXPECT_GT(slices, 1);
     EXPECT_TRUE(engine::Glyph_Quad('A', 40, 1, min, max, uv, texture));
     EXPECT_TRUE(f.warnings.empty());
+}
+
+// The game's content without the font, or with a damaged one: labels are drawn with the build's own copy.
+// The font is loaded once a process, so each case looks from a process of its own.
+TEST(Font, The_Build_s_Own_Font_Stands_In_For_One_Missing_Or_Damaged_In_The_Content) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto draw = [](bool damaged) {
+        Font_Fixture f;
+        if (damaged) f.content->Put("fonts/DejaVuSans-Bold.ttf", Shipped_Font().substr(0, 40));
+        engine::Vec2 min, max;
+        engine::Vec4 uv;
+        const engine::Alpha_Texture* texture = nullptr;
+        const bool drawn = engine::Glyph_Quad('A', 40, 1, min, max, uv, texture);
+        std::fprintf(stderr, "drawn %d, %zu warnings\n", drawn ? 1 : 0, f.warnings.size());
+        std::exit(0);
+    };
+    EXPECT_EXIT(draw(false), testing::ExitedWithCode(0), "drawn 1, 0 warnings");
+    EXPECT_EXIT(draw(true), testing::ExitedWithCode(0), "drawn 1, 1 warnings");
 }
 
 TEST(Font, A_Damaged_Font_Is_Refused_With_One_Warning_Naming_The_Damage) {
