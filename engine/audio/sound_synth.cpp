@@ -473,11 +473,9 @@ const Sound_Clip& Sound_Bank::Get(const std::string& name) {
         waiting_.erase(it);
         return Synthesize(name, description);
     }
+    // A name no sound carries plays silence and reports nothing (the content check names it beforehand).
     auto [it, added] = missing_.try_emplace(name);
-    if (added) {
-        it->second.Name = name;
-        Log_Warning(file_ + ": no sound \"" + name + "\"; it plays silence");
-    }
+    if (added) it->second.Name = name;
     return it->second;
 }
 

@@ -117,7 +117,7 @@ TEST(Sound_Synth, Bad_Descriptions_Name_The_Field) {
     }
 }
 
-TEST(Sound_Bank, A_Bad_Sound_Plays_Silence_And_The_Rest_Load) {
+TEST(Sound_Bank, A_Bad_Or_Unknown_Sound_Plays_Silence_And_The_Rest_Load) {
     Log_Capture log;
     Sound_Bank bank;
     ASSERT_TRUE(bank.Load_Text(R"({"sounds": {
@@ -126,11 +126,10 @@ TEST(Sound_Bank, A_Bad_Sound_Plays_Silence_And_The_Rest_Load) {
                                "content/sounds.json"));
     EXPECT_FALSE(bank.Get("Good").Samples.empty());
     EXPECT_TRUE(bank.Get("Broken").Samples.empty());
-    EXPECT_TRUE(bank.Get("Nowhere").Samples.empty());
+    EXPECT_TRUE(bank.Get("Nowhere").Samples.empty());  // a name no sound carries: silence, and no report
     bank.Get("Nowhere");
-    ASSERT_EQ(log.warnings.size(), 2u);
+    ASSERT_EQ(log.warnings.size(), 1u);
     EXPECT_EQ(log.warnings[0], "content/sounds.json: sound \"Broken\": layers[0].freq: missing; it plays silence");
-    EXPECT_EQ(log.warnings[1], "content/sounds.json: no sound \"Nowhere\"; it plays silence");
 }
 
 TEST(Sound_Bank, A_Broken_Or_Missing_File_Leaves_Every_Sound_Silent) {
