@@ -3,10 +3,12 @@
 // host, ads on a script, remote values on a script (waiting for it, unless told otherwise), recorded
 // haptics and analytics, and sounds, design events (and haptics, where asked) in the order they come
 // into one list, with the log lines beside them. The game's own start is left to the test, unless the
-// fixture lets the flow run.
+// fixture lets the flow run. A warning the test did not expect fails it: a test that expects one says
+// so, with Expect_Warning or by asking Logged for it.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,17 @@
 #include "game/core/main_game_control.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
+
+// A Game_Control object for a game that plays no level of its own: it holds the two level lists the
+// game expects (the remote value's default picks the second), empty.
+inline nlohmann::json Game_Control_Object(const std::string& name, nlohmann::json fields = nlohmann::json::object()) {
+    fields["type"] = "Game_Control";
+    if (!fields.contains("Level_Lists")) fields["Level_Lists"] = {name + "/Levels_0", name + "/Levels_1"};
+    nlohmann::json lists = nlohmann::json::array();
+    for (const char* list : {"Levels_0", "Levels_1"})
+        lists.push_back({{"name", list}, {"components", {{{"type", "Level_List"}}}}});
+    return {{"name", name}, {"components", {fields}}, {"children", lists}};
+}
 
 struct Game_World {
     std::unique_ptr<engine::Engine> engine;
@@ -50,11 +63,13 @@ struct Game_World {
     ~Game_World() {
         Drop_Game();
         engine::Remove_Log_Sink(log_sink_);
+        Check_Warnings();
     }
 
     // The old game goes (its last queued destructions first), then a new engine with its services.
     void New_Game(bool record_haptics) {
         End_Game();
+        Check_Warnings();
         events.clear();
         logs.clear();
         scene = nullptr;
@@ -77,6 +92,7 @@ struct Game_World {
         engine::Attach_Services(*engine);
         host = std::make_unique<engine::Headless_Host>(*engine, frames_per_second);
         content = std::make_shared<engine::Memory_Content>();
+        content->Put("sounds.json", R"({"sounds": {}})");  // every sound plays silence
         engine->Set_Content(content);
     }
 
@@ -92,11 +108,14 @@ struct Game_World {
 
     Game_Control& Game() const { return *Zorv::Game_Control; }
 
+    // Asking for a warning expects it.
     bool Logged(engine::Log_Level level, const std::string& text) const {
+        if (level == engine::Log_Level::Warning) expected_warnings_.insert(text);
         for (const auto& [l, t] : logs)
             if (l == level && t == text) return true;
         return false;
     }
+    void Expect_Warning(const std::string& text) { expected_warnings_.insert(text); }
 
     // Its last queued destructions run first.
     void End_Game() {
@@ -105,12 +124,19 @@ struct Game_World {
     }
 
 private:
+    void Check_Warnings() {
+        for (const auto& [level, text] : logs)
+            if (level == engine::Log_Level::Warning && !expected_warnings_.count(text))
+                ADD_FAILURE() << "a warning the test did not expect: " << text;
+        logs.clear();
+    }
     void Drop_Game() {
         host.reset();
         engine.reset();
         Main_Game_Control::Start_Game_Override = {};
     }
     int log_sink_ = 0;
+    mutable std::set<std::string> expected_warnings_;
 };
 
 // The same for a test of its own: the game ends with the test.

@@ -43,8 +43,6 @@ struct Flow_Fixture : Game_Fixture {
         {"Level_0_A", "Level_0_B"}, {"Level_1_A", "Level_1_B", "Level_1_C"}, {"Level_2_A", "Broken_Level"}};
     nlohmann::json game_control_fields = nlohmann::json::object();
     bool with_joystick = false;
-    // Three empty shop catalogues and three empty unlock schedules, so every remote list key has lists.
-    bool with_catalogues = false;
 
     void SetUp() override {
         flow_starts = true;
@@ -72,7 +70,9 @@ struct Flow_Fixture : Game_Fixture {
         return {{"objects",
                  {{{"name", "Level_Control"},
                    {"components", {{{"type", "Level_Control"}, {"Player_Control", "Level_Control/Player"}}}},
-                   {"children", {{{"name", "Player"}, {"components", {{{"type", "Player_Control"}}}}}}}}}}};
+                   {"children",
+                    {{{"name", "Player"}, {"components", {{{"type", "Player_Control"}}}}},
+                     {{"name", "Crate"}, {"components", {{{"type", "Crush_Object"}}}}}}}}}}};
     }
 
     nlohmann::json Game_Scene() const {
@@ -88,17 +88,16 @@ struct Flow_Fixture : Game_Fixture {
         for (auto it = game_control_fields.begin(); it != game_control_fields.end(); ++it) game[it.key()] = it.value();
         json shop = {{"type", "Shop_Control"}};
         json unlocks = {{"type", "Achievement_Control"}};
+        // Three empty shop catalogues and three empty unlock schedules, so every remote list key has lists.
         json catalogues = json::array();
-        if (with_catalogues) {
-            shop["Shop_Lists"] = json::array();
-            unlocks["Achievement_Lists"] = json::array();
-            for (int i = 0; i < 3; ++i) {
-                const std::string n = std::to_string(i);
-                catalogues.push_back({{"name", "Shop_List_" + n}});
-                catalogues.push_back({{"name", "Unlock_List_" + n}, {"components", {{{"type", "Achievement_List"}}}}});
-                shop["Shop_Lists"].push_back("Catalogues/Shop_List_" + n);
-                unlocks["Achievement_Lists"].push_back("Catalogues/Unlock_List_" + n);
-            }
+        shop["Shop_Lists"] = json::array();
+        unlocks["Achievement_Lists"] = json::array();
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i);
+            catalogues.push_back({{"name", "Shop_List_" + n}});
+            catalogues.push_back({{"name", "Unlock_List_" + n}, {"components", {{{"type", "Achievement_List"}}}}});
+            shop["Shop_Lists"].push_back("Catalogues/Shop_List_" + n);
+            unlocks["Achievement_Lists"].push_back("Catalogues/Unlock_List_" + n);
         }
         json input_components = {{{"type", "Input_Control"}}};
         if (with_joystick) input_components.push_back({{"type", "Joystick_Control"}});
@@ -170,7 +169,8 @@ struct Flow_Fixture : Game_Fixture {
             for (auto& name : list)
                 if (name != "Broken_Level" && name != "Corrupt_Level" && name != "Missing_Level")
                     scenes[name] = "level.json";
-        content->Put("manifest.json", nlohmann::json{{"scenes", scenes}}.dump());
+        content->Put("manifest.json",
+                     nlohmann::json{{"layers", {"Default", "Crush_Object"}}, {"scenes", scenes}}.dump());
         content->Put("game.json", Game_Scene().dump());
         content->Put("level.json", Level_Scene().dump());
         content->Put("broken.json", R"({"objects": [{"name": "Not_The_Level_Control"}]})");
@@ -185,7 +185,9 @@ struct Flow_Fixture : Game_Fixture {
             if (line == text) return true;
         return false;
     }
-    bool Warned(const std::string& text) const {
+    // Asking for a warning expects it.
+    bool Warned(const std::string& text) {
+        Expect_Warning(text);
         for (auto& line : warnings)
             if (line == text) return true;
         return false;

@@ -158,7 +158,6 @@ TEST_P(Remote_List_Keys, Whole_Numbers_Of_Any_Form_Pick_A_List_And_Anything_Else
     const auto& [key, c] = GetParam();
     const std::string json = std::string("{\"") + key.key + "\": " + c.json + "}";
     SCOPED_TRACE(json);
-    with_catalogues = true;
     engine::Remote_Values values;
     ASSERT_TRUE(engine::Remote_Values_From_Json(json, "test", values));
     remote->Set_Remote_Values(values);
@@ -185,6 +184,7 @@ TEST_P(Remote_List_Keys, Whole_Numbers_Of_Any_Form_Pick_A_List_And_Anything_Else
         expected = std::string("warning ") + key.reader + " index is out of range: " + c.shown;
     else
         expected = std::string("info ") + key.reader + ": " + c.shown;
+    if (expected.rfind("warning ", 0) == 0) Expect_Warning(expected.substr(8));
     EXPECT_EQ(about_the_key, std::vector<std::string>{expected});
 }
 

@@ -231,6 +231,8 @@ TEST_P(Unplayable_Level, Is_Skipped_With_A_Warning_And_The_Next_Level_Plays) {
     EXPECT_EQ(
         std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.rfind(skipped, 0) == 0; }),
         1);
+    for (const auto& w : warnings)  // the skip, and the loader naming what is wrong with the scene
+        if (w.find("\"" + bad + "\"") != std::string::npos || w.rfind("corrupt.json: ", 0) == 0) Expect_Warning(w);
     EXPECT_TRUE(prefs->Entries().empty()) << "a skip saves nothing";
 }
 
@@ -246,6 +248,9 @@ TEST_F(Section_Flow, A_List_Of_Nothing_But_Unplayable_Levels_Says_So_Once_And_St
                   warnings.begin(), warnings.end(),
                   [](const std::string& w) { return w.find("no level of the active list can") != std::string::npos; }),
               1);
+    for (const auto& w : warnings)
+        if (w.find("\"Broken_Level\"") != std::string::npos || w.find("\"Missing_Level\"") != std::string::npos)
+            Expect_Warning(w);
     EXPECT_LE(Game().Current_Level_Index, 2) << "no endless skipping";
 }
 

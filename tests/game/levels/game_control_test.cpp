@@ -96,6 +96,7 @@ TEST_F(Game_State, A_Negative_Spend_Is_Refused_And_Pays_Nothing) {
     EXPECT_FALSE(Game().Spend_Coins(-500));
     EXPECT_FALSE(Game().Spend_Coins(-500, [] {}));
     EXPECT_EQ(Game().Coins, 5000);
+    Expect_Warning("Game_Control: a spend of -500 coins is refused");
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "Game_Control: a spend of -500 coins is refused"), 2);
     EXPECT_FALSE(Zorv::UI_Control->Not_Enough_Coins_Popup_Control->Ad_Watch_Callback) << "no offer for it either";
 }

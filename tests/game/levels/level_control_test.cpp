@@ -144,6 +144,7 @@ TEST(Level_Finish_Configurator, The_Remote_Type_Picks_A_Set_Or_Leaves_The_Author
         EXPECT_EQ(std::vector<bool>({a->Active_Self(), b->Active_Self()}), c.active_after) << c.shown;
         EXPECT_EQ(lines, Strings{"Level_Finish_Configurator: Remote config finish type: " + c.shown});
         EXPECT_EQ(warnings, c.warnings) << c.shown;
+        for (const auto& w : c.warnings) play.Expect_Warning(w);
     }
 }
 

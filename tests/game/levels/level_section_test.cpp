@@ -31,8 +31,6 @@ namespace {
 // level scene loaded on top holding the sections a test describes.
 struct Section_Fixture : Game_Fixture {
     engine::Scene* level = nullptr;
-    std::vector<std::pair<engine::Log_Level, std::string>> logs;
-    int log_sink = 0;
     int completions = 0;
     double completed_at = -1;
 
@@ -40,7 +38,6 @@ struct Section_Fixture : Game_Fixture {
         Game_Fixture::SetUp();
         New_Game(false);
         engine::Random_Seed(7);
-        log_sink = engine::Add_Log_Sink([this](engine::Log_Level l, const std::string& t) { logs.emplace_back(l, t); });
         nlohmann::json game = {
             {"objects",
              {{{"name", "Main"},
@@ -51,7 +48,11 @@ struct Section_Fixture : Game_Fixture {
                   {"Game_Control", "Game"},
                   {"Analytics_Control", "Game"}}}}},
               {{"name", "Input"}, {"components", {{{"type", "Input_Control"}, {"Input_Enabled", false}}}}},
-              {{"name", "Game"}, {"components", {{{"type", "Game_Control"}}, {{"type", "Analytics_Control"}}}}},
+              [] {
+                  nlohmann::json game = Game_Control_Object("Game");
+                  game["components"].push_back({{"type", "Analytics_Control"}});
+                  return game;
+              }(),
               {{"name", "Canvas"},
                {"components",
                 {{{"type", "Canvas"}},
@@ -77,15 +78,14 @@ struct Section_Fixture : Game_Fixture {
         host->Run_Frames(1);  // the clock's first frame is at 0; from here on frames move it
     }
 
-    void TearDown() override {
-        engine::Remove_Log_Sink(log_sink);
-        Game_Fixture::TearDown();
-    }
-
     void Load_Level(const std::vector<nlohmann::json>& objects) {
         nlohmann::json scene = nlohmann::json::object();
         scene["objects"] = objects;
         content->Put("level.json", scene.dump());
+        // The scene loaded here is no level the game plays: its Game_Control says so.
+        Expect_Warning(
+            "Game_Control: level scene \"Level\" cannot be played (it has no root object \"Level_Control\" "
+            "with a Level_Control) and no level of the active list can; no level is started");
         std::string error;
         level = engine->Load_Scene("Level", &error);
         ASSERT_NE(level, nullptr) << error;
@@ -242,11 +242,8 @@ TEST_F(Section_Fixture, An_Empty_Template_List_Drops_Nothing_And_Says_Where) {
     auto& drop = Section("Drop");
     drop.Start_Section(Count_Completion());
     EXPECT_TRUE(drop.Objects.empty());
-    bool named = false;
-    for (const auto& [l, t] : logs)
-        named |= l == engine::Log_Level::Warning && t.find("Drop") != std::string::npos &&
-                 t.find("Drop_Object_List is empty") != std::string::npos;
-    EXPECT_TRUE(named);
+    EXPECT_TRUE(
+        Logged(engine::Log_Level::Warning, "Drop_Small_Items: Drop: Drop_Object_List is empty; nothing is dropped"));
     Tap_Start();
     host->Run_Seconds(1.1);
     EXPECT_EQ(completions, 1);

@@ -68,6 +68,8 @@ struct Play_Fixture : Game_World {
     explicit Play_Fixture(double fps = 60) {
         frames_per_second = fps;
         New_Game(false);
+        content->Put("manifest.json", R"({"layers": ["Default", "Crush_Object"]})");
+        engine->Load_Manifest();
         Play_Calls::Install(&calls);
         engine::Create_Object("Main")->Add_Component<Main_Game_Control>();
         level_root = engine::Create_Object("Level_Control");

@@ -35,6 +35,10 @@ struct Wearing_Test : Shop_Fixture {
                                  {{{"name", "Character"},
                                    {"components", {{{"type", "Wearing_Control"}}}},
                                    {"children", {{{"name", "Body"}, {"children", children}}}}}}}};
+        // The scene loaded here is no level the game plays: its Game_Control says so.
+        Expect_Warning(
+            "Game_Control: level scene \"Level\" cannot be played (it has no root object \"Level_Control\" "
+            "with a Level_Control) and no level of the active list can; no level is started");
         content->Put("level.json", scene.dump());
         level = engine->Load_Scene("Level");
         ASSERT_NE(level, nullptr);

@@ -62,15 +62,15 @@ TEST_F(Catalogue_Test, A_Record_Goes_To_The_First_Item_Of_Its_Name) {
 TEST_F(Catalogue_Test, A_Text_Without_Records_Changes_Nothing) {
     struct Case {
         const char* text;
-        bool warned;
+        const char* warning;  // after "Shop_Control: saved item states ("Shop_Data"): "; none: silent
     };
     const Case cases[] = {
-        {"", false},
-        {"{}", false},
-        {R"({"Shop_Items":[]})", false},
-        {"{\"Shop_Items\":[", true},
-        {"[1,2]", true},
-        {R"({"Shop_Items":7})", true},
+        {"", nullptr},
+        {"{}", nullptr},
+        {R"({"Shop_Items":[]})", nullptr},
+        {"{\"Shop_Items\":[", "not valid JSON; no state is changed"},
+        {"[1,2]", "expected a JSON object with \"Shop_Items\"; no state is changed"},
+        {R"({"Shop_Items":7})", "\"Shop_Items\" is not an array; the other records are applied"},
     };
     for (const auto& c : cases) {
         Restart();
@@ -78,10 +78,14 @@ TEST_F(Catalogue_Test, A_Text_Without_Records_Changes_Nothing) {
         const std::vector<State> before = States();
         Shop().Set_Save_Data(c.text);
         EXPECT_EQ(States(), before) << c.text;
-        bool warned = false;
-        for (const auto& [level, text] : logs)
-            warned |= level == engine::Log_Level::Warning && text.rfind("Shop_Control", 0) == 0;
-        EXPECT_EQ(warned, c.warned) << c.text;
+        if (c.warning) {
+            EXPECT_TRUE(Logged(engine::Log_Level::Warning,
+                               std::string("Shop_Control: saved item states (\"Shop_Data\"): ") + c.warning))
+                << c.text;
+        }
+        int warned = 0;
+        for (const auto& [level, text] : logs) warned += level == engine::Log_Level::Warning;
+        EXPECT_EQ(warned, c.warning ? 1 : 0) << c.text;
     }
 }
 
@@ -90,9 +94,13 @@ TEST_F(Catalogue_Test, Unreadable_Records_Are_Named_And_The_Valid_Ones_Kept) {
     Shop().Set_Save_Data(R"({"Shop_Items":[{"Item_Name":"Hat","Item_State":9},{"Item_Name":"Cap","Item_State":"5"},)"
                          R"({"Item_State":4},3,{"Item_Name":"Wig","Item_State":4}]})");
     EXPECT_EQ(States(), (std::vector<State>{State::RV_Locked, State::RV_Locked, State::Owned}));
-    EXPECT_TRUE(Logged(engine::Log_Level::Warning,
-                       "Shop_Control: saved item states (\"Shop_Data\"): Shop_Items[0].Item_State 9 is not a state "
-                       "(0 to 5); the other records are applied"));
+    for (const char* record :
+         {"Shop_Items[0].Item_State 9 is not a state (0 to 5)", "Shop_Items[1].Item_State is not an integer",
+          "Shop_Items[2].Item_Name is not a text", "Shop_Items[3] is not an object"})
+        EXPECT_TRUE(
+            Logged(engine::Log_Level::Warning, std::string("Shop_Control: saved item states (\"Shop_Data\"): ") +
+                                                   record + "; the other records are applied"))
+            << record;
 }
 
 TEST_F(Catalogue_Test, Item_Listeners_Are_Kept_Once_And_Removed_By_An_Equal_Callback) {

@@ -99,7 +99,7 @@ struct Shop_Fixture : Game_Fixture {
                   {"Shop_Control", "Shop"}}}}},
               {{"name", "Remote"}, {"components", {{{"type", "Remote_Config_Control"}}}}},
               {{"name", "Ads"}, {"components", {{{"type", "Monetization_Control"}}}}},
-              {{"name", "Game"}, {"components", {{{"type", "Game_Control"}, {"Coins", coins}}}}},
+              Game_Control_Object("Game", {{"Coins", coins}}),
               {{"name", "UI"},
                {"components",
                 {{{"type", "UI_Control"},

@@ -219,7 +219,7 @@ struct Shop_Screen_Fixture : Game_Fixture {
                         Obj("Services", {{{"type", "Remote_Config_Control"}},
                                          {{"type", "Monetization_Control"}},
                                          {{"type", "Analytics_Control"}}}),
-                        Obj("Game", {{{"type", "Game_Control"}, {"Coins", coins}}}),
+                        Game_Control_Object("Game", {{"Coins", coins}}),
                         Obj("Audio", {{{"type", "Audio_Control"}}}, {sound("Menu_Click"), sound("Buy_Item")}),
                         Obj("Canvas",
                             {{{"type", "Canvas"}},

@@ -294,6 +294,7 @@ TEST_F(Tiered_Shop_Test, A_Negative_Saved_Count_Is_Read_As_0_And_An_Unlock_Costs
     Tiered_Shop().Set_Save_Data(R"({"Unlock_Counts":[-3,0,0]})");
     engine::Remove_Log_Sink(sink);
     EXPECT_EQ(warnings, Strings{"Shop_Screen_v02: saved unlock count of tier 0 is -3, outside 0 to 10000; read as 0"});
+    Expect_Warning(warnings.at(0));
     Open();
     Tiered_Shop().Unlock_With_Coins_Only_Clicked();
     EXPECT_EQ(Game().Coins, 4000);
@@ -305,22 +306,38 @@ TEST_F(Tiered_Shop_Test, Saved_Counts) {
         const char* loaded;
         std::vector<int> counts;
         int tier_0_price;
+        const char* warning;  // none: the counts read cleanly
     };
     const Case cases[] = {
-        {R"({"Unlock_Counts":[2,0,1]})", {2, 0, 1}, 2000},
-        {"", {0, 0, 0}, 1000},
-        {"{broken", {0, 0, 0}, 1000},
-        {R"({"Unlock_Counts":[1,"x",0]})", {0, 0, 0}, 1000},
-        {R"({"Unlock_Counts":[3]})", {3, 0, 0}, 2500},
+        {R"({"Unlock_Counts":[2,0,1]})", {2, 0, 1}, 2000, nullptr},
+        {"", {0, 0, 0}, 1000, nullptr},
+        {"{broken", {0, 0, 0}, 1000, "saved unlock counts cannot be read; the counts stay"},
+        {R"({"Unlock_Counts":[1,"x",0]})",
+         {0, 0, 0},
+         1000,
+         "saved unlock counts are not all integers; the counts stay"},
+        {R"({"Unlock_Counts":[3]})", {3, 0, 0}, 2500, "saved unlock counts hold 1 tiers instead of 3"},
         // Damaged counts are clamped to what a tier can hold, with a warning.
-        {R"({"Unlock_Counts":[-3,0,0]})", {0, 0, 0}, 1000},
-        {R"({"Unlock_Counts":[2147483647,0,0]})", {10000, 0, 0}, 5001000},
-        {R"({"Unlock_Counts":[4294967,0,0]})", {10000, 0, 0}, 5001000},
+        {R"({"Unlock_Counts":[-3,0,0]})",
+         {0, 0, 0},
+         1000,
+         "saved unlock count of tier 0 is -3, outside 0 to 10000; read as 0"},
+        {R"({"Unlock_Counts":[2147483647,0,0]})",
+         {10000, 0, 0},
+         5001000,
+         "saved unlock count of tier 0 is 2147483647, outside 0 to 10000; read as 10000"},
+        {R"({"Unlock_Counts":[4294967,0,0]})",
+         {10000, 0, 0},
+         5001000,
+         "saved unlock count of tier 0 is 4294967, outside 0 to 10000; read as 10000"},
     };
     for (const auto& c : cases) {
         Load({{"Hair_A", State::Locked}}, 100000);
         Tiered_Shop().Set_Save_Data(c.loaded);
         EXPECT_EQ(Tiered_Shop().Unlock_Counts, c.counts) << c.loaded;
+        if (c.warning) {
+            EXPECT_TRUE(Logged(engine::Log_Level::Warning, std::string("Shop_Screen_v02: ") + c.warning)) << c.loaded;
+        }
         Open();
         EXPECT_EQ(Tiered_Shop().Current_Coins_Only_Cost, c.tier_0_price) << c.loaded;
     }

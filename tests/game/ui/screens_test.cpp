@@ -257,6 +257,7 @@ TEST(UI_Control, Show_Shop_Screen_Opens_The_Tiered_Shop_Only_For_1) {
         ASSERT_EQ(warnings.size(), c.warning.empty() ? 0u : 1u) << what;
         if (!c.warning.empty()) {
             EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << warnings[0];
+            f.Expect_Warning(warnings[0]);
         }
         EXPECT_EQ(f.Find("Canvas/Shop_Screen_v02")->Active_Self(), c.tiered) << what;
         EXPECT_EQ(f.Find("Canvas/Shop_Screen_v01")->Active_Self(), !c.tiered) << what;

@@ -54,8 +54,9 @@ private:
 struct Canvas_Fixture : UI_Fixture {
     Canvas_Fixture() : UI_Fixture(json::array()) {
         engine->Set_Content(std::make_shared<Layered_Content>(content));
-        content->Put("manifest.json",
-                     R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI"],
+        content->Put(
+            "manifest.json",
+            R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI", "Crush_Object"],
                          "scenes": {"Game": "game.json"}, "include": ["ui/manifest.json", "shop/manifest.json", "unlocks/manifest.json"]})");
         std::string error;
         EXPECT_TRUE(engine->Load_Manifest(&error)) << error;

@@ -27,11 +27,12 @@ struct UI_Fixture : Game_World {
                               {"Monetization_Control", "Controllers"},
                               {"Analytics_Control", "Controllers"},
                               {"Remote_Config_Control", "Controllers"}});
-        nlohmann::json ordered = {{"Game_Control", nlohmann::json::object()},
+        // Two level lists, empty unless a test names its own: the game expects two.
+        nlohmann::json ordered = {{"Game_Control", {{"Level_Lists", {"Level_List_0", "Level_List_1"}}}},
                                   {"Monetization_Control", nlohmann::json::object()},
                                   {"Analytics_Control", nlohmann::json::object()},
                                   {"Remote_Config_Control", nlohmann::json::object()}};
-        for (auto& [type, fields] : controllers.items()) ordered[type] = fields;
+        for (auto& [type, fields] : controllers.items()) ordered[type].update(fields);
         for (auto& [type, fields] : ordered.items()) {
             nlohmann::json c = fields;
             c["type"] = type;
@@ -42,11 +43,14 @@ struct UI_Fixture : Game_World {
         nlohmann::json roots = nlohmann::json::array();
         roots.push_back({{"name", "Controllers"}, {"components", components}});
         roots.push_back({{"name", "Audio"}, {"components", {{{"type", "Audio_Control"}}}}});
+        for (const char* list : {"Level_List_0", "Level_List_1"})
+            roots.push_back({{"name", list}, {"components", {{{"type", "Level_List"}}}}});
         roots.push_back({{"name", "Canvas"},
                          {"components", {{{"type", "Canvas"}}, {{"type", "Rect_Transform"}}, ui_control}},
                          {"children", canvas_children}});
         for (auto& r : extra_roots) roots.push_back(r);
-        load_error = Load_Game_Scene(R"({"scenes": {"Game": "game.json"}})", {{"objects", roots}});
+        load_error = Load_Game_Scene(R"({"layers": ["Default", "Crush_Object"], "scenes": {"Game": "game.json"}})",
+                                     {{"objects", roots}});
     }
 
     engine::Object* Find(const std::string& path) const { return scene ? scene->Find(path) : nullptr; }
