@@ -73,7 +73,10 @@ def leg(side):
         obj("Shoe", position=[0, -0.035, 0.045], components=[mesh("Rounded_Box", [0.15, 0.1, 0.3], SHOE, shadow=True,
                                                                   Corner_Radius=0.045)],
             children=[obj("Sole", position=[0, -0.045, 0], components=[mesh("Box", [0.152, 0.025, 0.302], SOLE)])]),
-        obj("Gold_Boots", active=False, components=[{"type": "Wear_Item", "Wear_Placements": ["Shoes"]}], children=[
+        # A pair in two pieces: the right one takes no place of its own, so a crush that puts the boots on (each
+        # piece hiding every piece of its places first) leaves both on; the left one's place hides other shoes.
+        obj("Gold_Boots", active=False,
+            components=[{"type": "Wear_Item", "Wear_Placements": ["Shoes"] if side == "L" else []}], children=[
             obj("Boot", position=[0, 0.0, 0.04], components=[mesh("Rounded_Box", [0.15, 0.16, 0.29], "#ffc83d",
                                                                  shadow=True, Corner_Radius=0.05)])]),
     ]

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -14,7 +16,9 @@
 #include "engine/services/services.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/ui_internal.h"
+#include "game/player/crush_object.h"
 #include "game/player/wear_item.h"
+#include "game/player/wearing_control.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item.h"
 
@@ -113,6 +117,41 @@ TEST_F(Shipped_Catalogue, Every_Item_Icon_Fits_Its_Square) {
         }
     engine::Remove_Log_Sink(sink);
     for (const auto& line : warnings) EXPECT_EQ(line.find("reaches past"), std::string::npos) << line;
+}
+
+// A crushed prop puts its item on for the rest of the level, each piece of the item hiding every piece of
+// its places first: the item shows whole (both boots of a pair, not the last one alone) and alone in its places.
+TEST_F(Shipped_Catalogue, An_Item_A_Crushed_Prop_Puts_On_Shows_Every_Piece_Of_It) {
+    const auto manifest = engine.Content().Read("levels/manifest.json");
+    ASSERT_TRUE(manifest);
+    auto* wearing = giant->Get_Component<Wearing_Control>();
+    ASSERT_NE(wearing, nullptr);
+    std::set<std::string> worn;
+    const nlohmann::json prefabs = nlohmann::json::parse(*manifest).at("prefabs");
+    for (const auto& [prefab, file] : prefabs.items()) {
+        std::string error;
+        engine::Object* prop = engine.Instantiate(prefab, nullptr, &error);
+        ASSERT_NE(prop, nullptr) << error;
+        auto* crush = prop->Get_Component<Crush_Object>();
+        if (!crush || crush->Wear_Item.empty()) continue;
+        worn.insert(crush->Wear_Item);
+        for (auto* piece : wearing->Wear_Items) piece->Hide_Item();
+        wearing->Wear_Temporary(crush->Wear_Item);
+        std::set<int> places;
+        for (auto* piece : wearing->Wear_Items) {
+            if (piece->Owner().Name != crush->Wear_Item) continue;
+            EXPECT_TRUE(piece->Owner().Active_Self()) << prefab << ": " << piece->Owner().Path() << " stays hidden";
+            for (auto place : piece->Wear_Placements) places.insert(static_cast<int>(place));
+        }
+        for (auto* piece : wearing->Wear_Items) {
+            if (piece->Owner().Name == crush->Wear_Item || !piece->Owner().Active_Self()) continue;
+            for (auto place : piece->Wear_Placements) {
+                EXPECT_FALSE(places.count(static_cast<int>(place)))
+                    << prefab << ": " << piece->Owner().Path() << " shows beside it";
+            }
+        }
+    }
+    EXPECT_EQ(worn, (std::set<std::string>{"Crown", "Gold_Boots", "Superhero_Cape", "Viking_Helmet"}));
 }
 
 TEST_F(Shipped_Catalogue, Pieces_Wait_Hidden_Until_The_Catalogue_Has_Their_Item_In_Use) {
