@@ -113,13 +113,18 @@ TEST(Font, A_Deferred_Atlas_Is_Baked_Only_Ahead_And_Then_Draws) {
 TEST(Font, The_Build_s_Own_Font_Stands_In_For_One_Missing_Or_Damaged_In_The_Content) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto draw = [](bool damaged) {
-        Font_Fixture f;
-        if (damaged) f.content->Put("fonts/DejaVuSans-Bold.ttf", Shipped_Font().substr(0, 40));
-        engine::Vec2 min, max;
-        engine::Vec4 uv;
-        const engine::Alpha_Texture* texture = nullptr;
-        const bool drawn = engine::Glyph_Quad('A', 40, 1, min, max, uv, texture);
-        std::fprintf(stderr, "drawn %d, %zu warnings\n", drawn ? 1 : 0, f.warnings.size());
+        bool drawn = false;
+        size_t warnings = 0;
+        {
+            Font_Fixture f;
+            if (damaged) f.content->Put("fonts/DejaVuSans-Bold.ttf", Shipped_Font().substr(0, 40));
+            engine::Vec2 min, max;
+            engine::Vec4 uv;
+            const engine::Alpha_Texture* texture = nullptr;
+            drawn = engine::Glyph_Quad('A', 40, 1, min, max, uv, texture);
+            warnings = f.warnings.size();
+        }
+        std::fprintf(stderr, "drawn %d, %zu warnings\n", drawn ? 1 : 0, warnings);
         std::exit(0);
     };
     EXPECT_EXIT(draw(false), testing::ExitedWithCode(0), "drawn 1, 0 warnings");
