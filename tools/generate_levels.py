@@ -14,6 +14,7 @@ import subprocess
 import sys
 
 import content_kit as kit
+import level_recipes
 import level_world
 
 OUT = os.path.join(kit.CONTENT, "levels")
@@ -501,40 +502,33 @@ def camera_rig():
 
 
 # ---------------------------------------------------------------- levels
-SMALL = ["Prop_Car", "Prop_Taxi", "Prop_Tree", "Prop_Hay_Bale", "Prop_Phone_Booth", "Prop_Tent", "Prop_Townsfolk"]
-MEDIUM = ["Prop_Bus", "Prop_House", "Prop_Barn", "Prop_Fountain"]
-BIG = ["Prop_Tower", "Prop_Castle", "Prop_Treasure"]
-# The big props a jackpot may be. Not the tower: it stands taller than a foot is lifted on its way to it, so
-# the foot meets its side before it comes down and the landing seldom crushes it.
-JACKPOTS = ["Prop_Castle", "Prop_Treasure"]
-WEAR = ["Prop_Crown_Shop", "Prop_Viking_Ship", "Prop_Cape_Rack", "Prop_Gold_Boot_Store"]
+# Which levels there are, their order in the lists, and each one's seed, difficulty and pools are in
+# content/levels/levels.json (tools/level_recipes.py reads it). A prop type added here is in no level until
+# a pool or a level's pins name it. The jackpot pool holds big props only, and not the tower: it stands
+# taller than a foot is lifted on its way to it, so the foot meets its side before it comes down and the
+# landing seldom crushes it.
 
-
-# The first level teaches the hazard rather than ending the first game: one, after the jackpot and a few
+# The lesson level teaches the hazard rather than ending the first game: one, after the jackpot and a few
 # ordinary crushes, with bare road before and after it for a thumb's error, so a player who sees it steps
 # over it or short of it and one who walks on blindly meets it.
-LESSON_PROPS, LESSON_ROOM, LESSON_HAZARD = 5, 0.7, "Hazard_Mine"
+LESSON_PROPS, LESSON_ROOM = 5, 0.7
+PIN_ROOM = 0.15  # kept clear along the road on either side of a pinned prop; a hazard keeps a foot's room
 
 
-# Levels drawn again from another seed: their first draw played far harder than the levels beside them.
-REDRAWN = {10: 3010, 11: 4011, 18: 3018}
-
-
-def level(number, difficulty):
-    """difficulty 0..1: longer walks, more and longer hazards, tighter gaps between them."""
-    rng = random.Random(REDRAWN.get(number, 1000 + number))
+def level(recipe):
+    """A level from its recipe. difficulty 0..1: longer walks, more and longer hazards, tighter gaps."""
+    level_name, difficulty = recipe["name"], recipe["difficulty"]
+    rng = random.Random(recipe["seed"])
     length = 7 + 16 * difficulty + rng.uniform(-0.5, 0.5)
     hazard_chance = 0.15 + 0.45 * difficulty
     objects, occupied = [], []  # occupied: (z0, z1, kind)
-    hazard_names = list(HAZARDS)
-    if difficulty < 0.2:
-        hazard_names = ["Hazard_Banana_Peel", "Hazard_Mine"]
+    hazard_names = recipe["hazards"]
     counter = {}
     # The level's jackpot comes first, on the walking line where the second or third stride comes down and
     # before any hazard, so a player aiming for it meets it. Drawn by a generator of its own, and the rest of
     # the level laid out as before, moved on past it.
-    jackpot_rng = random.Random(7000 + number)
-    jackpot = jackpot_rng.choice(JACKPOTS)
+    jackpot_rng = random.Random(recipe["jackpot_seed"])
+    jackpot = jackpot_rng.choice(recipe["jackpots"])
     jackpot_size = PROPS[jackpot]["size"]
     objects.append({"prefab": jackpot, "name": "Jackpot_" + jackpot[jackpot.index("_") + 1:],
                     "position": [0, 0, JACKPOT_Z], "rotation": [0, jackpot_rng.choice([0, 180]), 0],
@@ -542,6 +536,18 @@ def level(number, difficulty):
     occupied.append((JACKPOT_Z - jackpot_size[2] / 2, JACKPOT_Z + jackpot_size[2] / 2, "prop"))
     shift = JACKPOT_Z + jackpot_size[2] / 2 + 0.2 - 1.6  # the rest starts 0.2 past the jackpot
     z = 1.6
+    pinned, pinned_scenery, kept_coins = pins(recipe, objects, occupied)
+
+    def clear_of_pins(start, depth, kind):
+        """The first place from `start` where something `depth` long keeps clear of every pin."""
+        at, moved = start + shift, True  # along the road, as the pins are given
+        while moved:
+            moved = False
+            for p0, p1, pin_kind in pinned:
+                room = FOOT_LENGTH + 2 * SAFE_MARGIN if "hazard" in (kind, pin_kind) else PIN_ROOM
+                if at < p1 + room and at + depth > p0 - room:
+                    at, moved = p1 + room, True
+        return start if at == start + shift else at - shift
 
     def place(prefab, z_center, size, kind):
         counter[prefab] = counter.get(prefab, 0) + 1
@@ -553,7 +559,7 @@ def level(number, difficulty):
 
     # Hazards in step with the level's place in the list, so no level is far harder than the next.
     max_hazards = round(2 + 13 * difficulty)
-    lesson = number == 1
+    lesson = recipe.get("lesson")
     if lesson:  # its bare road comes on top of the walk, not out of its crushes
         length += 2 * LESSON_ROOM
     while z < length:
@@ -565,10 +571,11 @@ def level(number, difficulty):
             hazard_due = rng.random() < hazard_chance and z > 3 and hazards < max_hazards
         if hazard_due:
             # A hazard, or at higher difficulty a pair with a narrow safe spot between them.
-            name = LESSON_HAZARD if lesson else rng.choice(hazard_names)
+            name = lesson or rng.choice(hazard_names)
             size = HAZARDS[name]["size"]
             if lesson:
                 z += LESSON_ROOM
+            z = clear_of_pins(z, size[2], "hazard")
             place(name, z + size[2] / 2, size, "hazard")
             z += size[2]
             if lesson:
@@ -578,30 +585,35 @@ def level(number, difficulty):
                 gap = FOOT_LENGTH + 2 * SAFE_MARGIN + rng.uniform(0.16, 0.32 - 0.12 * difficulty)
                 second = rng.choice(hazard_names)
                 size2 = HAZARDS[second]["size"]
+                if clear_of_pins(z + gap, size2[2], "hazard") != z + gap:  # a pin stands where it would
+                    z += FOOT_LENGTH + 2 * SAFE_MARGIN + rng.uniform(0.1, 0.5)
+                    continue
                 place(second, z + gap + size2[2] / 2, size2, "hazard")
                 z += gap + size2[2]
             z += FOOT_LENGTH + 2 * SAFE_MARGIN + rng.uniform(0.1, 0.5)
             continue
         roll = rng.random()
         if roll < 0.08:
-            name = rng.choice(WEAR)
+            name = rng.choice(recipe["wear"])
         elif roll < 0.18:
-            name = rng.choice(BIG)
+            name = rng.choice(recipe["big"])
         elif roll < 0.4:
-            name = rng.choice(MEDIUM)
+            name = rng.choice(recipe["medium"])
         else:
-            name = rng.choice(SMALL)
+            name = rng.choice(recipe["small"])
         size = PROPS[name]["size"]
+        z = clear_of_pins(z, size[2], "prop")
         place(name, z + size[2] / 2, size, "prop")
         z += size[2] + rng.uniform(0.05, 0.35)
-    even_payout(objects[1:], difficulty)
-    finish_start = z + shift + 0.4
+    even_payout([o for o in objects[1:] if id(o) not in kept_coins], difficulty)
+    finish_start = max([z + shift] + [p1 for _, p1, _ in pinned]) + 0.4
     sets = finish_sets(finish_start, rng, difficulty)
     end_z = max(s[2] for s in sets)
-    check_walkable(number, occupied)
+    check_walkable(level_name, occupied)
 
-    theme = level_world.theme_of(number)
-    scenery = level_world.world(theme, rng, 0, end_z)
+    theme = recipe["theme"]
+    scenery = level_world.world(theme, rng, 0, end_z, keep_clear=[(p["position"][0], p["position"][2], reach)
+                                                                  for p, reach in pinned_scenery])
 
     # Each layout is its prefab with what this level changes: where the blocks lie, how fast the movers go.
     finish_objects = []
@@ -609,7 +621,7 @@ def level(number, difficulty):
         built = obj(set_name, active=index == 0, children=blocks)
         finish_objects.append(kit.instance(set_name, **kit.overrides(FINISH_SETS[set_name], built)))
 
-    camera = ["Cam_00", "Cam_01", "Cam_02"][number % 3]
+    camera = recipe["camera"]
     root = obj("Level_Control", components=[
         {"type": "Level_Control", "Player_Control": "Level_Control/Player", "Level_Camera": camera,
          "Sky_Material": "Sky"},
@@ -623,7 +635,7 @@ def level(number, difficulty):
             obj("Crushables", children=objects),
             obj("Finish", children=finish_objects),
         ])
-    world = [level_world.light(theme), level_world.sky(theme)] + scenery + [
+    world = [level_world.light(theme), level_world.sky(theme)] + scenery + [p for p, _ in pinned_scenery] + [
         root,
     ]
     return {"objects": world}, end_z
@@ -654,15 +666,68 @@ def even_payout(objects, difficulty):
             o["components"] = [{"type": "Crush_Object", "Coins": scaled}]
 
 
-def check_walkable(number, occupied):
+def pins(recipe, objects, occupied):
+    """What the level's recipe pins: props and hazards on the road join the crushables (and `occupied`),
+    scenery stands where it is put, and the generator keeps clear of them all. Returns the pinned spans
+    along the road, the pinned scenery with its reach, and the props whose pay the recipe set."""
+    pinned, scenery, kept_coins = [], [], set()
+    names = {}
+    for pin in recipe.get("pins", []):
+        prefab = pin["prefab"]
+        names[prefab] = names.get(prefab, 0) + 1
+        name = pin.get("name", f"{prefab[prefab.index('_') + 1:]}_Pinned_{names[prefab]}")
+        placed = {"prefab": prefab, "name": name, "position": [pin.get("x", 0), 0, pin["z"]],
+                  "rotation": [0, pin.get("rotation", 0), 0]}
+        if prefab in PROPS or prefab in HAZARDS:
+            kind = "prop" if prefab in PROPS else "hazard"
+            depth = (PROPS.get(prefab) or HAZARDS[prefab])["size"][2]
+            if "coins" in pin:
+                placed["components"] = [{"type": "Crush_Object", "Coins": pin["coins"]}]
+                kept_coins.add(id(placed))
+            span = (pin["z"] - depth / 2, pin["z"] + depth / 2, kind)
+            for a0, a1, _ in occupied:
+                if span[0] < a1 and span[1] > a0:
+                    raise level_recipes.Recipe_Error(
+                        f"{level_recipes.SHOWN}: {recipe['name']}: pins: {name} at z {pin['z']} stands in what lies "
+                        f"from {a0:.2f} to {a1:.2f} (the jackpot or another pin): move it along the road")
+            objects.append(placed)
+            occupied.append(span)
+            pinned.append(span)
+        else:  # scenery: the rows along the road leave room around it
+            placed["position"][1] = level_world.GROUND_TOP
+            scenery.append((placed, level_world.reach_of(prefab)))
+    return pinned, scenery, kept_coins
+
+
+def check_walkable(name, occupied):
     """Every hazard leaves room for a foot before and after it within one stride."""
     hazards = sorted((a, b) for a, b, k in occupied if k == "hazard")
+    fault = None
     for (a0, a1), (b0, b1) in zip(hazards, hazards[1:]):
-        safe = b0 - a1 - 2 * SAFE_MARGIN
-        assert safe >= FOOT_LENGTH, f"level {number}: no room for a foot between hazards at {a1:.2f} and {b0:.2f}"
+        if b0 - a1 - 2 * SAFE_MARGIN < FOOT_LENGTH:
+            fault = f"no room for a foot between the hazards at {a1:.2f} and {b0:.2f}"
     for a0, a1 in hazards:
-        unsafe = (a1 - a0) + FOOT_LENGTH + 2 * SAFE_MARGIN
-        assert unsafe < MAX_STRIDE - 0.1, f"level {number}: a hazard at {a0:.2f} is too long to step over"
+        if (a1 - a0) + FOOT_LENGTH + 2 * SAFE_MARGIN >= MAX_STRIDE - 0.1:
+            fault = f"the hazard at {a0:.2f} is too long to step over"
+    if fault:
+        raise level_recipes.Recipe_Error(f"{level_recipes.SHOWN}: {name}: {fault}: move its pins apart, or give the "
+                                         "level another seed")
+
+
+def write_level_lists(recipes):
+    """The game reads its level lists from the game scene: each written from the levels' file."""
+    game_file = kit.CONTENT / "game" / "game.json"
+    game = kit.read(game_file)
+    control = next((o for o in game["objects"] if o.get("name") == "Game_Control"), None)
+    children = {c.get("name"): c for c in (control or {}).get("children", [])}
+    for index, names in enumerate(level_recipes.lists(recipes)):
+        holder = children.get(f"Level_List_{index}")
+        component = next((c for c in (holder or {}).get("components", []) if c.get("type") == "Level_List"), None)
+        if component is None:
+            sys.exit(f"generate_levels: content/game/game.json has no Game_Control/Level_List_{index} with a "
+                     "Level_List to fill")
+        component["Levels"] = names
+    kit.write(game_file, game)
 
 
 def main():
@@ -680,11 +745,20 @@ def main():
     for name, finish_set in FINISH_SETS.items():
         write(f"prefabs/{name.lower()}.json", finish_set)
         prefabs[name] = f"levels/prefabs/{name.lower()}.json"
-    for number in range(1, 21):
-        scene, _ = level(number, (number - 1) / 19)
-        write(f"scenes/level_{number:02d}.json", scene)
-        scenes[f"Level_{number:02d}"] = f"levels/scenes/level_{number:02d}.json"
+    try:
+        recipes = level_recipes.load(prefabs=set(prefabs))
+    except level_recipes.Recipe_Error as e:
+        sys.exit(f"generate_levels: {e}")
+    for recipe in level_recipes.regular(recipes):
+        try:
+            scene, _ = level(recipe)
+        except level_recipes.Recipe_Error as e:
+            sys.exit(f"generate_levels: {e}")
+        file = level_recipes.scene_file(recipe["name"])
+        write(file, scene)
+        scenes[recipe["name"]] = "levels/" + file
     write("manifest.json", {"scenes": scenes, "prefabs": prefabs})
+    write_level_lists(recipes)
     print(f"wrote {len(scenes)} levels and {len(prefabs)} prefabs to {OUT}")
     # The shop's worn pieces hang under the giant's parts; their generator hooks them in again.
     subprocess.run([sys.executable, os.path.join(kit.CONTENT, "shop", "make_wardrobe.py")], check=True)

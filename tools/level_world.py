@@ -225,6 +225,14 @@ REACH = {"house": 0.45, "shop": 0.42, "tower": 0.34, "barn": 0.5, "silo": 0.16, 
          "palm": 0.3, "hut": 0.36, "dune": 0.65, "cabin": 0.4, "round_tree": 0.22, "snow_pine": 0.22}
 SMALL_REACH = 0.16
 
+def reach_of(prefab):
+    """How far a scenery prefab reaches (a piece's variants reach as far as the piece)."""
+    for kind, reach in REACH.items():
+        if any(prefab == prefab_name(kind, v) for v in range(VARIANTS)):
+            return reach
+    return SMALL_REACH
+
+
 BUILDERS = {f.__name__: f for f in (lamp, bush, round_tree, hydrant, house, shop, tower, fence, hay, sunflower, barn,
                                      silo, pine, field, umbrella, shell, towel, palm, hut, dune, snowman, snow_pine,
                                      rock, candy, cabin)}
@@ -273,8 +281,9 @@ def sky(theme):
                                    "Gradient_Power": 0.5, "Fog_Start": 9, "Fog_End": 32}])
 
 
-def world(theme, rng, start_z, end_z):
-    """Ground, road and scenery from behind the start to past the finish."""
+def world(theme, rng, start_z, end_z, keep_clear=()):
+    """Ground, road and scenery from behind the start to past the finish. The rows with a reach keep clear
+    of the places in `keep_clear` ((x, z, reach) each: what a level pinned)."""
     t = THEMES[theme]
     first, last = start_z - 6, end_z + 8
     length, middle = last - first, (first + last) / 2
@@ -318,7 +327,9 @@ def world(theme, rng, start_z, end_z):
     ]
     if sea:  # the right side's mounds stop short of the water
         rows.insert(2, dict(rows[1], Left=False, Right=True, Far=shore - 0.4))
-    objects.append(obj("Scenery", components=[{"type": "Scenery_Rows", "Rows": rows, "Start_Z": round(first, 2),
-                                                "End_Z": round(last, 2), "Ground_Y": GROUND_TOP,
-                                                "Seed": rng.randrange(1, 1 << 30)}]))
+    scenery = {"type": "Scenery_Rows", "Rows": rows, "Start_Z": round(first, 2), "End_Z": round(last, 2),
+               "Ground_Y": GROUND_TOP, "Seed": rng.randrange(1, 1 << 30)}
+    if keep_clear:
+        scenery["Keep_Clear"] = [{"X": x, "Z": z, "Reach": reach} for x, z, reach in keep_clear]
+    objects.append(obj("Scenery", components=[scenery]))
     return objects

@@ -30,7 +30,7 @@ GENERATORS = [
     "content/sample/make_sample.py",
 ]
 
-# Written by people; game.json is partly generated (its Achievement_Control instance).
+# Written by people; game.json is partly generated (its level lists and its Achievement_Control instance).
 HAND_AUTHORED = [
     "content/manifest.json",
     "content/sounds.json",
@@ -38,6 +38,7 @@ HAND_AUTHORED = [
     "content/game/game.json",
     "content/game/test_levels/test_level_finish.json",
     "content/game/test_levels/test_level_hazard.json",
+    "content/levels/levels.json",
     "content/sample/sounds.json",
     "content/ui/manifest.json",
     "content/unlocks/manifest.json",

@@ -20,6 +20,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parents[1] / "tools"))
 import content_kit as kit  # noqa: E402
+import level_recipes  # noqa: E402
 
 LEVELS = HERE.parent / "levels"
 
@@ -30,9 +31,8 @@ SECTION_Z = 2.4  # over the road ahead of the giant, where the camera sees the p
 FALLING = [("Drop_Hay_Bale", "Prop_Hay_Bale"), ("Drop_Townsfolk", "Prop_Townsfolk"), ("Drop_Car", "Prop_Car"),
            ("Drop_Phone_Booth", "Prop_Phone_Booth"), ("Drop_Taxi", "Prop_Taxi")]
 
-# Bonus level, the regular level it is built on, how many props fall.
-BONUS = [("Bonus_Level_01", "level_04.json", 12), ("Bonus_Level_02", "level_09.json", 14),
-         ("Bonus_Level_03", "level_14.json", 16)]
+# Which bonus levels there are, the regular level each is built on and how many props fall: the levels'
+# file, content/levels/levels.json.
 
 
 def falling_prop(name, crushable):
@@ -74,9 +74,17 @@ def main():
         file = "prefabs/" + name.lower() + ".json"
         kit.write(HERE / file, falling_prop(name, crushable))
         manifest["prefabs"][name] = "sections/" + file
-    for name, base, count in BONUS:
+    try:
+        recipes = level_recipes.load()
+    except level_recipes.Recipe_Error as e:
+        sys.exit(f"make_bonus_levels: {e}")
+    for recipe in recipes:
+        if "bonus_of" not in recipe:
+            continue
+        name = recipe["name"]
         file = "scenes/" + name.lower() + ".json"
-        kit.write(HERE / file, bonus_level(base, count))
+        kit.write(HERE / file, bonus_level(level_recipes.scene_file(recipe["bonus_of"])[len("scenes/"):],
+                                           recipe["drops"]))
         manifest["scenes"][name] = "sections/" + file
     kit.write(HERE / "manifest.json", manifest)
 

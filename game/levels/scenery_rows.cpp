@@ -24,8 +24,14 @@ ZORV_RECORD(Scenery_Row) {
     Field("Scale_Max", &Scenery_Row::Scale_Max);
     Field("Reach", &Scenery_Row::Reach);
 }
+ZORV_RECORD(Scenery_Keep_Clear) {
+    Field("X", &Scenery_Keep_Clear::X);
+    Field("Z", &Scenery_Keep_Clear::Z);
+    Field("Reach", &Scenery_Keep_Clear::Reach);
+}
 ZORV_COMPONENT(Scenery_Rows, 0) {
     Field("Rows", &Scenery_Rows::Rows);
+    Field("Keep_Clear", &Scenery_Rows::Keep_Clear);
     Field("Start_Z", &Scenery_Rows::Start_Z);
     Field("End_Z", &Scenery_Rows::End_Z);
     Field("Ground_Y", &Scenery_Rows::Ground_Y);
@@ -56,10 +62,13 @@ void Scenery_Rows::Awake() {
     // linear in its pieces).
     float widest = 0;
     for (const Scenery_Row& row : Rows) widest = std::max(widest, row.Reach);
-    const float square = widest * 2.5f;
+    for (const Scenery_Keep_Clear& place : Keep_Clear) widest = std::max(widest, place.Reach);
+    const float square = std::max(widest, 0.01f) * 2.5f;
     std::unordered_map<std::int64_t, std::vector<Taken>> taken;
     auto square_of = [square](float v) { return static_cast<std::int64_t>(std::floor(v / square)); };
     auto key = [](std::int64_t sx, std::int64_t sz) { return sx * 1000003 + sz; };
+    for (const Scenery_Keep_Clear& place : Keep_Clear)
+        taken[key(square_of(place.X), square_of(place.Z))].push_back({place.X, place.Z, place.Reach});
     int placed = 0;
     for (size_t r = 0; r < Rows.size(); ++r) {
         const Scenery_Row& row = Rows[r];

@@ -19,12 +19,19 @@ struct Scenery_Row {
     float Reach = 0;  // kept this far from every other piece that has a reach; 0: none
 };
 
+// A place a designer put something by hand: the rows with a reach keep this far from it.
+struct Scenery_Keep_Clear {
+    float X = 0, Z = 0;
+    float Reach = 0;
+};
+
 // A level's scenery laid out when the level loads, so the level file names its rows instead of
 // listing hundreds of pieces. Placement draws from a generator of its own (Seed), never from the
 // game's, and is the same on every host. Shows only: no colliders, no crushables.
 class Scenery_Rows : public engine::Component {
 public:
     std::vector<Scenery_Row> Rows;
+    std::vector<Scenery_Keep_Clear> Keep_Clear;
     float Start_Z = -6, End_Z = 20;
     float Ground_Y = 0;  // where the pieces stand
     int Seed = 1;

@@ -19,10 +19,11 @@ struct Scenery_Fixture : ::testing::Test, Core_Fixture {
         Manifest(R"({"scenes": {"Level": "level.json"}, "prefabs": {"Tree": "tree.json", "Rock": "rock.json"}})");
     }
     // The pieces laid out by a level whose scenery has these rows.
-    std::vector<engine::Object*> Lay_Out(const std::string& rows, int seed = 7) {
+    std::vector<engine::Object*> Lay_Out(const std::string& rows, int seed = 7, const std::string& keep_clear = "[]") {
         content->Put("level.json", R"({"objects": [{"name": "Scenery", "components": [{"type": "Scenery_Rows",
             "Start_Z": 0, "End_Z": 10, "Ground_Y": -0.03, "Seed": )" +
-                                       std::to_string(seed) + R"(, "Rows": )" + rows + "}]}]}");
+                                       std::to_string(seed) + R"(, "Keep_Clear": )" + keep_clear +
+                                       R"(, "Rows": )" + rows + "}]}]}");
         std::string error;
         engine::Scene* scene = engine.Load_Scene("Level", &error);
         EXPECT_NE(scene, nullptr) << error;
@@ -82,6 +83,30 @@ TEST_F(Scenery_Fixture, Pieces_With_A_Reach_Keep_Apart_And_A_Missing_Piece_Is_Na
     engine::Remove_Log_Sink(sink);
     EXPECT_TRUE(pieces.empty());
     EXPECT_EQ(warnings, 1);
+}
+
+// A level's hand-placed scenery: the rows with a reach leave room around it, the others (the road's dashes,
+// the ground's patches) pay it no heed.
+TEST_F(Scenery_Fixture, Rows_With_A_Reach_Keep_Clear_Of_The_Places_A_Designer_Kept) {
+    const std::string rows = R"([{"Pieces": ["Tree"], "Near": 1, "Far": 1.2, "Step": 0.1, "Reach": 0.2},
+                                 {"Pieces": ["Rock"], "Near": 1, "Far": 1.2, "Step": 0.5, "Right": false}])";
+    const engine::Vec2 kept(-1.1f, 5);
+    auto near_kept = [&](const std::vector<engine::Object*>& pieces, const char* name) {
+        int near = 0;
+        for (auto* p : pieces)
+            if (p->Name == name &&
+                glm::length(engine::Vec2(p->Local_Position().x, p->Local_Position().z) - kept) < 0.2f + 1.0f)
+                ++near;
+        return near;
+    };
+    const auto free = Lay_Out(rows);
+    ASSERT_GT(near_kept(free, "Tree"), 0) << "the fixture lays trees where the kept place will be";
+    const auto kept_out = Lay_Out(rows, 7, R"([{"X": -1.1, "Z": 5, "Reach": 1.0}])");
+    EXPECT_EQ(near_kept(kept_out, "Tree"), 0);
+    EXPECT_EQ(near_kept(kept_out, "Rock"), near_kept(free, "Rock"));
+    int elsewhere = 0;
+    for (auto* p : kept_out) elsewhere += p->Name == "Tree" && p->Local_Position().x > 0;
+    EXPECT_GT(elsewhere, 10) << "the other side is laid out as before";
 }
 
 }  // namespace
