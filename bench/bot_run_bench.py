@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The bot plays the default list's 20 levels in one zorv-sim run, through each level's end, the level
+"""The bot plays the default list's levels in one zorv-sim run, through each level's end, the level
 complete (or failed) screen and whatever screen follows, as a player tapping on would; the figure is the
 game time of the run over its wall time (times real time), the median of RUNS runs.
 
@@ -15,6 +15,8 @@ import time
 from pathlib import Path
 
 BUDGET = 1000  # times real time
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tools"))
+import level_recipes  # noqa: E402
 
 
 def level_commands():
@@ -51,7 +53,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("sim")
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--levels", type=int, default=20)
+    parser.add_argument("--levels", type=int, default=len(level_recipes.lists(level_recipes.load())[1]))
     args = parser.parse_args()
     ratios = []
     with tempfile.TemporaryDirectory() as work:

@@ -32,10 +32,13 @@
 #include "apps/zorv-sim/autoplay.h"
 #include "apps/zorv-sim/sim_game.cpp"
 #include "bench/grown_content.h"
+#include "shipped_levels.h"
 
 namespace {
 
-constexpr int Heaviest_Level_Index = 19;  // Level_20, the last of the default list
+// The last of the default list (content/levels/levels.json), the longest walk with the most hazards.
+constexpr int Heaviest_Level_Index = std::size(Default_List_Levels) - 1;
+const std::string Heaviest_Level = Default_List_Levels[Heaviest_Level_Index];
 struct Played_Game {
     engine::Engine engine;
     engine::Headless_Host host{engine, 60};
@@ -68,7 +71,7 @@ struct Played_Game {
     bool Start_Level() {
         if (!host.Run_Until([] { return sim_game::Playing(); }, 40)) return false;
         bot.Begin(Autoplay::Goal::Complete);
-        return Zorv::Game_Control && Zorv::Game_Control->Get_Current_Level_Scene_Name() == "Level_20";
+        return Zorv::Game_Control && Zorv::Game_Control->Get_Current_Level_Scene_Name() == Heaviest_Level;
     }
 
     // Not inlined, so that a profiler can count the instructions of one frame of play.
@@ -81,7 +84,7 @@ struct Played_Game {
 void Play_Frames(benchmark::State& state, int copies) {
     auto played = std::make_unique<Played_Game>(copies);
     if (!played->ready) {
-        state.SkipWithError("the game did not reach Level_20");
+        state.SkipWithError(("the game did not reach " + Heaviest_Level).c_str());
         return;
     }
     int levels = 0;

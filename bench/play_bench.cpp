@@ -24,8 +24,12 @@
 // The bot lives with the scenario runner, which the benchmarks do not link.
 #include "apps/zorv-sim/autoplay.cpp"
 #include "bench/grown_content.h"
+#include "shipped_levels.h"
 
 namespace {
+
+// The last of the default list (content/levels/levels.json).
+const std::string Heaviest_Level = std::end(Default_List_Levels)[-1];
 
 // The heaviest shipped level (the last of the default list: the longest, with the most hazards),
 // linked as the game links it, with the bot at the controls.
@@ -89,9 +93,9 @@ struct Played_Level {
 // Goal: under 0.5 ms. What the renderer is handed for one frame of the heaviest level at a phone's size
 // (its scenery, crushables, giant and screens), from the game camera, on the counting backend.
 void BM_Render_Frame_Of_The_Heaviest_Level(benchmark::State& state) {
-    Played_Level played("Level_20");
+    Played_Level played(Heaviest_Level);
     if (!played.level) {
-        state.SkipWithError("Level_20 did not load");
+        state.SkipWithError((Heaviest_Level + " did not load").c_str());
         return;
     }
     for (int i = 0; i < 30; ++i) played.Frame();  // the camera settles behind the giant
@@ -109,17 +113,17 @@ BENCHMARK(BM_Render_Frame_Of_The_Heaviest_Level)->Unit(benchmark::kMicrosecond);
 // Goal: under 5 ms. The scene of the heaviest level loaded, linked and initialised as the game does it
 // (the engine and the game-side stand-ins around it are built outside the timing).
 void BM_Load_And_Link_The_Heaviest_Level(benchmark::State& state) {
-    Played_Level played("Level_20");
+    Played_Level played(Heaviest_Level);
     if (!played.level) {
-        state.SkipWithError("Level_20 did not load");
+        state.SkipWithError((Heaviest_Level + " did not load").c_str());
         return;
     }
     for (auto _ : state) {
-        engine::Scene* loaded = played.engine.Load_Scene("Level_20");
+        engine::Scene* loaded = played.engine.Load_Scene(Heaviest_Level);
         engine::Object* root = loaded ? loaded->Find("Level_Control") : nullptr;
         Level_Control* level = root ? root->Get_Component<Level_Control>() : nullptr;
         if (!level) {
-            state.SkipWithError("Level_20 did not link");
+            state.SkipWithError((Heaviest_Level + " did not link").c_str());
             return;
         }
         level->Init_Level({}, {});
@@ -140,8 +144,8 @@ void BM_Load_And_Link_The_Heaviest_Level_Clean(benchmark::State& state) {
         state.PauseTiming();
         auto played = std::make_unique<Played_Level>("");
         state.ResumeTiming();
-        if (!played->Link("Level_20")) {
-            state.SkipWithError("Level_20 did not load or link");
+        if (!played->Link(Heaviest_Level)) {
+            state.SkipWithError((Heaviest_Level + " did not load or link").c_str());
             return;
         }
         state.PauseTiming();
@@ -160,8 +164,8 @@ void BM_Load_And_Link_Growth(benchmark::State& state) {
         state.PauseTiming();
         auto played = std::make_unique<Played_Level>("", copies);
         state.ResumeTiming();
-        if (!played->Link("Level_20")) {
-            state.SkipWithError("Level_20 did not load or link");
+        if (!played->Link(Heaviest_Level)) {
+            state.SkipWithError((Heaviest_Level + " did not load or link").c_str());
             return;
         }
         state.PauseTiming();
@@ -179,7 +183,7 @@ void BM_Bot_Completes_A_Level(benchmark::State& state) {
     double game_seconds = 0, wall_seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto played = std::make_unique<Played_Level>("Level_20");
+        auto played = std::make_unique<Played_Level>(Heaviest_Level);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double game_start = engine::Time();
@@ -190,7 +194,7 @@ void BM_Bot_Completes_A_Level(benchmark::State& state) {
         state.PauseTiming();
         played.reset();  // tearing the level down is not play
         state.ResumeTiming();
-        if (!completed) state.SkipWithError("the bot did not complete Level_20");
+        if (!completed) state.SkipWithError(("the bot did not complete " + Heaviest_Level).c_str());
     }
     state.counters["times_real_time"] = wall_seconds > 0 ? game_seconds / wall_seconds : 0;
 }

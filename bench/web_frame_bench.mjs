@@ -20,7 +20,9 @@ const site = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1
                           path.join(here, '..', 'build', 'web', 'site'));
 const runs = option('--runs', 3);
 const seconds = option('--seconds', 60);
-const HEAVIEST_LEVEL_INDEX = 19;  // Level_20, the last of the default list
+// The last of the default list (Game_Control's Level_List_1) in the levels' file.
+const HEAVIEST_LEVEL_INDEX = JSON.parse(fs.readFileSync(path.join(here, '..', 'content', 'levels', 'levels.json')))
+  .levels.filter((level) => level.lists.includes(1)).length - 1;
 
 export const FIGURES = [
   // The median of each frame's update and render together (the sum of the two medians before the

@@ -18,6 +18,7 @@
 #include "game/levels/level_control.h"
 #include "game/player/crush_object.h"
 #include "game/player/player_control.h"
+#include "shipped_levels.h"
 #include "tests/game/player/play_fixture.h"
 
 // The bot lives with the scenario runner; the game tests do not link the runner, so it is built here.
@@ -87,11 +88,8 @@ struct Shipped_Level {
     }
 };
 
-std::vector<std::string> Level_Names() {
-    std::vector<std::string> names;
-    for (int n = 1; n <= 20; ++n) names.push_back("Level_" + std::string(n < 10 ? "0" : "") + std::to_string(n));
-    return names;
-}
+// Every regular level of content/levels/levels.json.
+std::vector<std::string> Level_Names() { return {std::begin(Shipped_Levels), std::end(Shipped_Levels)}; }
 
 TEST(Shipped_Levels, Every_Level_Loads_With_Its_Giant_Crushables_And_Three_Finish_Sets) {
     for (const auto& name : Level_Names()) {
@@ -114,7 +112,7 @@ TEST(Shipped_Levels, No_Two_Boxes_Share_A_Top_Where_They_Overlap) {
         engine::Vec2 min, max;  // over x and z
     };
     auto names = Level_Names();
-    for (const char* bonus : {"Bonus_Level_01", "Bonus_Level_02", "Bonus_Level_03"}) names.push_back(bonus);
+    names.insert(names.end(), std::begin(Bonus_Levels), std::end(Bonus_Levels));
     for (const auto& name : names) {
         Shipped_Level shipped(name, 0, 60);
         ASSERT_TRUE(shipped.error.empty()) << shipped.error;

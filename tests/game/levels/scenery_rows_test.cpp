@@ -22,8 +22,8 @@ struct Scenery_Fixture : ::testing::Test, Core_Fixture {
     std::vector<engine::Object*> Lay_Out(const std::string& rows, int seed = 7, const std::string& keep_clear = "[]") {
         content->Put("level.json", R"({"objects": [{"name": "Scenery", "components": [{"type": "Scenery_Rows",
             "Start_Z": 0, "End_Z": 10, "Ground_Y": -0.03, "Seed": )" +
-                                       std::to_string(seed) + R"(, "Keep_Clear": )" + keep_clear +
-                                       R"(, "Rows": )" + rows + "}]}]}");
+                                       std::to_string(seed) + R"(, "Keep_Clear": )" + keep_clear + R"(, "Rows": )" +
+                                       rows + "}]}]}");
         std::string error;
         engine::Scene* scene = engine.Load_Scene("Level", &error);
         EXPECT_NE(scene, nullptr) << error;
