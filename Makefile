@@ -69,9 +69,13 @@ bench: build web
 	node bench/web_start_bench.mjs build/web/site
 	node bench/web_frame_bench.mjs build/web/site
 
-# Every generated scene and prefab under content/, from its generator (tools/make_content.py).
+# Every generated scene and prefab under content/, from its generator (tools/make_content.py): tells what it
+# regenerated and what changed since the last commit, then builds and runs the content checks (every name
+# resolves, every level loads and finishes, no coplanar tops, the catalogue, the sounds, the balance) and stops
+# at the first fault with the file, the key and what to do.
 content:
-	@python3 tools/make_content.py
+	@cmake --preset native >/dev/null
+	@python3 tools/make_content.py --build build/native --jobs $(JOBS)
 
 # The level and economy lab: every level of every list with every finish set, LAB_PLAYS plays at each skill of
 # the player model, JOBS at a time; writes build/lab/index.html and build/lab/lab.json. EVENTS=build/events (a

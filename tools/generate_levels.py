@@ -12,6 +12,7 @@ import os
 import random
 import subprocess
 import sys
+from pathlib import Path
 
 import content_kit as kit
 import level_recipes
@@ -714,6 +715,10 @@ def check_walkable(name, occupied):
                                          "level another seed")
 
 
+def scenes_written(scenes):
+    return [path[len("levels/"):] for path in scenes.values()]
+
+
 def write_level_lists(recipes):
     """The game reads its level lists from the game scene: each written from the levels' file."""
     game_file = kit.CONTENT / "game" / "game.json"
@@ -758,6 +763,11 @@ def main():
         write(file, scene)
         scenes[recipe["name"]] = "levels/" + file
     write("manifest.json", {"scenes": scenes, "prefabs": prefabs})
+    # The scenes folder holds the levels of the file and no others: a level taken out of it goes.
+    scenes_folder = Path(OUT) / "scenes"
+    for stale in sorted(set(scenes_folder.glob("*.json")) - {Path(OUT) / f for f in scenes_written(scenes)}):
+        stale.unlink()
+        print(f"removed {stale.name}: no line of {level_recipes.SHOWN} names it")
     write_level_lists(recipes)
     print(f"wrote {len(scenes)} levels and {len(prefabs)} prefabs to {OUT}")
     # The shop's worn pieces hang under the giant's parts; their generator hooks them in again.

@@ -128,7 +128,10 @@ LIST_2_LEFT_OUT = {"Hair_Spiky", "Pants_Shorts", "FX_Dust", "Hair_Long", "Shirt_
                    "Tatoo_Dots", "Shirt_Tank", "Hair_Ponytail", "Pants_Camo", "Shoes_Flipflops", "Suit_Overalls",
                    "Skirt_Kilt"}
 
-GLAMOUR_LEVELS_2 = iter([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12])
+# The level that unlocks each Glamour item of list 2, as tuned: an item added to the catalogue moves none of
+# them and unlocks after the last.
+GLAMOUR_LEVELS_2 = {"Hair_Afro": 1, "Hair_Bun": 2, "Viking_Helmet": 3, "Shirt_Hoodie": 4, "Jacket_Leather": 5,
+                    "Suit_Tuxedo": 6, "Shoes_High_Tops": 7, "Tatoo_Tiger": 8, "FX_Hearts": 9, "FX_Fire": 10}
 
 
 def removable(slots):
@@ -179,7 +182,9 @@ def pick_2(name, tier, state, price, watch_ads, level):
         return None
     entry = list_2_entry(name, tier, state, price)
     if entry[0] == "Level_Locked":
-        entry = (entry[0], entry[1], entry[2], next(GLAMOUR_LEVELS_2))
+        if name not in GLAMOUR_LEVELS_2:
+            GLAMOUR_LEVELS_2[name] = max(GLAMOUR_LEVELS_2.values()) + 1
+        entry = (entry[0], entry[1], entry[2], GLAMOUR_LEVELS_2[name])
     return entry
 
 

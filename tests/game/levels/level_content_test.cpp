@@ -147,7 +147,9 @@ TEST(Shipped_Levels, No_Two_Boxes_Share_A_Top_Where_They_Overlap) {
                 const engine::Vec2 overlap = glm::min(a.max, b.max) - glm::max(a.min, b.min);
                 if (overlap.x <= 0.001f || overlap.y <= 0.001f) continue;
                 if (++clashes <= 3)
-                    ADD_FAILURE() << name << ": " << a.name << " and " << b.name << " both top out at " << a.y;
+                    ADD_FAILURE() << name << ": " << a.name << " and " << b.name << " both top out at " << a.y
+                                  << ": raise or lower one of them a few millimetres where it is made (its prefab's "
+                                     "generator, or the level's pins in content/levels/levels.json)";
             }
     }
 }

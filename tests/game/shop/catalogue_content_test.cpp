@@ -88,18 +88,28 @@ TEST_F(Shipped_Catalogue, The_Default_List_Has_Every_Slot_Tier_And_Kind_Of_Item)
     EXPECT_GE(suits, 2);
 }
 
+// What a designer adding an item is told: the list's file and the item, and where its pieces go.
+std::string Where(int list, const Shop_Item* item) {
+    return "content/shop/shop_list_" + std::to_string(list) + ".json: " + item->Item_Name() +
+           " (CATALOGUE in content/shop/make_shop_lists.py): ";
+}
+
 TEST_F(Shipped_Catalogue, Every_Item_Has_An_Icon_And_Pieces_On_The_Giant_In_Its_Slots) {
     std::map<std::string, std::set<int>> pieces;  // item name: places of its pieces
     for (auto* piece : giant->Get_Components_In_Children<Wear_Item>(true))
         for (auto place : piece->Wear_Placements) pieces[piece->Owner().Name].insert(static_cast<int>(place));
+    const std::string add_pieces = "add a piece named like the item to WARDROBES in content/shop/make_wardrobe.py";
     for (int list = 0; list < 3; ++list)
         for (auto* item : List(list)) {
-            EXPECT_FALSE(item->Image.empty()) << item->Item_Name();
-            EXPECT_TRUE(engine::Is_Sprite_Name(item->Image)) << item->Image;
-            ASSERT_TRUE(pieces.count(item->Item_Name())) << item->Item_Name() << " has no piece on the giant";
+            EXPECT_FALSE(item->Image.empty()) << Where(list, item) << "Shop_Item.Image is empty";
+            EXPECT_TRUE(engine::Is_Sprite_Name(item->Image))
+                << Where(list, item) << "Shop_Item.Image \"" << item->Image << "\" names no icon";
+            ASSERT_TRUE(pieces.count(item->Item_Name()))
+                << Where(list, item) << "no piece on the giant: " << add_pieces;
             for (auto group : item->Toggle_Groups) {
                 EXPECT_TRUE(pieces[item->Item_Name()].count(static_cast<int>(group)))
-                    << item->Item_Name() << " has no piece in slot " << static_cast<int>(group);
+                    << Where(list, item) << "Shop_Item.Toggle_Groups: no piece in slot " << static_cast<int>(group)
+                    << ": give its piece in content/shop/make_wardrobe.py that Wear_Placements";
             }
         }
 }
@@ -113,7 +123,8 @@ TEST_F(Shipped_Catalogue, Every_Item_Icon_Fits_Its_Square) {
     for (int list = 0; list < 3; ++list)
         for (auto* item : List(list)) {
             const engine::Alpha_Texture* texture = nullptr;
-            EXPECT_NE(engine::Find_Icon(item->Image, texture), nullptr) << item->Image;
+            EXPECT_NE(engine::Find_Icon(item->Image, texture), nullptr)
+                << Where(list, item) << "Shop_Item.Image \"" << item->Image << "\" names no icon";
         }
     engine::Remove_Log_Sink(sink);
     for (const auto& line : warnings) EXPECT_EQ(line.find("reaches past"), std::string::npos) << line;
