@@ -1,5 +1,6 @@
 // The page's game. index.html fetches content.pack and the wasm together, then calls zorv_start with
-// the pack's bytes, the scene to open (the game) and whether the page records the trace (?trace=1). The
+// the pack's bytes, the scene to open (the game), whether the page records the trace (?trace=1) and the
+// designer's level (?level=Level_07: that level alone, on a store in memory, the player's save untouched). The
 // renderer's sample is the desktop build's (zorv --sample), not the page's.
 #include <emscripten.h>
 
@@ -23,6 +24,7 @@
 #include "engine/services/web/web_services.h"
 #include "engine/ui/ui.h"
 #include "game/core/zorv.h"
+#include "game/levels/designer_level.h"
 #include "game/levels/game_control.h"
 #include "game/ui/loading_art.h"
 #include "game/ui/loading_screen.h"
@@ -107,7 +109,7 @@ extern "C" {
 // (its downloads, then this start's slices); the game's own bar, drawn in the same place, carries on
 // from there.
 EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const char* scene_name, int trace,
-                                    float bar_shown) {
+                                    float bar_shown, const char* designer_level) {
     if (game_engine) return 0;
     std::shared_ptr<engine::Content_Source> content = Unpack(pack, pack_size > 0 ? static_cast<size_t>(pack_size) : 0);
     if (!content) return 0;
@@ -123,6 +125,8 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     // A level's scene is built a slice a frame, not in one frame that holds the page.
     game_engine->Set_Load_Slice(8);
     engine::Install_Web_Services();
+    const std::string level = designer_level ? designer_level : "";
+    if (!level.empty()) Designer_Level::Open(*game_engine, level);  // after the services: its store wins
     // No ad network on the web: the game's own test ads, drawn on the canvas.
     engine::Services::Set_Ads(std::make_unique<engine::Test_Ads>());
     // The browser's first audio context holds the page for a tenth of a second or more; made inside
@@ -141,9 +145,17 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     // Three device pixels a point fill four million pixels on a big phone: two look as sharp there and
     // keep a mid-range GPU at sixty frames a second.
     options.Max_Pixel_Ratio = 2;
-    options.Start = [start, bar_shown] {
+    options.Start = [start, bar_shown, level] {
         const float share = start->Step(8);
         if (share < 0) engine::Log_Warning("web: " + start->Error());
+        if (share >= 1 && !level.empty()) {
+            if (game_engine->Has_Scene(level))
+                engine::Log_Info("web: ?level=" + level + ": that level alone, on a store in memory");
+            else
+                engine::Log_Warning("web: ?level=" + level +
+                                    ": the content has no scene of that name; the game plays its lists, on a store "
+                                    "in memory");
+        }
         if (share >= 1) {
             if (Zorv::UI_Control && Zorv::UI_Control->Loading_Screen)
                 for (auto* art : Zorv::UI_Control->Loading_Screen->Owner().Get_Components_In_Children<Loading_Art>())

@@ -1,5 +1,6 @@
 // The desktop game: a portrait window on the content folder.
-//   zorv [--scene NAME | --sample] [--content DIR] [--size WxH] [--seed N]
+//   zorv [--scene NAME | --sample | --level LEVEL] [--content DIR] [--size WxH] [--seed N]
+//        --level Level_07: the game on that level alone, on a store in memory (the player's save is untouched)
 //        [--screenshot FILE.png [--frame N]]   window frame N, then exit (fixed 60 steps a second)
 //        [--offscreen FILE.png [--frame N]]    no window: N fixed frames, then one offscreen frame
 #include <csignal>
@@ -20,6 +21,7 @@
 #include "engine/services/native/file_prefs.h"
 #include "engine/services/services.h"
 #include "game/core/zorv.h"
+#include "game/levels/designer_level.h"
 #include "game/levels/game_control.h"
 
 namespace {
@@ -29,7 +31,7 @@ extern "C" void Request_Stop(int) { stop_requested = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string scene = "Game", content_dir = engine::Default_Content_Dir(), offscreen;
+    std::string scene = "Game", content_dir = engine::Default_Content_Dir(), offscreen, designer_level;
     bool sample = false;
     // A new order of the levels past the end of the list on every launch, unless a run must repeat.
     uint64_t seed = engine::Launch_Seed();
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
         } else if (a == "--scene" && has_value) {
             scene = argv[++i];
             sample = scene == "Sample";
+        } else if (a == "--level" && has_value) {
+            designer_level = argv[++i];
         } else if (a == "--seed" && has_value) {
             char* end = nullptr;
             seed = std::strtoull(argv[++i], &end, 10);
@@ -65,21 +69,30 @@ int main(int argc, char** argv) {
         } else if (a == "--frame" && has_value) {
             options.Screenshot_Frame = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr,
-                         "usage: zorv [--scene NAME | --sample] [--content DIR] [--size WxH] [--seed N] "
-                         "[--screenshot FILE.png | --offscreen FILE.png] [--frame N]\n"
-                         "  the game opens unless --scene or --sample (the renderer's sample) says otherwise\n");
+            std::fprintf(
+                stderr,
+                "usage: zorv [--scene NAME | --sample | --level LEVEL] [--content DIR] [--size WxH] [--seed N] "
+                "[--screenshot FILE.png | --offscreen FILE.png] [--frame N]\n"
+                "  the game opens unless --scene or --sample (the renderer's sample) says otherwise;\n"
+                "  --level plays that level alone on a store in memory, the player's save untouched\n");
             return 2;
         }
     }
 
     // The game keeps its progress in the user's data folder and shows its own test ads. Its save is
     // written only once it has been read, so a window closed during the loading keeps the old one.
+    if (!designer_level.empty() && (sample || scene != "Game")) {
+        std::fprintf(stderr, "zorv: --level plays a level of the game; it goes with neither --scene nor --sample\n");
+        return 2;
+    }
     bool game_data_read = false;
     engine::Random_Seed(seed);
     engine::Engine engine;
+    if (!designer_level.empty()) Designer_Level::Open(engine, designer_level);
     if (!sample && offscreen.empty() && options.Screenshot_Path.empty()) {
-        engine::Services::Install(std::make_unique<engine::File_Prefs_Store>(engine::File_Prefs_Store::Default_Path()));
+        if (designer_level.empty())
+            engine::Services::Install(
+                std::make_unique<engine::File_Prefs_Store>(engine::File_Prefs_Store::Default_Path()));
         engine::Services::Install(std::make_unique<engine::Test_Ads>());
         engine::Add_Log_Sink([&game_data_read](engine::Log_Level level, const std::string& text) {
             if (text == "Game Data Loaded!" || text == "Game data invalid!") game_data_read = true;
@@ -93,6 +106,16 @@ int main(int argc, char** argv) {
     if (!engine::Start_Content(engine, content, scene, &error)) {
         engine::Log_Warning("zorv: " + error);
         return 1;
+    }
+    if (!designer_level.empty()) {
+        if (!engine.Has_Scene(designer_level)) {
+            std::fprintf(stderr,
+                         "zorv: --level %s: the content has no scene of that name (the levels are listed in "
+                         "content/levels/levels.json)\n",
+                         designer_level.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "zorv: %s alone, on a store in memory\n", designer_level.c_str());
     }
     if (!offscreen.empty()) {
         engine.Set_Screen_Size(options.Width * 2, options.Height * 2);

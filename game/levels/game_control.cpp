@@ -13,6 +13,7 @@
 #include "engine/services/services.h"
 #include "game/core/zorv.h"
 #include "game/input/input_control.h"
+#include "game/levels/designer_level.h"
 #include "game/levels/level_control.h"
 #include "game/levels/level_list.h"
 #include "game/player/player_control.h"
@@ -92,6 +93,15 @@ void Game_Control::Awake() {
         Levels = Level_Lists.empty() || !Level_Lists[0] ? &no_levels_ : &Level_Lists[0]->Levels;
     }
     Remote_Config_Changed();
+}
+
+// Whatever list is chosen, a designer's level is played alone (a name the content lacks is left out: the
+// host that took the flag says so).
+void Game_Control::Keep_To_Designer_Level() {
+    const std::string& level = Designer_Level::Named(engine::Engine::Current());
+    if (level.empty() || !engine::Engine::Current().Has_Scene(level)) return;
+    designer_level_ = {level};
+    Levels = &designer_level_;
 }
 
 void Game_Control::On_Destroy() {
@@ -201,13 +211,17 @@ void Game_Control::Fixed_Update() {
 void Game_Control::Remote_Config_Changed() {
     const auto index = Zorv::Remote_Config_Control ? Zorv::Remote_Config_Control->Get_Config_Number("level_list")
                                                    : Remote_Config_Control::Config_Number{};
-    if (index.Is == Remote_Config_Control::Config_Number::Kind::Not_A_Number) return;  // warned; the list stays
+    if (index.Is == Remote_Config_Control::Config_Number::Kind::Not_A_Number) {  // warned; the list stays
+        Keep_To_Designer_Level();
+        return;
+    }
     if (index.Within(static_cast<std::int64_t>(Level_Lists.size())) && Level_Lists[index.Value]) {
         Levels = &Level_Lists[index.Value]->Levels;
         engine::Log_Info("Game_Control: Remote config level list: " + index.Shown);
     } else {
         engine::Log_Warning("Game_Control: Remote config level list index is out of range: " + index.Shown);
     }
+    Keep_To_Designer_Level();
 }
 
 int Game_Control::Get_Real_Level_Index(int level) const {

@@ -76,6 +76,7 @@ private:
     void Load_Game_Data();
     bool Is_Save_Data_Valid();
     void Remote_Config_Changed();
+    void Keep_To_Designer_Level();
     int Get_Real_Level_Index(int level) const;
     void Shuffle_Level_List();
     void Load_Level();
@@ -86,7 +87,8 @@ private:
     void Skip_Unplayable_Level(const std::string& name, const std::string& why);
     bool Is_Linked_Player_Playing() const { return Playing && Player_Control; }
 
-    std::vector<std::string> no_levels_;  // stands for the active list when the scene names none
+    std::vector<std::string> no_levels_;       // stands for the active list when the scene names none
+    std::vector<std::string> designer_level_;  // the active list while a designer's flag names one level
     int scene_loaded_listener_ = 0;
     int scene_load_failed_listener_ = 0;
     std::set<std::string> skipped_in_a_row_;  // unplayable scenes met since the last level that linked

@@ -2,6 +2,7 @@
 // game's own loading screen draws the bar in the same place and fills the rest), the messages when
 // the game cannot start, the save when the page is hidden or closed. Everything comes from this origin.
 //   ?scene=NAME   another scene of the content instead of the game      ?trace=1   the trace for tests
+//   ?level=NAME   a designer's flag: that level alone, on a store in memory (the player's save untouched)
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -12,6 +13,7 @@
   var params = new URLSearchParams(location.search);
   var scene = params.get('scene') || 'Game';
   var trace = params.get('trace') === '1';
+  var level = params.get('level') || '';
   if (trace) window.zorvTrace = [];
 
   var failed = false;
@@ -144,10 +146,14 @@
     var name = new TextEncoder().encode(scene + '\0');
     var namePtr = M._malloc(name.length);
     M.HEAPU8.set(name, namePtr);
+    var levelName = new TextEncoder().encode(level + '\0');
+    var levelPtr = M._malloc(levelName.length);
+    M.HEAPU8.set(levelName, levelPtr);
     shown = DOWNLOAD_SHARE;
     fill.style.width = (shown * 100) + '%';
-    var started = M._zorv_start(data, bytes.length, namePtr, trace ? 1 : 0, DOWNLOAD_SHARE + START_SHARE);
+    var started = M._zorv_start(data, bytes.length, namePtr, trace ? 1 : 0, DOWNLOAD_SHARE + START_SHARE, levelPtr);
     M._free(namePtr);
+    M._free(levelPtr);
     M._free(data);
     if (!started) {
       if (!failed) window.zorvFailed('Zorv could not start. The browser console says why.');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "game/levels/designer_level.h"
 #include "game/levels/level_control.h"
 #include "game/levels/level_list.h"
 #include "game/shop/shop_screen_v02.h"
@@ -246,6 +247,38 @@ TEST_F(Game_State, A_List_Switched_During_Play_Applies_From_The_Next_Level_At_Th
     Run_Until([&] { return Game().Playing; });
     EXPECT_EQ(Game().Current_Scene_Name, "Level_0_A");
     EXPECT_EQ(Game().Current_Level_Index, 0);
+}
+
+// A designer's flag: the named level through the usual flow, again after every end, whatever list the remote
+// value picks, on a store of its own (the player's saved coins and place are not read). A name the content
+// lacks leaves the lists as they are.
+TEST_F(Game_State, A_Designers_Level_Is_Played_Alone_On_A_Store_Of_Its_Own) {
+    struct Case {
+        const char* level;
+        const char* played;
+        const char* next;  // after the remote value picks list 0
+    };
+    for (const Case c : {Case{"Level_2_A", "Level_2_A", "Level_2_A"}, Case{"Level_9_Z", "Level_1_A", "Level_0_A"}}) {
+        SCOPED_TRACE(c.level);
+        TearDown();
+        SetUp();
+        Store_Save(3, 500, 2);
+        remote->Set_Remote_Values({{"level_list", 0}});
+        remote->Set_Wait_For_Script(true);
+        Designer_Level::Open(*engine, c.level);
+        EXPECT_NE(&engine::Services::Prefs(), prefs) << "a store of its own";
+        prefs = dynamic_cast<engine::Memory_Prefs_Store*>(&engine::Services::Prefs());
+        ASSERT_NE(prefs, nullptr);
+        Start_And_Play();
+        EXPECT_EQ(Game().Current_Scene_Name, c.played);
+        EXPECT_EQ(Game().Coins, 0);
+        remote->Complete_Now();
+        host->Run_Frames(1);
+        Zorv::Level_Control->Level_Failed();
+        Zorv::UI_Control->Level_Failed_Screen->Next_Clicked();
+        Run_Until([&] { return Game().Playing; });
+        EXPECT_EQ(Game().Current_Scene_Name, c.next);
+    }
 }
 
 TEST_F(Game_State, The_Game_Scenes_Own_Notification_Is_Ignored) {
