@@ -36,7 +36,10 @@ def play(zorv, level, data):
             if line.startswith("Level_Finish_Configurator") or time.monotonic() > deadline:
                 break
         if pid is not None and game.poll() is None:
-            os.kill(pid, signal.SIGTERM)
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except ProcessLookupError:  # it ended by itself (a level refused)
+                pass
         rest = game.communicate(timeout=60)[1]
         return game.returncode, said + rest.splitlines()
     finally:
