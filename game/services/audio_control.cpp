@@ -37,15 +37,34 @@ void Audio_Control::Play(const std::string& name, float randomize_pitch) {
     source->Play();
 }
 
-void Audio_Control::Play_Success() { Play("Applause_01"); }
-void Audio_Control::Play_Fail() { Play("Fail"); }
-void Audio_Control::Play_Menu_Click() { Play("Menu_Click"); }
-void Audio_Control::Play_Buy_Item() { Play("Buy_Item"); }
-void Audio_Control::Play_New_Item() { Play("New_Item"); }
-void Audio_Control::Play_Foot_Step() { Play("Foot_Step"); }
-void Audio_Control::Play_Small_Coin() { Play("Small_Coin"); }
-void Audio_Control::Play_Crush_Coin() { Play("Crush_Coin"); }
-void Audio_Control::Play_Coin_Collect() { Play("Coin_Collect"); }
+namespace {
+constexpr const char* Success_Sound = "Applause_01";
+constexpr const char* Fail_Sound = "Fail";
+constexpr const char* Menu_Click_Sound = "Menu_Click";
+constexpr const char* Buy_Item_Sound = "Buy_Item";
+constexpr const char* New_Item_Sound = "New_Item";
+constexpr const char* Foot_Step_Sound = "Foot_Step";
+constexpr const char* Small_Coin_Sound = "Small_Coin";
+constexpr const char* Crush_Coin_Sound = "Crush_Coin";
+constexpr const char* Coin_Collect_Sound = "Coin_Collect";
+}  // namespace
+
+const std::vector<std::string>& Audio_Control::Operation_Sound_Names() {
+    static const std::vector<std::string> names = {Success_Sound,    Fail_Sound,       Menu_Click_Sound,
+                                                   Buy_Item_Sound,   New_Item_Sound,   Foot_Step_Sound,
+                                                   Small_Coin_Sound, Crush_Coin_Sound, Coin_Collect_Sound};
+    return names;
+}
+
+void Audio_Control::Play_Success() { Play(Success_Sound); }
+void Audio_Control::Play_Fail() { Play(Fail_Sound); }
+void Audio_Control::Play_Menu_Click() { Play(Menu_Click_Sound); }
+void Audio_Control::Play_Buy_Item() { Play(Buy_Item_Sound); }
+void Audio_Control::Play_New_Item() { Play(New_Item_Sound); }
+void Audio_Control::Play_Foot_Step() { Play(Foot_Step_Sound); }
+void Audio_Control::Play_Small_Coin() { Play(Small_Coin_Sound); }
+void Audio_Control::Play_Crush_Coin() { Play(Crush_Coin_Sound); }
+void Audio_Control::Play_Coin_Collect() { Play(Coin_Collect_Sound); }
 
 void Audio_Control::Play_Haptic_Success() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Success); }
 void Audio_Control::Play_Haptic_Step() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Medium_Impact); }

@@ -25,6 +25,8 @@ public:
     void Play_Coin_Collect();
     void Play(const std::string& name);
     void Play(const std::string& name, float randomize_pitch);
+    // The sounds its named operations play (Play_Success: "Applause_01", ...), for the content check.
+    static const std::vector<std::string>& Operation_Sound_Names();
 
     void Play_Haptic_Success();
     void Play_Haptic_Step();
