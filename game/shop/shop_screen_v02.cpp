@@ -315,6 +315,37 @@ std::string Shop_Screen_v02::Get_Save_Data() {
     return nlohmann::json{{"Unlock_Counts", data.Unlock_Counts}}.dump();
 }
 
+namespace {
+// One saved count of a tier: a whole number is held to 0 to the most a tier can hold, whatever its
+// size or form (7.0 is 7); anything else counts no unlocks. Either is told with a warning.
+int Saved_Unlock_Count(const nlohmann::json& saved, size_t tier) {
+    constexpr int most = Shop_Screen_v02::Max_Unlock_Count;
+    const std::string what = "Shop_Screen_v02: saved unlock count of tier " + std::to_string(tier) + " is ";
+    const bool whole = saved.is_number_integer() ||
+                       (saved.is_number_float() && std::isfinite(saved.get<double>()) &&
+                        std::floor(saved.get<double>()) == saved.get<double>());
+    if (!whole) {
+        const std::string shown =
+            saved.is_structured() ? std::string(saved.type_name())
+                                  : saved.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 40);
+        engine::Log_Warning(what + shown + ", not a whole number; read as 0");
+        return 0;
+    }
+    // Compared as the JSON holds it: a count past 64 bits is still only too large.
+    const bool below = saved.is_number_unsigned() ? false
+                       : saved.is_number_integer() ? saved.get<std::int64_t>() < 0
+                                                   : saved.get<double>() < 0;
+    const bool above = saved.is_number_unsigned() ? saved.get<std::uint64_t>() > static_cast<std::uint64_t>(most)
+                       : saved.is_number_integer() ? saved.get<std::int64_t>() > most
+                                                   : saved.get<double>() > most;
+    if (!below && !above) return saved.is_number_float() ? static_cast<int>(saved.get<double>()) : saved.get<int>();
+    const int clamped = below ? 0 : most;
+    engine::Log_Warning(what + saved.dump() + ", outside 0 to " + std::to_string(most) + "; read as " +
+                        std::to_string(clamped));
+    return clamped;
+}
+}  // namespace
+
 void Shop_Screen_v02::Set_Save_Data(const std::string& data_str) {
     if (data_str.empty()) return;
     const nlohmann::json json = nlohmann::json::parse(data_str, nullptr, false);
@@ -322,30 +353,15 @@ void Shop_Screen_v02::Set_Save_Data(const std::string& data_str) {
         engine::Log_Warning("Shop_Screen_v02: saved unlock counts cannot be read; the counts stay");
         return;
     }
+    // Read by tier, each count on its own: missing tiers count no unlocks, counts beyond the tiers mean nothing.
+    const nlohmann::json& saved = json["Unlock_Counts"];
     Shop_Screen_Data data;
-    data.Unlock_Counts.clear();
-    for (const auto& count : json["Unlock_Counts"]) {
-        if (!count.is_number_integer() || count.get<long long>() < INT32_MIN || count.get<long long>() > INT32_MAX) {
-            engine::Log_Warning("Shop_Screen_v02: saved unlock counts are not all integers; the counts stay");
-            return;
-        }
-        data.Unlock_Counts.push_back(count.get<int>());
-    }
-    for (size_t tier = 0; tier < data.Unlock_Counts.size(); ++tier) {
-        int& count = data.Unlock_Counts[tier];
-        if (count >= 0 && count <= Max_Unlock_Count) continue;
-        const int clamped = std::clamp(count, 0, Max_Unlock_Count);
-        engine::Log_Warning("Shop_Screen_v02: saved unlock count of tier " + std::to_string(tier) + " is " +
-                            std::to_string(count) + ", outside 0 to " + std::to_string(Max_Unlock_Count) +
-                            "; read as " + std::to_string(clamped));
-        count = clamped;
-    }
-    if (data.Unlock_Counts.size() != static_cast<size_t>(Tier_Count)) {
-        // Read by tier: missing tiers count no unlocks, counts beyond the tiers mean nothing.
-        engine::Log_Warning("Shop_Screen_v02: saved unlock counts hold " + std::to_string(data.Unlock_Counts.size()) +
+    data.Unlock_Counts.assign(static_cast<size_t>(Tier_Count), 0);
+    for (size_t tier = 0; tier < saved.size() && tier < data.Unlock_Counts.size(); ++tier)
+        data.Unlock_Counts[tier] = Saved_Unlock_Count(saved[tier], tier);
+    if (saved.size() != data.Unlock_Counts.size())
+        engine::Log_Warning("Shop_Screen_v02: saved unlock counts hold " + std::to_string(saved.size()) +
                             " tiers instead of 3");
-        data.Unlock_Counts.resize(static_cast<size_t>(Tier_Count), 0);
-    }
     Unlock_Counts = data.Unlock_Counts;
 }
 

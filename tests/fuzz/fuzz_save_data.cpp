@@ -1,9 +1,11 @@
 // The saved texts "Shop_Data" and "Shop_Screen_v02_Data" of any bytes: read without crashing, every value
-// read within its range (item states 0 to 5, unlock counts from 0, prices from the base price up), and
-// what is written afterwards is valid JSON again.
+// read within its range (item states 0 to 5; one unlock count a tier, each 0 to the most a tier holds;
+// prices from the base price to the price after that most), and what is written afterwards is valid JSON
+// again and reads back as the same counts.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,11 +33,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (state < 0 || state > 5) __builtin_trap();
     }
     constexpr int base = 1000;
+    const int most = Shop_Screen_v02::Unlock_Cost(base, screen->Unlock_Cost_Increase, Shop_Screen_v02::Max_Unlock_Count);
+    if (screen->Unlock_Counts.size() != 3) __builtin_trap();
     for (const int count : screen->Unlock_Counts) {
-        if (count < 0) __builtin_trap();
-        if (Shop_Screen_v02::Unlock_Cost(base, screen->Unlock_Cost_Increase, count) < base) __builtin_trap();
+        if (count < 0 || count > Shop_Screen_v02::Max_Unlock_Count) __builtin_trap();
+        const int price = Shop_Screen_v02::Unlock_Cost(base, screen->Unlock_Cost_Increase, count);
+        if (price < base || price > most) __builtin_trap();
     }
     if (nlohmann::json::parse(shop->Get_Save_Data(), nullptr, false).is_discarded()) __builtin_trap();
-    if (nlohmann::json::parse(screen->Get_Save_Data(), nullptr, false).is_discarded()) __builtin_trap();
+    const std::string saved = screen->Get_Save_Data();
+    if (nlohmann::json::parse(saved, nullptr, false).is_discarded()) __builtin_trap();
+    const std::vector<int> counts = screen->Unlock_Counts;
+    screen->Set_Save_Data(saved);
+    if (screen->Unlock_Counts != counts) __builtin_trap();
     return 0;
 }

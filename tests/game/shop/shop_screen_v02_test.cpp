@@ -301,43 +301,89 @@ TEST_F(Tiered_Shop_Test, A_Negative_Saved_Count_Is_Read_As_0_And_An_Unlock_Costs
     EXPECT_EQ(Tiered_Shop().Unlock_Counts, (std::vector<int>{1, 0, 0}));
 }
 
+TEST_F(Tiered_Shop_Test, Each_Saved_Count_That_Cannot_Be_Read_Is_Named_In_A_Warning) {
+    Load({{"Hair_A", State::Locked}}, 5000);
+    std::vector<std::string> warnings;
+    const int sink = engine::Add_Log_Sink([&](engine::Log_Level level, const std::string& line) {
+        if (level == engine::Log_Level::Warning) warnings.push_back(line);
+    });
+    Tiered_Shop().Set_Save_Data(R"({"Unlock_Counts":[99999999999,"x",7.0]})");
+    engine::Remove_Log_Sink(sink);
+    EXPECT_EQ(
+        warnings,
+        Strings({"Shop_Screen_v02: saved unlock count of tier 0 is 99999999999, outside 0 to 10000; read as 10000",
+                 "Shop_Screen_v02: saved unlock count of tier 1 is \"x\", not a whole number; read as 0"}));
+    for (const auto& warning : warnings) Expect_Warning(warning);
+    EXPECT_EQ(Tiered_Shop().Unlock_Counts, (std::vector<int>{10000, 0, 7}));
+    EXPECT_EQ(Tiered_Shop().Get_Save_Data(), R"({"Unlock_Counts":[10000,0,7]})") << "saved as the game writes them";
+}
+
 TEST_F(Tiered_Shop_Test, Saved_Counts) {
     struct Case {
         const char* loaded;
         std::vector<int> counts;
         int tier_0_price;
-        const char* warning;  // none: the counts read cleanly
+        std::vector<const char*> warnings;  // none: the counts read cleanly
     };
     const Case cases[] = {
-        {R"({"Unlock_Counts":[2,0,1]})", {2, 0, 1}, 2000, nullptr},
-        {"", {0, 0, 0}, 1000, nullptr},
-        {"{broken", {0, 0, 0}, 1000, "saved unlock counts cannot be read; the counts stay"},
+        {R"({"Unlock_Counts":[2,0,1]})", {2, 0, 1}, 2000, {}},
+        {"", {0, 0, 0}, 1000, {}},
+        {"{broken", {0, 0, 0}, 1000, {"saved unlock counts cannot be read; the counts stay"}},
+        {R"({"Unlock_Counts":[3]})", {3, 0, 0}, 2500, {"saved unlock counts hold 1 tiers instead of 3"}},
+        {R"({"Unlock_Counts":[1,0,2,9]})", {1, 0, 2}, 1500, {"saved unlock counts hold 4 tiers instead of 3"}},
+        // Each count is read on its own: one that is no whole number counts no unlocks, the others load.
         {R"({"Unlock_Counts":[1,"x",0]})",
+         {1, 0, 0},
+         1500,
+         {"saved unlock count of tier 1 is \"x\", not a whole number; read as 0"}},
+        {R"({"Unlock_Counts":[1.5,2,null]})",
+         {0, 2, 0},
+         1000,
+         {"saved unlock count of tier 0 is 1.5, not a whole number; read as 0",
+          "saved unlock count of tier 2 is null, not a whole number; read as 0"}},
+        {R"({"Unlock_Counts":[[4],{"a":1},true]})",
          {0, 0, 0},
          1000,
-         "saved unlock counts are not all integers; the counts stay"},
-        {R"({"Unlock_Counts":[3]})", {3, 0, 0}, 2500, "saved unlock counts hold 1 tiers instead of 3"},
-        // Damaged counts are clamped to what a tier can hold, with a warning.
+         {"saved unlock count of tier 0 is array, not a whole number; read as 0",
+          "saved unlock count of tier 1 is object, not a whole number; read as 0",
+          "saved unlock count of tier 2 is true, not a whole number; read as 0"}},
+        {R"({"Unlock_Counts":[7.0,1e1,0]})", {7, 10, 0}, 4500, {}},
+        // Damaged whole numbers of any size are clamped to what a tier can hold, with a warning.
         {R"({"Unlock_Counts":[-3,0,0]})",
          {0, 0, 0},
          1000,
-         "saved unlock count of tier 0 is -3, outside 0 to 10000; read as 0"},
+         {"saved unlock count of tier 0 is -3, outside 0 to 10000; read as 0"}},
         {R"({"Unlock_Counts":[2147483647,0,0]})",
          {10000, 0, 0},
          5001000,
-         "saved unlock count of tier 0 is 2147483647, outside 0 to 10000; read as 10000"},
+         {"saved unlock count of tier 0 is 2147483647, outside 0 to 10000; read as 10000"}},
         {R"({"Unlock_Counts":[4294967,0,0]})",
          {10000, 0, 0},
          5001000,
-         "saved unlock count of tier 0 is 4294967, outside 0 to 10000; read as 10000"},
+         {"saved unlock count of tier 0 is 4294967, outside 0 to 10000; read as 10000"}},
+        {R"({"Unlock_Counts":[5,3,99999999999]})",
+         {5, 3, 10000},
+         3500,
+         {"saved unlock count of tier 2 is 99999999999, outside 0 to 10000; read as 10000"}},
+        {R"({"Unlock_Counts":[18446744073709551615,-99999999999,1e300]})",
+         {10000, 0, 10000},
+         5001000,
+         {"saved unlock count of tier 0 is 18446744073709551615, outside 0 to 10000; read as 10000",
+          "saved unlock count of tier 1 is -99999999999, outside 0 to 10000; read as 0",
+          "saved unlock count of tier 2 is 1e+300, outside 0 to 10000; read as 10000"}},
+        {R"({"Unlock_Counts":[-1e300,4.0e4,2]})",
+         {0, 10000, 2},
+         1000,
+         {"saved unlock count of tier 0 is -1e+300, outside 0 to 10000; read as 0",
+          "saved unlock count of tier 1 is 40000.0, outside 0 to 10000; read as 10000"}},
     };
     for (const auto& c : cases) {
         Load({{"Hair_A", State::Locked}}, 100000);
         Tiered_Shop().Set_Save_Data(c.loaded);
         EXPECT_EQ(Tiered_Shop().Unlock_Counts, c.counts) << c.loaded;
-        if (c.warning) {
-            EXPECT_TRUE(Logged(engine::Log_Level::Warning, std::string("Shop_Screen_v02: ") + c.warning)) << c.loaded;
-        }
+        for (const char* warning : c.warnings)
+            EXPECT_TRUE(Logged(engine::Log_Level::Warning, std::string("Shop_Screen_v02: ") + warning))
+                << c.loaded << ": " << warning;
         Open();
         EXPECT_EQ(Tiered_Shop().Current_Coins_Only_Cost, c.tier_0_price) << c.loaded;
     }
