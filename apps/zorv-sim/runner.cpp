@@ -117,6 +117,11 @@ bool Check_Autoplay(const json& c, const Script_Limits& limits, std::string& err
         "\"skill\": \"novice\" | \"casual\" | \"expert\", \"seed\": N} (or \"for\": S)";
     if (!request.is_object() || !request.contains("until") || !request["until"].is_string())
         return Expect(false, error, usage);
+    for (auto field = request.begin(); field != request.end(); ++field) {
+        const std::string& name = field.key();
+        if (name != "until" && name != "timeout" && name != "skill" && name != "seed" && name != "for")
+            return Expect(false, error, "autoplay: " + name.substr(0, 80) + ": unknown");
+    }
     const std::string goal = request["until"].get<std::string>();
     if (goal != "complete" && goal != "fail" && goal != "end")
         return Expect(false, error, "autoplay: until must be complete, fail or end");
@@ -146,15 +151,15 @@ const std::vector<Script_Command_Kind>& Runner::Commands() {
         {"release", Check_Release, &Runner::Release},
         {"drag", Check_Drag, &Runner::Drag},
         {"hold", Check_Hold, &Runner::Hold},
-        {"tap", Check_Tap, &Runner::Tap},
-        {"key", Check_Key, &Runner::Key},
+        {"tap", Check_Tap, &Runner::Tap, {"optional"}},
+        {"key", Check_Key, &Runner::Key, {"down"}},
         {"ad", Check_Ad, &Runner::Ad},
         {"remote", Check_Remote, &Runner::Remote},
-        {"until", Check_Until, &Runner::Until},
+        {"until", Check_Until, &Runner::Until, {"timeout"}},
         {"snapshot", Check_Any, &Runner::Snapshot},
         {"screenshot", Check_Screenshot, &Runner::Screenshot},
         {"quit", Check_Any, &Runner::Quit_Command},
-        {"autoplay", Check_Autoplay, &Runner::Autoplay_Command},
+        {"autoplay", Check_Autoplay, &Runner::Autoplay_Command, {"optional"}},
         {"restart", Check_Any, &Runner::Restart},
     };
     return commands;

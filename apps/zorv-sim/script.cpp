@@ -1,5 +1,6 @@
 #include "apps/zorv-sim/script.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -58,6 +59,10 @@ std::optional<std::vector<Script_Command>> Parse_Script(const std::string& text,
         }
         // The line itself, cut short: a script line may be huge.
         if (!kind) return fail("no known command in " + line.substr(start, 80));
+        for (auto field = json.begin(); field != json.end(); ++field)
+            if (field.key() != kind->Name &&
+                std::find(kind->Fields.begin(), kind->Fields.end(), field.key()) == kind->Fields.end())
+                return fail(field.key().substr(0, 80) + ": unknown");
         std::string why;
         if (!kind->Check(json, limits, why)) return fail(why);
         commands.push_back({number, kind, std::move(json)});

@@ -35,6 +35,13 @@ CASES = [
     ("two commands on one line", [], '{"wait": 1, "tap": "Game_Screen/Shop_Button"}', 2,
      "line 1: more than one command: wait and tap"),
     ("a bad line after good ones", [], '{"wait": 1}\n\n{"frames": "x"}', 2, "line 3: frames: expected a whole number"),
+    # A field no command reads, as a typing slip makes one, is refused rather than ignored.
+    ("an until's timeout misspelt", [], '{"wait": 1}\n{"until": {"playing": true}, "timout": 5}', 2,
+     "line 2: timout: unknown"),
+    ("a tap's optional misspelt", [], '{"tap": "Nope", "optinal": true}', 2, "line 1: optinal: unknown"),
+    ("an autoplay's skill misspelt", [], '{"autoplay": {"until": "end", "skil": "expert"}}', 2,
+     "line 1: autoplay: skil: unknown"),
+    ("a field on a command that takes none", [], '{"wait": 1, "note": "why"}', 2, "line 1: note: unknown"),
     ("frames a second of 1e-9", ["--fps", "1e-9"], '{"wait": 1}', 1, "--fps: expected"),
     ("frames a second that are no number", ["--fps", "nan"], '{"wait": 1}', 1, "--fps: expected"),
     ("a negative seed", ["--seed", "-1"], '{"wait": 1}', 1, "--seed: expected a whole number"),
