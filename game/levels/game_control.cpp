@@ -285,9 +285,10 @@ void Game_Control::On_Scene_Loaded(engine::Scene* scene, int) {
     if (!scene) return;
     const engine::Scene* own = Owner().Owning_Scene();
     if (own && scene->Name() == own->Name()) return;
-    if (!Set_Links(scene)) {
+    std::string why;
+    if (!Set_Links(scene, &why)) {
         engine::Log_Info("Cannot link to level scene!");
-        Skip_Unplayable_Level(scene->Name(), "it has no root object \"Level_Control\" with a Level_Control");
+        Skip_Unplayable_Level(scene->Name(), why);
         return;
     }
     skipped_in_a_row_.clear();
@@ -319,7 +320,7 @@ void Game_Control::Skip_Unplayable_Level(const std::string& name, const std::str
     Load_Level();
 }
 
-bool Game_Control::Set_Links(engine::Scene* scene) {
+bool Game_Control::Set_Links(engine::Scene* scene, std::string* why) {
     Current_Level_Scene = scene->Ref();
     engine::Object* root = nullptr;
     for (engine::Object* candidate : scene->Root_Objects())
@@ -328,7 +329,14 @@ bool Game_Control::Set_Links(engine::Scene* scene) {
             break;
         }
     ::Level_Control* level = root ? root->Get_Component<::Level_Control>() : nullptr;
-    if (!level) return false;
+    if (!level || !level->Player_Control) {
+        // A level without its player controller would start and never end: it is as unplayable as one
+        // without a level controller.
+        if (why)
+            *why = !level ? "it has no root object \"Level_Control\" with a Level_Control"
+                          : "its Level_Control names no Player_Control";
+        return false;
+    }
     Level_Control = level;
     Player_Control = level->Player_Control;
     Zorv::Level_Control = Level_Control;

@@ -81,7 +81,9 @@ private:
     void Shuffle_Level_List();
     void Load_Level();
     void Unload_Scene_Completely();
-    bool Set_Links(engine::Scene* scene);
+    // Links only a level that can be played: a root "Level_Control" with a level controller that names
+    // its player controller. `why` (optional) says what is missing when it cannot.
+    bool Set_Links(engine::Scene* scene, std::string* why = nullptr);
     void On_Scene_Loaded_Notification(engine::Scene* scene);
     void On_Scene_Load_Failed(const std::string& name);
     void Skip_Unplayable_Level(const std::string& name, const std::string& why);

@@ -161,19 +161,24 @@ struct Flow_Fixture : Game_Fixture {
 
     // Builds the content and loads the game scene; the flow starts on the first frame.
     void Start() {
-        // Three kinds of unplayable level: one without a level controller, one whose file is no scene, and
-        // one that the manifest does not name.
-        nlohmann::json scenes = {
-            {"Game", "game.json"}, {"Broken_Level", "broken.json"}, {"Corrupt_Level", "corrupt.json"}};
+        // Four kinds of unplayable level: one without a level controller, one whose level controller names
+        // no player controller, one whose file is no scene, and one that the manifest does not name.
+        nlohmann::json scenes = {{"Game", "game.json"},
+                                 {"Broken_Level", "broken.json"},
+                                 {"No_Player_Level", "no_player.json"},
+                                 {"Corrupt_Level", "corrupt.json"}};
         for (auto& list : lists)
             for (auto& name : list)
-                if (name != "Broken_Level" && name != "Corrupt_Level" && name != "Missing_Level")
-                    scenes[name] = "level.json";
+                if (!scenes.contains(name) && name != "Missing_Level") scenes[name] = "level.json";
         content->Put("manifest.json",
                      nlohmann::json{{"layers", {"Default", "Crush_Object"}}, {"scenes", scenes}}.dump());
         content->Put("game.json", Game_Scene().dump());
         content->Put("level.json", Level_Scene().dump());
         content->Put("broken.json", R"({"objects": [{"name": "Not_The_Level_Control"}]})");
+        content->Put("no_player.json",
+                     R"({"objects": [{"name": "Level_Control", "components": [{"type": "Level_Control",
+                         "Player_Control": null}], "children": [{"name": "Player", "components":
+                         [{"type": "Player_Control"}]}]}]})");
         content->Put("corrupt.json", R"({"objects": [{"name": )");
         std::string error;
         ASSERT_TRUE(engine->Load_Manifest(&error)) << error;

@@ -214,8 +214,9 @@ TEST_F(Section_Flow, Level_Jumps_Change_The_Index_Without_Saving_And_Never_Below
 
 struct Unplayable_Level : Section_Flow, ::testing::WithParamInterface<std::string> {};
 
-// A level scene that cannot be played (no level controller, a broken file, a name the manifest lacks)
-// is skipped with a warning naming it: the player is never left before an empty screen.
+// A level scene that cannot be played (no level controller, one that names no player controller, a
+// broken file, a name the manifest lacks) is skipped with a warning naming it: the player is never left
+// before an empty screen.
 TEST_P(Unplayable_Level, Is_Skipped_With_A_Warning_And_The_Next_Level_Plays) {
     const std::string bad = GetParam();
     lists[1] = {"Level_1_A", bad, "Level_1_C"};
@@ -236,7 +237,8 @@ TEST_P(Unplayable_Level, Is_Skipped_With_A_Warning_And_The_Next_Level_Plays) {
     EXPECT_TRUE(prefs->Entries().empty()) << "a skip saves nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Unplayable_Level, ::testing::Values("Broken_Level", "Corrupt_Level", "Missing_Level"));
+INSTANTIATE_TEST_SUITE_P(Kinds, Unplayable_Level,
+                         ::testing::Values("Broken_Level", "No_Player_Level", "Corrupt_Level", "Missing_Level"));
 
 TEST_F(Section_Flow, A_List_Of_Nothing_But_Unplayable_Levels_Says_So_Once_And_Stops) {
     lists[1] = {"Broken_Level", "Missing_Level"};
