@@ -44,6 +44,11 @@ public:
     const Prefs_Entries& Entries() const { return entries; }
     void Set_Observer(Prefs_Observer observer) { this->observer = std::move(observer); }
 
+    // A key the game reads and writes. A backend that cannot hold everything leaves out the other keys
+    // first, and never writes part of a declared one.
+    void Declare_Key(const std::string& key) { declared.insert(key); }
+    bool Is_Declared(const std::string& key) const { return declared.count(key) != 0; }
+
 protected:
     // Backends persist here. `changed` names every key set or deleted since the last successful write
     // (absent from `all` when deleted). Returns false when nothing was written; the backend logs why.
@@ -57,6 +62,7 @@ private:
 
     Prefs_Entries entries;
     std::set<std::string> unsaved_keys;
+    std::set<std::string> declared;
     bool dirty = false;
     Prefs_Observer observer;
 };

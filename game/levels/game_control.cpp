@@ -72,6 +72,9 @@ int Game_Control::Saturate_Coins(std::int64_t value) {
 // ---- creation ----
 
 void Game_Control::Awake() {
+    // The save's keys are what the store keeps whole when it must leave something out.
+    for (const char* key : {Key_Coins, Key_Level_Index, Key_Shop_Data, Key_Shop_Screen_Data, Key_Version})
+        engine::Services::Prefs().Declare_Key(key);
     scene_loaded_listener_ = engine::Engine::Current().Add_Scene_Loaded_Listener(
         engine::Callback<engine::Scene*>(this, &Game_Control::On_Scene_Loaded_Notification));
     scene_load_failed_listener_ = engine::Engine::Current().Add_Scene_Load_Failed_Listener(

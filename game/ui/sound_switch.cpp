@@ -19,6 +19,7 @@ void Sound_Switch::Play_Haptic(engine::Haptic_Type type) {
 
 // The store is loaded before any scene, so the choice holds from the first sound.
 void Sound_Switch::Awake() {
+    engine::Services::Prefs().Declare_Key(Key);
     if (Background) on_color_ = Background->Color;
     engine::Audio::Set_Muted(!Is_On());
 }

@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/services/native/data_folder.h"
@@ -175,8 +178,46 @@ bool File_Prefs_Store::Fail(const std::string& what) {
     return false;
 }
 
+// Leaves undeclared keys out of `text`, the largest first, until it is no larger than a file that is read.
+bool File_Prefs_Store::Fit_Within_Limit(const Prefs_Entries& all, std::string& text) {
+    const size_t limit = static_cast<size_t>(Max_File_Size);
+    std::vector<std::pair<size_t, std::string>> others;
+    for (const auto& [key, value] : all)
+        if (!Is_Declared(key)) others.emplace_back(key.size() + Prefs_Value_To_Json(value).size(), key);
+    std::sort(others.begin(), others.end(), std::greater<>());
+    // Each entry is counted without its quotes and separators, so what stays is never more than `left`.
+    size_t left = text.size();
+    Prefs_Entries kept = all;
+    std::vector<std::string> dropped;
+    for (const auto& [size, key] : others) {
+        if (left <= limit) break;
+        kept.erase(key);
+        dropped.push_back(key);
+        left -= std::min(left, size);
+    }
+    const std::string fitted = Prefs_To_Json(kept);
+    if (fitted.size() > limit)
+        return Fail("the game's own keys alone take " + std::to_string(fitted.size()) + " bytes, more than the " +
+                    std::to_string(limit) + " a store file may hold");
+    bool told = true;
+    for (const auto& key : dropped) told = told && left_out.count(key);
+    if (!told) {
+        std::string names;
+        for (size_t i = 0; i < dropped.size() && i < 5; ++i) names += (i ? ", \"" : "\"") + dropped[i] + "\"";
+        if (dropped.size() > 5) names += " and " + std::to_string(dropped.size() - 5) + " more";
+        Log_Warning("prefs: " + path + ": a save of " + std::to_string(text.size()) + " bytes would pass the " +
+                    std::to_string(limit) + " bytes a store file may hold; keys the game does not read are left out: " +
+                    names);
+        left_out.insert(dropped.begin(), dropped.end());
+    }
+    text = fitted;
+    return true;
+}
+
 bool File_Prefs_Store::Write(const Prefs_Entries& all, const std::set<std::string>&) {
     if (!can_write) return Fail("the existing file could not be read or moved aside");
+    std::string text = Prefs_To_Json(all);
+    if (text.size() > static_cast<size_t>(Max_File_Size) && !Fit_Within_Limit(all, text)) return false;
     std::string folder = Folder_Of(file);
     std::string error;
     if (!Make_Folders(folder, error)) return Fail("cannot create " + folder + ": " + error);
@@ -188,7 +229,7 @@ bool File_Prefs_Store::Write(const Prefs_Entries& all, const std::set<std::strin
     // The replacement keeps the permissions the player gave the file (a private 0600 stays private).
     struct stat old_file;
     bool ok = stat(file.c_str(), &old_file) != 0 || fchmod(fd, old_file.st_mode & 07777) == 0;
-    ok = ok && Write_All(fd, Prefs_To_Json(all)) && fsync(fd) == 0;
+    ok = ok && Write_All(fd, text) && fsync(fd) == 0;
     int write_errno = errno;
     if (close(fd) != 0 && ok) {
         ok = false;

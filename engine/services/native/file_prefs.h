@@ -8,7 +8,9 @@ namespace engine {
 
 // Preferences in one readable JSON file (desktop, headless). A commit writes a temporary file in the
 // same folder, flushes it, renames it over the old one and flushes the folder, so a crash at any moment
-// leaves the old file or the new one, whole.
+// leaves the old file or the new one, whole. A commit never writes a file larger than one that is read:
+// past Max_File_Size it leaves out undeclared keys, the largest first, with a warning; if the declared
+// keys alone pass it, the commit fails and the old file stays.
 class File_Prefs_Store : public Prefs_Store {
 public:
     // Loads `path` at once. A file that is not a JSON object, or larger than Max_File_Size, is moved aside
@@ -16,7 +18,8 @@ public:
     // symbolic link is read and written through to the file it names; a commit keeps the file's mode.
     explicit File_Prefs_Store(std::string path);
 
-    // A save is a few kilobytes; a file far beyond that is damage and is not read into memory.
+    // A save is a few kilobytes; a file far beyond that is damage and is not read into memory. The
+    // limit of what is read and of what is written.
     static constexpr long long Max_File_Size = 1 << 20;
 
     static std::string Default_Path();  // <user data folder>/prefs.json
@@ -36,6 +39,7 @@ protected:
 
 private:
     void Load();
+    bool Fit_Within_Limit(const Prefs_Entries& all, std::string& text);
     void Set_Aside(const std::string& reason);
     bool Fail(const std::string& what);
 
@@ -44,6 +48,7 @@ private:
     std::string set_aside_path;
     bool can_write = true;
     bool failing = false;
+    std::set<std::string> left_out;  // undeclared keys a commit left out of the file, told once
     std::function<bool()> before_rename;
 };
 

@@ -190,6 +190,70 @@ TEST_F(File_Prefs, A_File_Larger_Than_Any_Save_Is_Set_Aside_Unread) {
     EXPECT_EQ(File_Prefs_Store(path).Get_Int("Coins"), 2);
 }
 
+// A commit never writes what the next start would refuse to read: it leaves undeclared keys out, the
+// largest first, and writes the declared ones whole or not at all.
+TEST_F(File_Prefs, A_Commit_Stays_Within_The_Size_That_Is_Read) {
+    const size_t limit = static_cast<size_t>(File_Prefs_Store::Max_File_Size);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, size_t>> foreign;  // undeclared keys and their lengths
+        size_t shop_data;                                      // the length of the declared key's new value
+        std::vector<std::string> kept_foreign;                 // "" when the commit must fail
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"one foreign key makes room", {{"Junk", limit - 200}}, 400, {}, "are left out: \"Junk\""},
+        {"the largest foreign key goes first, the small one stays",
+         {{"Big", limit / 2}, {"Bigger", limit / 2 - 300}, {"Small", 10}},
+         600,
+         {"Bigger", "Small"},
+         "are left out: \"Big\""},
+        {"the declared keys alone would pass it", {{"Junk", 10}}, limit, {"Junk"}, "more than the 1048576"},
+    };
+    for (const auto& c : cases) {
+        Temp_Folder case_folder;
+        const std::string case_path = case_folder.File("prefs.json");
+        {
+            File_Prefs_Store store(case_path);
+            store.Set_Int("Coins", 652);
+            for (const auto& [key, length] : c.foreign) store.Set_String(key, std::string(length, 'j'));
+            store.Commit_If_Dirty();
+        }
+        const std::string before = Read_File(case_path);
+        ASSERT_LE(before.size(), limit) << c.what << ": the store starts readable";
+        Warnings warnings;
+        File_Prefs_Store store(case_path);
+        ASSERT_EQ(store.Get_Int("Coins"), 652) << c.what;
+        store.Declare_Key("Coins");
+        store.Declare_Key("Shop_Data");
+        store.Set_String("Shop_Data", std::string(c.shop_data, 's'));
+        store.Commit_If_Dirty();
+        const bool fails = c.shop_data >= limit;
+        const std::string after = Read_File(case_path);
+        EXPECT_LE(after.size(), limit) << c.what;
+        ASSERT_EQ(warnings.lines.size(), 1u) << c.what;
+        EXPECT_THAT(warnings.lines[0], HasSubstr(c.warning)) << c.what;
+        if (fails) {
+            EXPECT_EQ(after, before) << c.what << ": the old file stays";
+            EXPECT_EQ(store.Get_String("Shop_Data").size(), c.shop_data) << c.what << ": kept in memory";
+            continue;
+        }
+        File_Prefs_Store reloaded(case_path);
+        EXPECT_TRUE(reloaded.Set_Aside_Path().empty()) << c.what;
+        EXPECT_EQ(reloaded.Get_Int("Coins"), 652) << c.what;
+        EXPECT_EQ(reloaded.Get_String("Shop_Data"), std::string(c.shop_data, 's')) << c.what << ": written whole";
+        std::vector<std::string> foreign;
+        for (const auto& [key, value] : reloaded.Entries())
+            if (key != "Coins" && key != "Shop_Data") foreign.push_back(key);
+        EXPECT_EQ(foreign, c.kept_foreign) << c.what;
+
+        store.Set_Int("Coins", 653);  // the next commit leaves the same key out without saying so again
+        store.Commit_If_Dirty();
+        EXPECT_EQ(warnings.lines.size(), 1u) << c.what;
+        EXPECT_EQ(File_Prefs_Store(case_path).Get_Int("Coins"), 653) << c.what;
+    }
+}
+
 TEST_F(File_Prefs, A_Commit_Writes_Through_A_Symbolic_Link_And_Keeps_The_Files_Mode) {
     struct Case {
         const char* what;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 
+#include <unistd.h>
+
+#include "engine/services/native/file_prefs.h"
 #include "game/levels/designer_level.h"
 #include "game/levels/level_control.h"
 #include "game/levels/level_list.h"
@@ -78,6 +82,41 @@ TEST_F(Game_State, An_Authored_Starting_Index_Wins_Over_The_Saved_One) {
     Game().Load_Game_State();
     EXPECT_EQ(Game().Coins, 80);
     EXPECT_EQ(Game().Current_Level_Index, 1);
+}
+
+// A store file near the size a start reads, most of it an entry the game does not read: a level's save
+// must not make it larger than that, or the next start sets the player's own save aside with it.
+TEST_F(Game_State, A_Save_Into_A_Store_File_Near_Its_Limit_Is_Read_At_The_Next_Start) {
+    const std::string folder = ::testing::TempDir() + "zorv_store_limit_" + std::to_string(::getpid());
+    std::filesystem::remove_all(folder);
+    const std::string path = folder + "/prefs.json";
+    const size_t limit = static_cast<size_t>(engine::File_Prefs_Store::Max_File_Size);
+    {
+        engine::File_Prefs_Store old_store(path);
+        old_store.Set_Int("Save_Data_Version", 3);
+        old_store.Set_Int("Coins", 652);
+        old_store.Set_Int("Current_Level_Index", 2);
+        old_store.Set_String("Zz_Other_Program", std::string(limit - 130, 'j'));
+        old_store.Commit_If_Dirty();
+    }
+    ASSERT_GT(std::filesystem::file_size(path), limit - 60);
+    ASSERT_LE(std::filesystem::file_size(path), limit);
+    auto& store = engine::Services::Install(std::make_unique<engine::File_Prefs_Store>(path));
+    Start();
+    Game().Load_Game_State();
+    ASSERT_EQ(Game().Coins, 652);
+    Game().Earn_Coins(48);
+    Game().Finish_Current_Level();  // the save of a completed level, larger than the keys it replaces
+    store.Commit_If_Dirty();
+    EXPECT_LE(std::filesystem::file_size(path), limit);
+
+    engine::File_Prefs_Store next_start(path);
+    EXPECT_TRUE(next_start.Set_Aside_Path().empty()) << next_start.Set_Aside_Path();
+    EXPECT_EQ(next_start.Get_Int("Coins"), 700);
+    EXPECT_EQ(next_start.Get_Int("Current_Level_Index"), 3);
+    EXPECT_EQ(next_start.Get_String("Shop_Screen_v02_Data"), R"({"Unlock_Counts":[0,0,0]})");
+    EXPECT_FALSE(next_start.Has_Key("Zz_Other_Program"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Game_State, Saved_Coins_Or_Index_Below_0_Read_As_0_With_A_Warning) {
