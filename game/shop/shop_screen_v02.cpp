@@ -321,9 +321,8 @@ namespace {
 int Saved_Unlock_Count(const nlohmann::json& saved, size_t tier) {
     constexpr int most = Shop_Screen_v02::Max_Unlock_Count;
     const std::string what = "Shop_Screen_v02: saved unlock count of tier " + std::to_string(tier) + " is ";
-    const bool whole = saved.is_number_integer() ||
-                       (saved.is_number_float() && std::isfinite(saved.get<double>()) &&
-                        std::floor(saved.get<double>()) == saved.get<double>());
+    const bool whole = saved.is_number_integer() || (saved.is_number_float() && std::isfinite(saved.get<double>()) &&
+                                                     std::floor(saved.get<double>()) == saved.get<double>());
     if (!whole) {
         const std::string shown =
             saved.is_structured() ? std::string(saved.type_name())
@@ -332,10 +331,10 @@ int Saved_Unlock_Count(const nlohmann::json& saved, size_t tier) {
         return 0;
     }
     // Compared as the JSON holds it: a count past 64 bits is still only too large.
-    const bool below = saved.is_number_unsigned() ? false
+    const bool below = saved.is_number_unsigned()  ? false
                        : saved.is_number_integer() ? saved.get<std::int64_t>() < 0
                                                    : saved.get<double>() < 0;
-    const bool above = saved.is_number_unsigned() ? saved.get<std::uint64_t>() > static_cast<std::uint64_t>(most)
+    const bool above = saved.is_number_unsigned()  ? saved.get<std::uint64_t>() > static_cast<std::uint64_t>(most)
                        : saved.is_number_integer() ? saved.get<std::int64_t>() > most
                                                    : saved.get<double>() > most;
     if (!below && !above) return saved.is_number_float() ? static_cast<int>(saved.get<double>()) : saved.get<int>();

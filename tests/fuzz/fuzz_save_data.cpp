@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (state < 0 || state > 5) __builtin_trap();
     }
     constexpr int base = 1000;
-    const int most = Shop_Screen_v02::Unlock_Cost(base, screen->Unlock_Cost_Increase, Shop_Screen_v02::Max_Unlock_Count);
+    const int most =
+        Shop_Screen_v02::Unlock_Cost(base, screen->Unlock_Cost_Increase, Shop_Screen_v02::Max_Unlock_Count);
     if (screen->Unlock_Counts.size() != 3) __builtin_trap();
     for (const int count : screen->Unlock_Counts) {
         if (count < 0 || count > Shop_Screen_v02::Max_Unlock_Count) __builtin_trap();

@@ -206,8 +206,8 @@ bool File_Prefs_Store::Fit_Within_Limit(const Prefs_Entries& all, std::string& t
         for (size_t i = 0; i < dropped.size() && i < 5; ++i) names += (i ? ", \"" : "\"") + dropped[i] + "\"";
         if (dropped.size() > 5) names += " and " + std::to_string(dropped.size() - 5) + " more";
         Log_Warning("prefs: " + path + ": a save of " + std::to_string(text.size()) + " bytes would pass the " +
-                    std::to_string(limit) + " bytes a store file may hold; keys the game does not read are left out: " +
-                    names);
+                    std::to_string(limit) +
+                    " bytes a store file may hold; keys the game does not read are left out: " + names);
         left_out.insert(dropped.begin(), dropped.end());
     }
     text = fitted;

@@ -197,8 +197,8 @@ TEST_F(File_Prefs, A_Commit_Stays_Within_The_Size_That_Is_Read) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, size_t>> foreign;  // undeclared keys and their lengths
-        size_t shop_data;                                      // the length of the declared key's new value
-        std::vector<std::string> kept_foreign;                 // "" when the commit must fail
+        size_t shop_data;                                     // the length of the declared key's new value
+        std::vector<std::string> kept_foreign;                // "" when the commit must fail
         const char* warning;
     };
     const Case cases[] = {
