@@ -7,20 +7,50 @@
 #include "engine/services/web/web_services.h"
 
 // clang-format off
-// Leaves {"key": "stored text", ...} of every "zorv." entry in Module.zorvText; 0 without storage.
-EM_JS(int, zorv_storage_dump, (), {
+// Lists the names of the "zorv." entries in Module.zorvNames and returns how many; -1 without storage.
+EM_JS(int, zorv_storage_open, (), {
     var storage;
-    try { storage = globalThis.localStorage; } catch (e) { return 0; }
-    if (!storage) return 0;
+    try { storage = globalThis.localStorage; } catch (e) { return -1; }
+    if (!storage) return -1;
     try {
-        var entries = {};
+        var names = [];
         for (var i = 0; i < storage.length; ++i) {
             var name = storage.key(i);
-            if (name !== null && name.indexOf("zorv.") === 0) entries[name.substring(5)] = storage.getItem(name);
+            if (name !== null && name.indexOf("zorv.") === 0) names.push(name);
         }
-        Module.zorvText = JSON.stringify(entries);
+        Module.zorvNames = names;
+        return names.length;
+    } catch (e) { return -1; }
+});
+
+// One entry: leaves ["key", "stored text"] as JSON in Module.zorvText and returns 1; for an entry whose
+// name or text is not valid Unicode (a lone surrogate, which no JSON reader takes) leaves its name, each
+// lone surrogate shown as U+FFFD, and returns 0; returns 2 for an entry gone since it was listed.
+EM_JS(int, zorv_storage_entry, (int index), {
+    function shown(s) {
+        var out = "", bad = false;
+        for (var i = 0; i < s.length; ++i) {
+            var c = s.charCodeAt(i);
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.length) {
+                var d = s.charCodeAt(i + 1);
+                if (d >= 0xDC00 && d <= 0xDFFF) { out += s[i] + s[i + 1]; ++i; continue; }
+            }
+            if (c >= 0xD800 && c <= 0xDFFF) { out += String.fromCharCode(0xFFFD); bad = true; }
+            else out += s[i];
+        }
+        return { text: out, bad: bad };
+    }
+    var name = Module.zorvNames[index];
+    var text = null;
+    try { text = globalThis.localStorage.getItem(name); } catch (e) {}
+    if (text === null) return 2;
+    var key = shown(name);
+    if (!key.bad && !shown(text).bad) {
+        Module.zorvText = JSON.stringify([name.substring(5), text]);
         return 1;
-    } catch (e) { return 0; }
+    }
+    Module.zorvText = key.text;
+    return 0;
 });
 
 // Applies {"key": "text" or null} to storage, all or nothing: 1 written, 0 no storage, -1 refused (full).
@@ -51,20 +81,32 @@ EM_JS(int, zorv_storage_commit, (const char* changes_json), {
 namespace engine {
 
 Local_Storage_Prefs::Local_Storage_Prefs() {
-    available = zorv_storage_dump() == 1;
+    const int count = zorv_storage_open();
+    available = count >= 0;
     if (!available) {
         Log_Warning("prefs: localStorage is not available; progress is kept in memory for this visit only");
         return;
     }
-    nlohmann::json stored = nlohmann::json::parse(web::Take_Js_Text(), nullptr, false);
-    if (!stored.is_object()) return;
+    // Entry by entry: one that cannot be read is named and skipped, and costs the others nothing.
     Prefs_Entries loaded;
-    for (auto item = stored.begin(); item != stored.end(); ++item) {
-        if (!item.value().is_string()) continue;
+    for (int i = 0; i < count; ++i) {
+        const int read = zorv_storage_entry(i);
+        if (read == 2) continue;
+        const std::string text = web::Take_Js_Text();
+        if (read == 0) {
+            Log_Warning("prefs: localStorage entry \"" + text.substr(0, 80) +
+                        "\" skipped: its name or text is not valid Unicode");
+            continue;
+        }
+        const nlohmann::json entry = nlohmann::json::parse(text, nullptr, false);
+        if (!entry.is_array() || entry.size() != 2 || !entry[0].is_string() || !entry[1].is_string()) {
+            Log_Warning("prefs: a localStorage entry skipped: it cannot be read");
+            continue;
+        }
+        const std::string key = entry[0].get<std::string>();
         Prefs_Value value;
-        if (Prefs_Value_From_Json(item.value().get<std::string>(), item.key(), "prefs: localStorage zorv." + item.key(),
-                                  value))
-            loaded[item.key()] = std::move(value);
+        if (Prefs_Value_From_Json(entry[1].get<std::string>(), key, "prefs: localStorage zorv." + key, value))
+            loaded[key] = std::move(value);
     }
     Load_Entries(std::move(loaded));
 }

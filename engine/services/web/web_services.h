@@ -11,8 +11,10 @@
 namespace engine {
 
 // Preferences in the page's localStorage, one entry per key under "zorv." holding the value's JSON
-// ("12" or "\"text\""). A commit writes all changed keys or, when storage refuses one (full), puts back
-// those it had written. Without storage the game goes on from memory after one warning.
+// ("12" or "\"text\""), read entry by entry: one that cannot be read (text that is not valid Unicode) is
+// skipped with a warning naming it and left as it is. A commit writes all changed keys or, when storage
+// refuses one (full), puts back those it had written. Without storage the game goes on from memory after
+// one warning.
 class Local_Storage_Prefs : public Prefs_Store {
 public:
     Local_Storage_Prefs();
