@@ -109,6 +109,13 @@ TEST_F(Game_State, A_Save_Into_A_Store_File_Near_Its_Limit_Is_Read_At_The_Next_S
     Game().Finish_Current_Level();  // the save of a completed level, larger than the keys it replaces
     store.Commit_If_Dirty();
     EXPECT_LE(std::filesystem::file_size(path), limit);
+    int told = 0;
+    for (const auto& [level, text] : logs)
+        if (level == engine::Log_Level::Warning && text.find("left out: \"Zz_Other_Program\"") != std::string::npos) {
+            Expect_Warning(text);
+            ++told;
+        }
+    EXPECT_EQ(told, 1) << "the entry left out is named once";
 
     engine::File_Prefs_Store next_start(path);
     EXPECT_TRUE(next_start.Set_Aside_Path().empty()) << next_start.Set_Aside_Path();
