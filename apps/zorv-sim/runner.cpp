@@ -245,6 +245,9 @@ bool Runner::Start(std::string& error) {
     engine::Install_Physics(*engine_);
     // Nobody looks at a headless run's frames; a screenshot builds its own.
     engine::Set_Frame_Drawing(false);
+    // What the set-up logged before the game scene (a store file set aside, a remote file that cannot be
+    // read) waits for the first `until log` to look for it.
+    setup_logs_ = recent_logs_.size();
     if (!engine_->Load_Scene(Game_Scene, &error)) return false;
     if (options_.Ads == "off") sim_game::Set_Show_Ads(false);
     autoplay_ = std::make_unique<Autoplay>();
@@ -278,19 +281,15 @@ bool Runner::Run_Seconds(double seconds) {
 }
 
 bool Runner::Run_Until(const json& condition, double timeout, std::string& error) {
-    // An `until` looks at what was logged and played since the last one ended (the first: since the runner
-    // began, its set-up included). Ending spends all of it but what came after the line or sound waited for.
-    size_t logs_spent = SIZE_MAX, sounds_spent = SIZE_MAX;
-    auto first = [](const std::vector<std::string>& list, const std::function<bool(const std::string&)>& fits,
-                    size_t& spent) {
-        for (size_t i = 0; i < list.size(); ++i)
-            if (fits(list[i])) return spent = i + 1, true;
-        return false;
-    };
+    // An `until` looks at what is logged and played from its start, and at the set-up's lines that no
+    // `until log` has looked past yet: one that finds a set-up line leaves the set-up lines after it for the
+    // next.
+    recent_logs_.resize(std::min(setup_logs_, recent_logs_.size()));
+    recent_sounds_.clear();
+    size_t logs_spent = 0;
     auto end = [&](bool reached) {
+        setup_logs_ -= std::min(logs_spent, setup_logs_);
         recent_logs_.erase(recent_logs_.begin(), recent_logs_.begin() + std::min(logs_spent, recent_logs_.size()));
-        recent_sounds_.erase(recent_sounds_.begin(),
-                             recent_sounds_.begin() + std::min(sounds_spent, recent_sounds_.size()));
         return reached;
     };
     std::function<bool()> holds;
@@ -299,15 +298,16 @@ bool Runner::Run_Until(const json& condition, double timeout, std::string& error
     if (key == "log") {
         const std::string text = value.get<std::string>();
         holds = [&, text] {
-            return first(
-                recent_logs_, [&](const std::string& line) { return line.find(text) != std::string::npos; },
-                logs_spent);
+            for (size_t i = 0; i < recent_logs_.size(); ++i)
+                if (recent_logs_[i].find(text) != std::string::npos) return logs_spent = i + 1, true;
+            return false;
         };
     } else if (key == "sound") {
         const std::string name = value.get<std::string>();
-        holds = [&, name] {
-            return first(
-                recent_sounds_, [&](const std::string& s) { return s == name; }, sounds_spent);
+        holds = [this, name] {
+            for (auto& s : recent_sounds_)
+                if (s == name) return true;
+            return false;
         };
     } else if (key == "playing") {
         const bool want = value.get<bool>();
@@ -441,6 +441,8 @@ bool Runner::Quit_Command(const json&, std::string&) {
 bool Runner::Restart(const json&, std::string& error) {
     // The game is closed as a player closes it (the store commits) and started again from the store.
     Shut_Down();
+    recent_logs_.clear();
+    setup_logs_ = 0;
     return Start(error);
 }
 

@@ -84,6 +84,8 @@ private:
     int log_sink_ = 0;
     int sound_listener_ = 0;
     bool quit_ = false;
-    // What `until` looks for, gathered since the last `until` ended (the first: since the runner began).
+    // What `until` looks for: the set-up's lines not yet looked past (the first setup_logs_ of recent_logs_),
+    // then what came since the `until` began.
     std::vector<std::string> recent_logs_, recent_sounds_;
+    size_t setup_logs_ = 0;
 };
