@@ -108,6 +108,19 @@ def image(sprite="Rect", colour=(1, 1, 1, 1), raycast=False, **fields):
     return c
 
 
+def coin_widget(name, text_name, extra=()):
+    """The player's coins, the same on every screen: a fixed pill at the top right, the coin beside the digits,
+    both laid out from the right by the pill's horizontal group (so the pill never moves as the number grows)."""
+    height = 110
+    return ui(name, [rect((1, 1), (-40, -125), (310, height), (1, 0.5)), image("Pill", (0, 0, 0, 0.45)),
+                     {"type": "Horizontal_Layout_Group", "Spacing": 14, "Child_Alignment": "Middle_Right",
+                      "Child_Control_Width": True, "Padding": {"Left": 22, "Right": 34, "Top": 0, "Bottom": 0}}]
+              + list(extra),
+              [ui("Coin_Icon", [rect(size=(86, 86)), image("Coin"), {"type": "Layout_Element", "Preferred_Width": 86}]),
+               ui(text_name, [rect(size=(120, height)), text("0", 68, (1, 1, 1, 1), "Middle_Left", Wrap=False),
+                              shadow((0, -4), 0.4)])])
+
+
 def text(value, size=56, colour=(1, 1, 1, 1), align="Middle_Center", **fields):
     c = {"type": "Text", "Text": value, "Font_Size": size,
          "Color": color(colour) if isinstance(colour, str) else list(colour), "Alignment": align}

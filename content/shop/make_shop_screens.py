@@ -14,6 +14,7 @@ SLOT_TABS = [("HAIR", "Item_Hair_Spiky"), ("TOPS", "Item_Shirt_Tee"), ("BOTTOMS"
              ("SHOES", "Item_Shoes_Sneakers"), ("TATTOO", "Item_Tatoo_Tribal"), ("EFFECTS", "Item_FX_Sparkles")]
 TIER_NAMES = ["STYLISH", "GLAMOUR", "VIP"]
 TIER_COLOURS = ["#3b2a5c", "#5c2a4a", "#2a3d5c"]
+LIT_TIER_COLOURS = ["#7d5bc4", "#c4578f", "#4f7fc4"]
 UNLOCK_COSTS = [(1000, 500), (2000, 1000), (4000, 2000)]
 # Poses of the character view per slot (the giant stands at the origin, about 2.1 tall, facing +z):
 # position, Euler angles, field of view. Hair frames the head, tops the body, bottoms and shoes the legs
@@ -34,7 +35,8 @@ rect, full, ui, image, button = kit.rect, kit.fill, kit.ui, kit.image, kit.click
 
 
 def text(value, size=40, colour="#ffffff", align="Middle_Center"):
-    return kit.text(value, size, colour, align, Best_Fit=True, Wrap=False, Min_Font_Size=14)
+    # 31 canvas units are 11 CSS pixels on a 390-pixel-wide phone: best fit shrinks no label below that.
+    return kit.text(value, size, colour, align, Best_Fit=True, Wrap=False, Min_Font_Size=31)
 
 
 def label(name, value, pos, size, font=40, colour="#ffffff", active=True):
@@ -89,11 +91,9 @@ def view_area(panel_height):
 
 
 def header():
-    """The balance stays readable while buying: it sits left, clear of the close button on the right."""
-    balance = ui("Balance", [rect((0, 1), pivot=(0, 0.5), pos=(40, -HEADER / 2), size=(320, 110)),
-                             image("Pill", "#00000066"), {"type": "Coin_Balance", "Coins_Text": "Header/Balance/Coins"}],
-                 [icon("Coin", "Coin", (-100, 0), (80, 80)),
-                  ui("Coins", [rect(pos=(40, 0), size=(190, 80)), text("0", 56, align="Middle_Left")])])
+    """The balance stays readable while buying: the coins where every screen has them, top right; the close
+    button on the left."""
+    balance = kit.coin_widget("Balance", "Coins", [{"type": "Coin_Balance", "Coins_Text": "Header/Balance/Coins"}])
     return ui("Header", [rect((0, 1), anchor_max=(1, 1), pivot=(0.5, 1), size=(0, HEADER)), image("Rect", INK, True)],
               [balance, label("Title", "SHOP", (0, 0), (300, 100), 72)])
 
@@ -103,11 +103,11 @@ def slot_tabs(name, path, button_name, y):
     tabs = []
     for i, (caption, sprite) in enumerate(SLOT_TABS):
         tabs.append(ui("%s_%d" % (button_name, i),
-                       [rect(pos=((i - 2.5) * 174, 0), size=(162, 136)),
+                       [rect(pos=((i - 2.5) * 176, 0), size=(174, 136)),
                         image("Rounded", "#ffffff", True, Corner_Radius=28), {"type": "Button"},
                         {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.4], "Effect_Distance": [0, -5]}],
                        [icon("Icon", sprite, (0, 16), (78, 78)),
-                        ui("Caption", [rect(pos=(0, -46), size=(150, 36)), text(caption, 26, TAB_TEXT)])]))
+                        ui("Caption", [rect(pos=(0, -46), size=(172, 40)), text(caption, 31, TAB_TEXT)])]))
     return ui(name, [rect((0.5, 1), pos=(0, y), size=(1080, 136)),
                      {"type": "Category_Buttons_v02",
                       "Buttons": ["%s/%s_%d" % (path, button_name, i) for i in range(len(SLOT_TABS))],
@@ -121,7 +121,7 @@ def touch_shield():
 
 
 def close_button(call):
-    return ui("Close_Button", [rect((1, 1), pivot=(1, 0.5), pos=(-40, -HEADER / 2), size=(130, 130)),
+    return ui("Close_Button", [rect((0, 1), pivot=(0, 0.5), pos=(40, -HEADER / 2), size=(130, 130)),
                                image("Circle", "#e74c3c", True), button(".", call),
                                {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.35], "Effect_Distance": [0, -4]}],
               [icon("Icon", "Close", (0, 0), (70, 70))])
@@ -193,10 +193,14 @@ def screen_v01():
 def screen_v02():
     tiers = []
     for i, name in enumerate(TIER_NAMES):
+        # The chosen tab is lit: a gold rim round a lighter face of its tier's colour, under its name.
+        light = ui("Light", [full(), image("Rounded", "#ffc83d", Corner_Radius=28)],
+                   [ui("Face", [rect((0, 0), anchor_max=(1, 1), size=(-14, -14)),
+                                image("Rounded", LIT_TIER_COLOURS[i], Corner_Radius=22)])], active=(i == 0))
         tiers.append(ui("Tier_Button_%d" % i, [rect((0.5, 1), pos=((i - 1) * 340, -70), size=(320, 110)),
                                                image("Rounded", TIER_COLOURS[i], True, Corner_Radius=28),
                                                {"type": "Button"}],
-                        [label("Label", name, (0, 10), (280, 70), 40)]))
+                        [light, label("Label", name, (0, 10), (280, 70), 40)]))
     backgrounds = [ui("Background_%d" % t, [full(), image("Rounded", TIER_COLOURS[t], Corner_Radius=48)],
                       active=(t == 0)) for t in range(3)]
     menus = [ui("Shop_Menu_%d" % t, [full()],
@@ -219,7 +223,7 @@ def screen_v02():
                  ui("Coins_With_RV_Button", [rect(pos=(250, 0), size=(460, 150)), image("Pill", "#8e44ad", True),
                                              button(".", "Shop_Screen_v02.Unlock_With_Coins_And_RV_Clicked")],
                     [icon("Video", "Video", (-160, 0), (70, 70)),
-                     label("Caption", "UNLOCK RANDOM", (40, 35), (320, 50), 32),
+                     label("Caption", "UNLOCK RANDOM", (45, 35), (350, 50), 32),
                      icon("Coin", "Coin", (-20, -25), (50, 50)),
                      ui("Price", [rect(pos=(80, -25), size=(180, 60)), text("0", 44)])]),
                  label("Play_More_Text", "PLAY MORE TO EARN COINS!", (0, 0), (900, 100), 48, "#f2c94c",
@@ -230,7 +234,9 @@ def screen_v02():
                                                           {"type": "Tier_Buttons_v02",
                                                            "Buttons": ["Panel/Tier_Buttons/Tier_Button_%d" % i
                                                                        for i in range(3)],
-                                                           "Active_Y": -60, "Inactive_Y": -70}], tiers)])
+                                                           "Active_Y": -60, "Inactive_Y": -70,
+                                                           "Lights": ["Panel/Tier_Buttons/Tier_Button_%d/Light" % i
+                                                                      for i in range(3)]}], tiers)])
     screen = {"type": "Shop_Screen_v02",
               "Category_Groups": [{"Group": g} for g in CATEGORIES],
               "Category_Buttons": "Panel/Category_Buttons", "Tier_Buttons": "Panel/Tier_Buttons",

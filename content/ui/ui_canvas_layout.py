@@ -20,6 +20,8 @@ GOLD = "#ffc83d"
 PANEL = "#fdf6e9"
 CLEAR = [0, 0, 0, 0]
 RIM = [0.1, 0.08, 0.16, 1]  # the outline of words drawn over the world
+PLATE = "#2a2145"  # the gauge's dial, opaque
+SMALLEST_TEXT = 31  # canvas units: 11 CSS pixels on a 390-pixel-wide phone, which shows 1080 units across
 
 
 rect, image, text, shadow, click, obj = kit.rect, kit.image, kit.text, kit.shadow, kit.click, kit.ui
@@ -27,7 +29,7 @@ rect, image, text, shadow, click, obj = kit.rect, kit.image, kit.text, kit.shado
 
 def label(name, value, size=56, color=WHITE, pos=(0, 0), box=(900, 120), anchor=(0.5, 0.5), align="Middle_Center",
           with_shadow=True, active=True):
-    comps = [rect(anchor, pos, box), text(value, size, color, align, Best_Fit=True, Min_Font_Size=24)]
+    comps = [rect(anchor, pos, box), text(value, size, color, align, Best_Fit=True, Min_Font_Size=SMALLEST_TEXT)]
     if with_shadow:
         comps.append(shadow((0, -4), 0.4))
     return obj(name, comps, active=active)
@@ -58,20 +60,6 @@ def text_button(name, caption, target, call, pos, size=(520, 130), color=(1, 1, 
 
 def dim_background():
     return obj("Background", [kit.fill(), image("Rect", DIM, True)])
-
-
-def coin_counter(name, text_name, value, height, pos, anchor, pivot, background=True):
-    comps = [rect(anchor, pos, (300, height), pivot)]
-    if background:
-        comps.append(image("Pill", [0, 0, 0, 0.45]))
-    comps += [{"type": "Horizontal_Layout_Group", "Spacing": 14, "Child_Alignment": "Middle_Right",
-               "Child_Control_Width": True, "Padding": {"Left": 22, "Right": 34, "Top": 0, "Bottom": 0}},
-              {"type": "Content_Size_Fitter", "Horizontal_Fit": "Preferred_Size"}]
-    coin = obj("Coin_Icon", [rect((0.5, 0.5), (0, 0), (height * 0.78, height * 0.78)), image("Coin"),
-                             {"type": "Layout_Element", "Preferred_Width": height * 0.78}])
-    count = obj(text_name, [rect((0.5, 0.5), (0, 0), (120, height)),
-                            text(value, height * 0.62, WHITE, "Middle_Left", Wrap=False), shadow((0, -4), 0.4)])
-    return obj(name, comps, [coin, count])
 
 
 # ---------------------------------------------------------------------------------------------- screens
@@ -108,18 +96,19 @@ def game_screen():
     next_button = obj("Next_Button", [rect((1, 0), (-130, 140), (170, 170)), image("Circle", GREEN, True), shadow(),
                                       click("Game_Screen", "Game_Screen.Next_Button_Clicked")],
                       [icon("Icon", "Play", 90)], active=False)
-    coins = coin_counter("Coins", "Coins_Text", "0", 110, (-40, -95), (1, 1), (1, 1))
+    coins = kit.coin_widget("Coins", "Coins_Text")
     comps = [kit.fill(), {"type": "Game_Screen", "Coins_Indicator": "Game_Screen/Coins/Coins_Text",
                                   "Coins_Indicator_Group": "Game_Screen/Coins", "Progress_Bar": "Game_Screen/Progress_Bar",
                                   "Rotate_Button": "Game_Screen/Rotate_Button", "Next_Button": "Game_Screen/Next_Button",
                                   "Tap_To_Start_Button": "Game_Screen/Tap_To_Start_Button",
                                   "Action_Words": "Game_Screen/Action_Words", "Shop_Button": "Game_Screen/Shop_Button"}]
     # Sound and vibration on or off (people play in public); the choice is kept in the store.
-    sound = obj("Sound_Switch", [rect((0, 1), (130, -430), (130, 130)), image("Circle", BLUE, True), shadow(),
+    sound = obj("Sound_Switch", [rect((0, 1), (130, -430), (150, 150)), image("Circle", BLUE, True), shadow(),
                                  click("Game_Screen/Sound_Switch", "Sound_Switch.Toggle_Clicked"),
                                  {"type": "Sound_Switch", "Background": "Game_Screen/Sound_Switch",
                                   "State_Text": "Game_Screen/Sound_Switch/State"}],
-                [label("Label", "SOUND", 24, WHITE, (0, 18), (120, 34)), label("State", "ON", 34, WHITE, (0, -18), (120, 44))])
+                [obj("Label", [rect(pos=(0, 22), size=(136, 40)), text("SOUND", 31, WHITE, Wrap=False)]),
+                 obj("State", [rect(pos=(0, -22), size=(136, 46)), text("ON", 40, WHITE, Wrap=False)])])
     return obj("Game_Screen", comps, [progress, coins, shop, sound, level_banner(), action_words, crush_feedback(),
                                       start, rotate, next_button], active=False)
 
@@ -227,8 +216,9 @@ BANDS = [(56, GAUGE_RANGE, "x2", "#ff6b6b"), (19, 56, "x3", ORANGE), (-19, 19, "
 def gauge():
     dial = 560
     pivot_y = -40
+    # A solid plate under the bands and the needle, so the needle reads on any scene behind the screen.
     parts = [obj("Dial_Back", [rect((0.5, 0.5), (0, pivot_y), (dial + 60, dial + 60)),
-                               image("Circle", [0, 0, 0, 0.35], Fill_Amount=(2 * GAUGE_RANGE + 16) / 360.0)],
+                               image("Circle", PLATE, Fill_Amount=(2 * GAUGE_RANGE + 16) / 360.0), shadow((0, -8), 0.45)],
                  rotation=GAUGE_RANGE + 8)]
     for i, (low, high, name, color) in enumerate(BANDS):
         # A ring fills clockwise from 12 o'clock: turned by its upper angle, it sweeps down to the lower one.
@@ -245,9 +235,9 @@ def gauge():
         "Rotation": [{"Time": 0, "Value": [0, 0, GAUGE_RANGE - 4]}, {"Time": 0.85, "Value": [0, 0, -(GAUGE_RANGE - 4)]}]}]}
     # The needle stops short of the bands, so it never covers their labels.
     parts.append(obj("Indicator", [rect((0.5, 0.5), (0, pivot_y), (10, 10)), swing],
-                     [obj("Needle", [rect((0.5, 0), (0, 0), (26, dial / 2 - 96 - 14), (0.5, 0)),
-                                     image("Rounded", INK, Corner_Radius=13), shadow((4, -4), 0.3)])]))
-    parts.append(icon("Hub", "Circle", 70, (0, pivot_y), INK))
+                     [obj("Needle", [rect((0.5, 0), (0, 0), (30, dial / 2 - 96 - 14), (0.5, 0)),
+                                     image("Rounded", WHITE, Corner_Radius=15), shadow((0, 0), 0.9, 10)])]))
+    parts.append(icon("Hub", "Circle", 76, (0, pivot_y), GOLD, extra=[shadow((0, -4), 0.5)]))
     parts.append(obj("Offer", [rect((0.5, 0.5), (0, -120), (600, 110)), image("Pill", [0, 0, 0, 0.35])],
                      [icon("Coin_Icon", "Coin", 80, (-180, 0)),
                       label("Instant_Offer_Amount", "0", 76, GOLD, (40, 0), (340, 110), align="Middle_Left")]))
@@ -290,7 +280,10 @@ def level_completed_screen():
                                   "RV_Gauge_Claimer": "Level_Completed_Screen/Offer_Buttons/Gauge"}]
     return obj("Level_Completed_Screen", comps,
                [dim_background()] + stars + [label("Title", "LEVEL COMPLETE!", 110, WHITE, (0, 590), (1000, 150)),
-                                             earned, finish, offer, after, coin_tally()],
+                                             earned, finish,
+                                             # The finish confetti flies over the screen, under its gauge and buttons.
+                                             obj("Confetti_Layer", [kit.fill(), {"type": "Particle_Layer"}]),
+                                             offer, after, coin_tally()],
                active=False)
 
 
@@ -299,10 +292,7 @@ TALLY_COINS = 10
 
 def coin_tally():
     # The balance in the corner; the level's coins fly into it as it counts up.
-    balance = obj("Balance", [rect((1, 1), (-40, -95), (360, 110), (1, 1)), image("Pill", [0, 0, 0, 0.45])],
-                  [icon("Coin_Icon", "Coin", 86, (-290, 0)),
-                   obj("Balance_Text", [rect((0.5, 0.5), (30, 0), (230, 110)),
-                                        text("0", 68, WHITE, "Middle_Left", Wrap=False), shadow((0, -4), 0.4)])])
+    balance = kit.coin_widget("Balance", "Balance_Text")
     coins = [obj("Coin_%d" % i, [rect((0.5, 0.5), (0, 0), (96, 96)), image("Coin")], active=False)
              for i in range(TALLY_COINS)]
     base = "Level_Completed_Screen/Coin_Tally/"
@@ -408,8 +398,6 @@ def test_ads_panel():
 def ui_canvas():
     children = [screen_touch(), game_screen(), tutorial_elements(), home_screen(), level_failed_screen(),
                 level_completed_screen(),
-                # The finish confetti flies over the screens above and under everything below.
-                obj("Overlay_Particles", [kit.fill(), {"type": "Particle_Layer"}]),
                 # The shops come from the shop's own prefabs; the coins popup opens over them.
                 {"name": "Shop_Screen_v01", "prefab": "Shop_Screen_v01"},
                 {"name": "Shop_Screen_v02", "prefab": "Shop_Screen_v02"},

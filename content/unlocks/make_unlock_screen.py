@@ -30,7 +30,8 @@ def label(name, text, size, color=WHITE, pos=(0, 0), box=None):
     return {"name": name,
             "components": [rect(pos=pos, size=box) if box else fill(),
                            {"type": "Text", "Text": text, "Font_Size": size, "Color": color,
-                            "Alignment": "Middle_Center", "Best_Fit": True}]}
+                            "Alignment": "Middle_Center", "Best_Fit": True,
+                            "Min_Font_Size": 31}]}  # 11 CSS pixels on a 390-pixel-wide phone
 
 
 def button(name, operation, text, color, pos, size=(640, 170), icon=None, font=64):
@@ -62,16 +63,8 @@ def skip_button(pos, delayed):
 
 
 def balance():
-    """The player's coins, top left, so a price reads against what there is to pay it with."""
-    return {"name": "Balance",
-            "components": [rect((0, 1), pos=(40 + 160, -110), size=(320, 110)),
-                           {"type": "Image", "Sprite": "Pill", "Color": [0, 0, 0, 0.4], "Raycast_Target": False},
-                           {"type": "Coin_Balance", "Coins_Text": "Balance/Coins"}],
-            "children": [{"name": "Coin", "components": [rect(pos=(-100, 0), size=(80, 80)),
-                                                        {"type": "Image", "Sprite": "Coin", "Raycast_Target": False}]},
-                         {"name": "Coins", "components": [rect(pos=(40, 0), size=(190, 80)),
-                                                         {"type": "Text", "Text": "0", "Font_Size": 56, "Color": WHITE,
-                                                          "Alignment": "Middle_Left"}]}]}
+    """The player's coins where every screen has them, so a price reads against what there is to pay it with."""
+    return kit.coin_widget("Balance", "Coins", [{"type": "Coin_Balance", "Coins_Text": "Balance/Coins"}])
 
 
 def group(name, children):

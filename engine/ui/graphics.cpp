@@ -154,6 +154,8 @@ struct Text::Cache {
     std::vector<Placed_Glyph> placed;
 };
 
+float Text::Drawn_Font_Size() const { return cache_ ? cache_->block.font_size : 0; }
+
 Vec2 Text::Preferred_Size() const { return Lay_Out_Text(Value, Font_Size, 0, Line_Spacing).size; }
 
 void Text::Draw(const Draw_Context& ctx, Draw_List_2D& out) {

@@ -92,6 +92,8 @@ public:
     const std::string& Get_Text() const { return Value; }
     // Width and height of the text on one line per explicit line break, in canvas units.
     Vec2 Preferred_Size() const;
+    // The size it was last drawn at, after best fit (canvas units of its own element); 0 before.
+    float Drawn_Font_Size() const;
 
     void Draw(const Draw_Context& context, Draw_List_2D& out) override;
 

@@ -29,6 +29,7 @@ ZORV_COMPONENT(Tier_Buttons_v02, 0) {
     Field("Buttons", &Tier_Buttons_v02::Buttons);
     Field("Active_Y", &Tier_Buttons_v02::Active_Y);
     Field("Inactive_Y", &Tier_Buttons_v02::Inactive_Y);
+    Field("Lights", &Tier_Buttons_v02::Lights);
 }
 
 ZORV_COMPONENT(Unlock_Buttons_v02, 0) {
@@ -82,6 +83,8 @@ void Tier_Buttons_v02::Activate_Button(int index) {
     };
     for (engine::Rect_Transform* button : Buttons) place(button, Inactive_Y);
     if (index >= 0 && index < static_cast<int>(Buttons.size())) place(Buttons[static_cast<size_t>(index)], Active_Y);
+    for (size_t i = 0; i < Lights.size(); ++i)
+        if (Lights[i]) Lights[i]->Set_Active(static_cast<int>(i) == index);
 }
 
 void Unlock_Buttons_v02::Show_Buttons(int coins_only, int coins_with_rv) {

@@ -82,6 +82,7 @@ try {
   // -- the list shop: enough coins for the Hawaiian shirt (2600) --
   {
     const t = await open('', { coins: 3000 });
+    await shoot(t, 'game_screen.png');
     await tap(t, 'Game_Screen/Shop_Button');
     await t.page.waitForTimeout(600);
     await shoot(t, 'shop_list.png');
@@ -131,6 +132,7 @@ try {
     await t.page.evaluate(() => window.zorvBot(''));
     note(done, `level ${level} completed by the bot`);
     await closeInterstitial(t);
+    if (kind === 'free') await shoot(t, 'level_complete.png');
     await tap(t, 'Level_Completed_Screen/No_Thanks_Button');
     for (let i = 0; i < 10; ++i) {
       if ((await t.page.evaluate(() => window.zorvSnapshot().screens.Achievement_Show_Screen)) === true) break;

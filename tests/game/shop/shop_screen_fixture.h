@@ -152,6 +152,11 @@ struct Shop_Screen_Fixture : Game_Fixture {
             if (shadow) c.push_back({{"type", "Shadow"}});
             return Obj(name, c);
         };
+        auto lit_tab = [&](const std::string& name) {
+            Json t = tab(name, false);
+            t["children"] = Json::array({Obj("Light", {Rect(), {{"type", "Image"}}})});
+            return t;
+        };
         menus.push_back(Obj("Categories",
                             {{{"type", "Category_Buttons_v02"},
                               {"Buttons", {s + "/Categories/Category_Button_0", s + "/Categories/Category_Button_1"}},
@@ -161,8 +166,11 @@ struct Shop_Screen_Fixture : Game_Fixture {
         menus.push_back(
             Obj("Tiers",
                 {{{"type", "Tier_Buttons_v02"},
-                  {"Buttons", {s + "/Tiers/Tier_Button_0", s + "/Tiers/Tier_Button_1", s + "/Tiers/Tier_Button_2"}}}},
-                {tab("Tier_Button_0", false), tab("Tier_Button_1", false), tab("Tier_Button_2", false)}));
+                  {"Buttons", {s + "/Tiers/Tier_Button_0", s + "/Tiers/Tier_Button_1", s + "/Tiers/Tier_Button_2"}},
+                  {"Lights",
+                   {s + "/Tiers/Tier_Button_0/Light", s + "/Tiers/Tier_Button_1/Light",
+                    s + "/Tiers/Tier_Button_2/Light"}}}},
+                {lit_tab("Tier_Button_0"), lit_tab("Tier_Button_1"), lit_tab("Tier_Button_2")}));
         menus.push_back(Obj(
             "Unlock",
             {{{"type", "Unlock_Buttons_v02"},

@@ -126,6 +126,7 @@ TEST_F(Tiered_Shop_Test, Tabs_Menus_And_Backgrounds_Follow_The_Selection) {
     auto& tiers = *Tiered_Shop().Tier_Buttons;
     for (int t = 0; t < 3; ++t) {
         EXPECT_EQ(tiers.Buttons[static_cast<size_t>(t)]->Owner().Local_Position().y, t == 2 ? -60 : -70) << t;
+        EXPECT_EQ(tiers.Lights[static_cast<size_t>(t)]->Active_Self(), t == 2) << "only the chosen tier is lit";
         EXPECT_EQ(Tiered_Shop().Shop_Menu_Groups[static_cast<size_t>(t)]->Active_Self(), t == 2) << t;
         EXPECT_EQ(Tiered_Shop().Backgrounds[static_cast<size_t>(t)]->Active_Self(), t == 2) << t;
     }

@@ -8,6 +8,7 @@
 
 #include "engine/render/animator.h"
 #include "engine/render/components.h"
+#include "engine/render/draw_list_2d.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/ui.h"
@@ -269,7 +270,8 @@ TEST(UI_Canvas, Shops_Keep_Clear_Of_The_Banner_And_Show_The_Character_Between_He
             const auto balance_rect = engine::UI_Screen_Rect(*balance);
             const auto close_rect = engine::UI_Screen_Rect(*f.At(name + "/Close_Button"));
             ASSERT_TRUE(balance_rect && close_rect) << where;
-            EXPECT_LT(balance_rect->Max.x, close_rect->Min.x) << where << ": the close button covers the balance";
+            EXPECT_TRUE(balance_rect->Max.x < close_rect->Min.x || close_rect->Max.x < balance_rect->Min.x)
+                << where << ": the close button covers the balance";
 
             auto* view =
                 tiered ? Zorv::UI_Control->Shop_Screen_v02->Shop_Character_View
@@ -524,3 +526,96 @@ TEST(UI_Canvas, Test_Ads_Draw_Their_Panel_And_Take_Its_Buttons) {
 }
 
 }  // namespace
+
+// Every label of every screen, popup and shop button stays readable on a 390 x 844 phone (1170 x 2532
+// pixels): at least 11 CSS pixels as drawn, after best fit, with everything shown at once.
+TEST(UI_Canvas, Every_Label_Is_At_Least_11_CSS_Pixels_On_A_Phone) {
+    Canvas_Fixture f;
+    ASSERT_NE(f.canvas, nullptr);
+    f.engine->Set_Screen_Size(1170, 2532);
+    const float css_pixels_per_unit = 390.0f / 1080.0f;  // the canvas expands: 1080 units across
+    for (const char* prefab : {"Shop_Item_Button_v01", "Shop_Item_Button_v02"}) {
+        std::string error;
+        engine::Object* list = f.At(std::string(prefab).find("v01") != std::string::npos
+                                        ? "Shop_Screen_v01/Panel/Scroll/Content"
+                                        : "Shop_Screen_v02/Panel/Shop_Menu_0/Scroll/Content");
+        EXPECT_NE(f.engine->Instantiate(prefab, list ? list : f.canvas, &error), nullptr) << error;
+    }
+    std::function<void(engine::Object*)> show = [&](engine::Object* o) {
+        o->Set_Active(true);
+        for (engine::Object* child : o->Children()) show(child);
+    };
+    show(f.canvas);
+    f.Run_Frames(2);
+    engine::Draw_List_2D drawn;
+    engine::Collect_UI(drawn);
+    int labels = 0;
+    for (engine::Text* text : f.canvas->Get_Components_In_Children<engine::Text>(true)) {
+        if (text->Value.empty() || text->Drawn_Font_Size() == 0) continue;  // nothing drawn (faded out)
+        float scale = 1;
+        for (engine::Object* o = text->Game_Object(); o && o != f.canvas; o = o->Parent()) scale *= o->Local_Scale().y;
+        EXPECT_GE(text->Drawn_Font_Size() * scale * css_pixels_per_unit, 11.0f - 0.01f)
+            << text->Game_Object()->Path() << " (\"" << text->Value << "\")";
+        ++labels;
+    }
+    EXPECT_GT(labels, 60);
+}
+
+// One coin widget in one place: the game screen, both shops and the unlock screen show the balance in the
+// same rectangle at the top right, whatever the number, and its pill keeps its size as the number grows.
+TEST(UI_Canvas, The_Coins_Show_In_One_Place_On_Every_Screen) {
+    Canvas_Fixture f;
+    ASSERT_NE(f.canvas, nullptr);
+    std::string error;
+    ASSERT_NE(f.engine->Instantiate("Achievement_Show_Screen", f.canvas, &error), nullptr) << error;
+    for (auto [width, height] : {std::pair{1080, 1920}, std::pair{1170, 2532}}) {
+        f.engine->Set_Screen_Size(width, height);
+        std::optional<engine::Screen_Rect> first;
+        for (const char* screen : {"Game_Screen", "Shop_Screen_v01", "Shop_Screen_v02", "Achievement_Show_Screen"}) {
+            f.At(screen)->Set_Active(true);
+            for (const char* number : {"7", "1234567"}) {
+                for (engine::Text* t : f.At(screen)->Get_Components_In_Children<engine::Text>())
+                    if (t->Game_Object()->Parent()->Name == "Coins" || t->Game_Object()->Parent()->Name == "Balance")
+                        t->Set_Text(number);
+                f.Run_Frames(2);
+                engine::Object* widget =
+                    f.At(std::string(screen) + (std::string(screen) == "Game_Screen"        ? "/Coins"
+                                                : std::string(screen).rfind("Shop", 0) == 0 ? "/Header/Balance"
+                                                                                            : "/Balance"));
+                ASSERT_NE(widget, nullptr) << screen;
+                const auto r = engine::UI_Screen_Rect(*widget);
+                ASSERT_TRUE(r) << screen;
+                EXPECT_NEAR(r->Max.x, static_cast<float>(width) - 40.0f * width / 1080, 1) << screen << " at the right";
+                EXPECT_LT(r->Max.y, 0.1f * static_cast<float>(height)) << screen << " at the top";
+                if (!first) first = r;
+                EXPECT_NEAR(r->Min.x, first->Min.x, 0.5f) << screen << " with " << number;
+                EXPECT_NEAR(r->Min.y, first->Min.y, 0.5f) << screen << " with " << number;
+                EXPECT_NEAR(r->Max.y, first->Max.y, 0.5f) << screen << " with " << number;
+            }
+            f.At(screen)->Set_Active(false);
+        }
+    }
+}
+
+// The finish confetti flies over the level-complete screen's backdrop and title but under its gauge and
+// buttons, so the needle and CLAIM stay clear.
+TEST(UI_Canvas, The_Confetti_Flies_Under_The_Gauge_And_Its_Claim_Button) {
+    Canvas_Fixture f;
+    ASSERT_NE(f.canvas, nullptr);
+    f.At("Level_Completed_Screen")->Set_Active(true);
+    f.At("Level_Completed_Screen/Coin_Tally")->Set_Active(false);
+    auto drawn = [&] {
+        f.Run_Frames(1);
+        engine::Draw_List_2D list;
+        engine::Collect_UI(list);
+        return std::pair{list.Overlay_Particles_At, list.Quads.size()};
+    };
+    const auto [marker, all] = drawn();
+    ASSERT_LT(marker, all);
+    f.At("Level_Completed_Screen/Offer_Buttons")->Set_Active(false);
+    const auto [marker_without_offer, fewer] = drawn();
+    EXPECT_LT(fewer, all);
+    EXPECT_EQ(marker_without_offer, marker) << "the gauge and CLAIM are drawn over the confetti";
+    f.At("Level_Completed_Screen/Title")->Set_Active(false);
+    EXPECT_LT(drawn().first, marker) << "the title is drawn under it";
+}
