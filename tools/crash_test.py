@@ -1,16 +1,30 @@
 #!/usr/bin/env python3
-"""Kills the headless game in the middle of its saves, and fails its writes, and checks the store each time.
+"""Kills the headless game in the middle of its saves, cuts its power, and fails its writes, and checks the
+store each time.
 
 A small library preloaded into the game (tools/store_faults.c) counts the file operations of every save
-(open the temporary, write, sync, close, rename onto the store). One run without faults records them and,
-after each rename, the store as it then is on disk. Then, RUNS times, the same run on a copy of the starting
-store is either killed just before one of those operations, or sees that operation fail (EIO or ENOSPC).
+(open the temporary, write, sync, close, rename onto the store, sync the folder). One run without faults
+records them and, after each rename, the store as it then is on disk. Then the same run on a copy of the
+starting store has its power cut just before each of those operations in turn (what was not yet synced is
+lost: a file's unsynced data, a rename whose folder was not synced), and RUNS more times it is killed just
+before a random one of them, or its power is cut there, or that operation fails (EIO or ENOSPC).
 
 After a kill the store must hold exactly what the renames before the kill put there (the starting store
-before the first). After a failed operation the game plays on: one warning, no temporary left, and the store
-ends as the run without faults ended it (the next save writes what the failed one could not). Every stored
-state is also checked against a model of the script: version 3, the level index counting the completed
-levels one by one, coins never falling, item states 0 to 5, unlock counts from 0.
+before the first). After a power cut between two saves it must hold exactly what the last of them wrote;
+during a save, what the save before wrote, or once its rename is done, what it writes. After a failed
+operation the game plays on: one warning (none for a failed sync of the folder: the new file is whole), no
+temporary left, and the store ends as the run without faults ended it (the next save writes what the
+failed one could not). Every stored state is also checked against a model of the script: version 3, the
+level index counting the completed levels one by one, coins never falling, item states 0 to 5, unlock
+counts from 0.
+
+What it printed with the faults it guards put in on purpose (a kill alone passes with both):
+  the file's fsync dropped from the store's commit:
+    crash test: run 5: powercut before operation 6 (open): the store does not load: Expecting value: line 1
+    column 1 (char 0)
+  the folder's fsync dropped:
+    crash test: run 5: powercut before operation 6 (open): the store holds {"Coins": 250, "Current_Level_Index": 0,
+    ...}, the saves before the cut wrote {"Coins": 1060, "Current_Level_Index": 1, ...}
 """
 import argparse
 import json
@@ -105,18 +119,19 @@ def main():
             if line.startswith("= "):
                 states.append(json.loads(line[2:]))
             else:
-                operations.append(line.split()[1])
+                operations.append(line.split(maxsplit=1)[1])
         problems = check_model(states[1:])
         if len(states) < 2 or problems:
             print(f"crash test: the run without faults stored {len(states) - 1} states: {problems or 'nothing'}")
             return 1
-        print(f"crash test: {len(states) - 1} saves, {len(operations)} file operations; {args.runs} runs")
-        kinds = ["kill", "eio", "kill", "enospc"]
-        for number in range(args.runs):
-            at = rng.randint(1, len(operations))
-            mode = kinds[number % len(kinds)]
+        print(f"crash test: {len(states) - 1} saves, {len(operations)} file operations; a power cut before each, "
+              f"and {args.runs} runs")
+        kinds = ["kill", "eio", "powercut", "kill", "enospc"]
+        plan = [(at, "powercut") for at in range(1, len(operations) + 1)]
+        plan += [(rng.randint(1, len(operations)), kinds[number % len(kinds)]) for number in range(args.runs)]
+        for number, (at, mode) in enumerate(plan):
             result, prefs, trace = run(sim, library, workdir, {"ZORV_FAULT_AT": str(at), "ZORV_FAULT_MODE": mode})
-            what = f"run {number}: {mode} at operation {at} ({operations[at - 1]})"
+            what = f"run {number}: {mode} before operation {at} ({operations[at - 1]})"
             try:
                 stored = json.loads(prefs.read_text())
             except (OSError, ValueError) as error:
@@ -125,19 +140,32 @@ def main():
             left = sorted(p.name for p in Path(workdir).glob("run.json.tmp-*"))
             for p in Path(workdir).glob("run.json.tmp-*"):
                 p.unlink()
+            before = operations[:at - 1]
+            renamed = before.count("rename")
             if mode == "kill":
-                want = states[operations[:at - 1].count("rename")]
+                want = states[renamed]
                 if stored != want:
                     print(f"crash test: {what}: the store holds {stored}, the saves before the kill wrote {want}")
                     return 1
                 continue
+            if mode == "powercut":
+                # Between saves only the last one's store will do; once a save has renamed, the one before too.
+                opened = max((i for i, op in enumerate(before) if op == "open"), default=-1)
+                mid_rename = operations[at - 1] != "open" and "rename" in before[opened + 1:]
+                wants = [states[renamed]] + ([states[renamed - 1]] if mid_rename else [])
+                if stored not in wants:
+                    print(f"crash test: {what}: the store holds {json.dumps(stored)[:160]}, "
+                          f"the saves before the cut wrote {json.dumps(wants[0])[:160]}")
+                    return 1
+                continue
             warnings = [json.loads(l)["text"] for l in trace.read_text().splitlines() if '"warning"' in l]
             failed = [w for w in warnings if w.startswith("prefs: cannot save")]
-            if result.returncode != 0 or stored != states[-1] or left or len(failed) != 1:
+            told = 0 if operations[at - 1] == "folder sync" else 1
+            if result.returncode != 0 or stored != states[-1] or left or len(failed) != told:
                 print(f"crash test: {what}: exit {result.returncode}, temporaries left {left}, "
                       f"warnings {failed}, the store ends as {'the run without faults' if stored == states[-1] else stored}")
                 return 1
-    print(f"crash test: {args.runs} runs, the store was whole and as saved every time")
+    print(f"crash test: {len(plan)} runs, the store was whole and as saved every time")
     return 0
 
 
