@@ -59,8 +59,10 @@ shop-screenshots: web
 crash-test: build
 	python3 tools/crash_test.py build/native/apps/zorv-sim/zorv-sim --runs 500
 
+# 1,000 levels in one process (its memory level by level), then 300 restarting every 50 (the store across restarts).
 soak: build
-	python3 tools/soak.py build/native/apps/zorv-sim/zorv-sim --levels 1000
+	python3 tools/soak.py build/native/apps/zorv-sim/zorv-sim --levels 1000 --restart 0
+	python3 tools/soak.py build/native/apps/zorv-sim/zorv-sim --levels 300 --restart 50
 
 # Then the page's start in headless Chromium (bench/web_start_bench.mjs), against its budgets.
 bench: build web

@@ -19,7 +19,8 @@ const char* Usage =
     "  --ads MODE               success | fail | off | script (default success)\n"
     "  --seed N                 random seed (default 1)   --fps N   frames per game second (default 60; 1 to 1000)\n"
     "  --screen WxH             screen size in pixels (default 1080x1920)\n"
-    "  --trace FILE             where the trace goes (default stdout)\n";
+    "  --trace FILE             where the trace goes (default stdout)\n"
+    "  --memory                 a \"memory\" event after each snapshot: the process's heap in use and resident size\n";
 
 constexpr double Min_Fps = 1, Max_Fps = 1000;
 
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
             options.Screen_Height = h;
         } else if (arg == "--trace") {
             value(trace_path);
+        } else if (arg == "--memory") {
+            options.Memory = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
             std::fprintf(stderr, "zorv-sim: unknown option %s\n%s", arg.c_str(), Usage);
             return 1;

@@ -1,6 +1,10 @@
 #include "apps/zorv-sim/runner.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -141,6 +145,21 @@ bool Read_Remote_Values(const json& object, engine::Remote_Values& out) {
 }
 
 engine::Vec2 Point(const json& value) { return engine::Vec2(value[0].get<float>(), value[1].get<float>()); }
+
+// The process's own counters: the heap's bytes in use (what a leak grows) and the resident pages.
+nlohmann::ordered_json Memory_In_Use() {
+    nlohmann::ordered_json out;
+#if defined(__GLIBC__)
+    out["heap_kb"] = static_cast<long long>(mallinfo2().uordblks / 1024);
+#endif
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) == 2)
+            out["rss_kb"] = static_cast<long long>(resident) * (sysconf(_SC_PAGESIZE) / 1024);
+        std::fclose(statm);
+    }
+    return out;
+}
 }  // namespace
 
 const std::vector<Script_Command_Kind>& Runner::Commands() {
@@ -420,6 +439,7 @@ bool Runner::Snapshot(const json& c, std::string&) {
     const json snapshot = sim_game::Snapshot();
     for (auto it = snapshot.begin(); it != snapshot.end(); ++it) state[it.key()] = it.value();
     trace_->Emit("snapshot", state);
+    if (options_.Memory) trace_->Emit("memory", Memory_In_Use());
     return true;
 }
 

@@ -28,6 +28,7 @@ struct Sim_Options {
     double Fps = 60;
     int Screen_Width = 1080, Screen_Height = 1920;
     long long Max_Command_Frames = Script_Limits{}.Max_Frames;
+    bool Memory = false;  // a "memory" event after each snapshot (not the same from run to run)
 };
 
 // Runs the real game on the headless host, one script command at a time, and writes the trace, which
