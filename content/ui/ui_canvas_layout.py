@@ -52,10 +52,10 @@ def big_button(name, caption, target, call, pos, size=(720, 190), color=GREEN, i
                kids, active=active)
 
 
-def text_button(name, caption, target, call, pos, size=(520, 130), color=(1, 1, 1, 0.85)):
+def text_button(name, caption, target, call, pos, size=(520, 130), color=(1, 1, 1, 0.85), with_shadow=False):
     # A plain tappable caption; the invisible pill behind it makes the whole row a thumb-sized target.
     return obj(name, [rect((0.5, 0.5), pos, size), image("Pill", [1, 1, 1, 0.001], True), click(target, call)],
-               [label("Label", caption, 52, list(color), (0, 0), size, with_shadow=False)])
+               [label("Label", caption, 52, list(color), (0, 0), size, with_shadow=with_shadow)])
 
 
 def dim_background():
@@ -192,17 +192,19 @@ def panel(name, size, pos=(0, 0), children=()):
 
 
 def level_failed_screen():
-    # Its content fades in a second after it shows, once the fall has been seen.
-    return obj("Level_Failed_Screen", [kit.fill(), {"type": "Canvas_Group", "Alpha": 1},
-                                       {"type": "Level_Failed_Screen", "Content": "Level_Failed_Screen",
+    # Its title and buttons show with it, at the failure; the dim behind them comes a second later, once the
+    # fall has been seen, and the heart with it.
+    dim = obj("Background", [kit.fill(), image("Rect", DIM, True), {"type": "Canvas_Group", "Alpha": 1}])
+    return obj("Level_Failed_Screen", [kit.fill(),
+                                       {"type": "Level_Failed_Screen", "Content": "Level_Failed_Screen/Background",
                                         "Pop": "Level_Failed_Screen/Broken_Heart"}],
-               [dim_background(),
+               [dim,
                 label("Title", "LEVEL FAILED", 130, RED, (0, 520), (1000, 180)),
                 icon("Broken_Heart", "Broken_Heart", 260, (0, 230), RED),
                 big_button("Revive_Button", "REVIVE", "Level_Failed_Screen", "Level_Failed_Screen.Revive_Clicked",
                            (0, -180), (760, 220), GREEN, "Video", caption_size=88),
                 text_button("No_Thanks_Button", "No, thanks", "Level_Failed_Screen", "Level_Failed_Screen.Next_Clicked",
-                            (0, -420))],
+                            (0, -420), with_shadow=True)],
                active=False)
 
 

@@ -40,25 +40,44 @@ bool Button::Is_Interactable() const {
     return true;
 }
 
-void Button::On_Pointer_Down(const Pointer_Data&) {
-    if (Is_Interactable()) ++pressed_;
+bool Button::Is_Shown() const {
+    float alpha = 1;
+    for (const Object* o = &Owner(); o; o = o->Parent()) {
+        auto* group = o->Get_Component<Canvas_Group>();
+        if (!group || !group->Enabled()) continue;
+        alpha *= std::clamp(group->Alpha, 0.0f, 1.0f);
+        if (group->Ignore_Parent_Groups) break;
+    }
+    return alpha >= Shown_Alpha;
 }
 
-void Button::On_Pointer_Up(const Pointer_Data&) { pressed_ = std::max(0, pressed_ - 1); }
+void Button::On_Pointer_Down(const Pointer_Data& data) {
+    held_.erase(std::remove(held_.begin(), held_.end(), data.Pointer_Id), held_.end());
+    if (Is_Interactable() && Is_Shown()) held_.push_back(data.Pointer_Id);
+}
 
-void Button::On_Pointer_Click(const Pointer_Data&) {
-    if (Is_Interactable()) On_Click.Invoke();
+void Button::On_Pointer_Up(const Pointer_Data& data) {
+    const auto it = std::find(held_.begin(), held_.end(), data.Pointer_Id);
+    released_ = it != held_.end() ? data.Pointer_Id : -1;
+    if (it != held_.end()) held_.erase(it);
+}
+
+void Button::On_Pointer_Click(const Pointer_Data& data) {
+    const bool took_it = released_ == data.Pointer_Id;
+    released_ = -1;
+    if (took_it && Is_Interactable()) On_Click.Invoke();
 }
 
 void Button::Update() {
     // Quick in, a little slower out, in real time so a paused game still gives feedback.
-    const float target = pressed_ > 0 ? 1.0f : 0.0f;
+    const float target = held_.empty() ? 0.0f : 1.0f;
     const float rate = target > press_amount_ ? 1 / 0.05f : 1 / 0.12f;
     press_amount_ = Move_Towards(press_amount_, target, rate * Unscaled_Delta_Time());
 }
 
 void Button::On_Disable() {
-    pressed_ = 0;
+    held_.clear();
+    released_ = -1;
     press_amount_ = 0;
 }
 

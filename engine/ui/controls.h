@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/ui/events.h"
@@ -10,8 +12,13 @@ class Graphic;
 
 // Clicks on release over the button. Pressing darkens and shrinks it a little; a button that is not
 // interactable (itself or through a Canvas_Group) is dimmed, still catches pointers and never clicks.
+// Only a press that began on the button while it could be seen and used counts: one that began while the
+// button was faded out (a screen still coming in) or not interactable presses nothing, even if the
+// button is shown by the time the finger lifts.
 class Button : public UI_Component, public Pointer_Down_Handler, public Pointer_Up_Handler, public Click_Handler {
 public:
+    static constexpr float Shown_Alpha = 0.5f;  // the groups' alpha from which a button counts as seen
+
     Button() : UI_Component(UI_Kind::Button) {}
     bool Interactable = true;
     Event On_Click;                     // authored calls; code adds its own with On_Click.Add
@@ -21,7 +28,8 @@ public:
     float Pressed_Scale = 0.94f;
 
     bool Is_Interactable() const;  // its own flag and every Canvas_Group above it
-    bool Is_Pressed() const { return pressed_ > 0; }
+    bool Is_Shown() const;         // the alpha of the Canvas_Groups above it reaches Shown_Alpha
+    bool Is_Pressed() const { return !held_.empty(); }
     float Press_Amount() const { return press_amount_; }  // 0 at rest .. 1 fully pressed (eased)
 
     void On_Pointer_Down(const Pointer_Data& data) override;
@@ -33,7 +41,8 @@ protected:
     void On_Disable() override;
 
 private:
-    int pressed_ = 0;  // pointers holding it
+    std::vector<int> held_;  // pointers whose press it took
+    int released_ = -1;      // the pointer of a press it took, just released (its click comes next)
     float press_amount_ = 0;
 };
 

@@ -24,7 +24,7 @@ void Level_Failed_Screen::Show(engine::Callback<> next_callback, engine::Callbac
     fade_ = engine::Tweens::To(*Content, &engine::Canvas_Group::Alpha, 1.0f, Content_Fade).Set_Delay(Content_Delay);
     if (!Pop) return;
     engine::Object& pop = *Pop;
-    pop.Set_Local_Scale(engine::Vec3(0.3f, 0.3f, 1));
+    pop.Set_Local_Scale(engine::Vec3(0, 0, 1));  // unseen until it springs up
     pop_ =
         engine::Tweens::To([&pop] { return pop.Local_Scale(); },
                            [&pop](const engine::Vec3& s) { pop.Set_Local_Scale(s); }, engine::Vec3(1), Content_Fade * 2)

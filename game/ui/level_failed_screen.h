@@ -4,8 +4,8 @@
 #include "game/ui/screen_2_callback.h"
 
 // Offers a revive for a video, or going on without one. The flow hides it; a click only reports.
-// Its content (the dim, the title, the buttons) fades in a moment after it shows, so the fall that
-// lost the level is seen first; the buttons answer from the start.
+// Its buttons show and answer from the moment it shows; its content (the dim behind them) fades in a
+// moment later, so the fall that lost the level is seen first, and the heart pops up with it.
 namespace engine {
 class Canvas_Group;
 }

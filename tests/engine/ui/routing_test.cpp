@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/fields.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -172,6 +174,52 @@ TEST_F(Routing, A_Button_Clicks_Only_On_Release_Over_Itself_While_Interactable) 
     group_owner->Add_Component<engine::Canvas_Group>()->Interactable = false;
     Tap(centre);
     EXPECT_TRUE(Events().empty());
+}
+
+// No invisible live buttons: only a press that began while the button could be seen and used clicks, whatever
+// it looks like by the release (a screen fading in under a thumb that keeps tapping).
+TEST_F(Routing, A_Press_That_Began_Before_The_Button_Was_Shown_Presses_Nothing) {
+    struct Case {
+        const char* name;
+        float alpha_at_press;   // of a Canvas_Group above the button
+        bool usable_at_press;   // interactable
+        bool under_the_finger;  // shown only after a press began on the touch surface beneath it
+        bool clicks;
+    };
+    for (const Case c :
+         {Case{"shown", 1, true, false, true}, Case{"half faded in", 0.6f, true, false, true},
+          Case{"faded out", 0, true, false, false}, Case{"barely there", 0.3f, true, false, false},
+          Case{"not yet interactable", 1, false, false, false}, Case{"the walking thumb", 1, true, true, false}}) {
+        Events().clear();
+        Object* surface = c.under_the_finger ? Surface() : nullptr;  // beneath the screen made next
+        Object* screen = Element("Screen", canvas, Vec2(0), Vec2(1000));
+        auto* group = screen->Add_Component<engine::Canvas_Group>();
+        auto* button = Button("Ok", screen, Vec2(0), Vec2(200));
+        group->Alpha = c.alpha_at_press;
+        button->Interactable = c.usable_at_press;
+        screen->Set_Active(!c.under_the_finger);
+        host.Press(Screen(Vec2(0)));
+        host.Run_Frames(1);
+        EXPECT_EQ(button->Is_Pressed(), c.clicks && !c.under_the_finger) << c.name;
+        group->Alpha = 1;
+        button->Interactable = true;
+        screen->Set_Active(true);
+        host.Run_Frames(1);
+        host.Release(Screen(Vec2(0)));
+        host.Run_Frames(1);
+        const bool clicked = std::find(Events().begin(), Events().end(), "Ok.click") != Events().end();
+        EXPECT_EQ(clicked, c.clicks) << c.name;
+        if (surface) {
+            EXPECT_EQ(Events(), (std::vector<std::string>{"Surface.down(540,960)", "Surface.up(540,960)"})) << c.name;
+        }
+        // The next tap, begun with the button in sight, clicks.
+        Events().clear();
+        Tap(Screen(Vec2(0)));
+        EXPECT_EQ(Events(), (std::vector<std::string>{"Ok.click"})) << c.name;
+        engine::Destroy(screen);
+        if (surface) engine::Destroy(surface);
+        host.Run_Frames(1);
+    }
 }
 
 TEST_F(Routing, Drags_Carry_The_Movement_Since_The_Previous_Drag) {

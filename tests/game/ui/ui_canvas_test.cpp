@@ -290,25 +290,28 @@ TEST(UI_Canvas, Shops_Keep_Clear_Of_The_Banner_And_Show_The_Character_Between_He
         }
 }
 
-TEST(UI_Canvas, The_Failed_Screen_Lets_The_Fall_Be_Seen_Before_Its_Content) {
-    Canvas_Fixture f;
-    Zorv::UI_Control->Loading_Screen->Hide(0);
-    int revive = 0;
-    Zorv::UI_Control->Level_Failed_Screen->Show({}, [&] { ++revive; });
-    auto* group = f.At("Level_Failed_Screen")->Get_Component<engine::Canvas_Group>();
-    ASSERT_NE(group, nullptr);
-    EXPECT_TRUE(f.At("Level_Failed_Screen")->Active_Self()) << "shown when the game says";
-    f.Run_Seconds(0.6);
-    EXPECT_FLOAT_EQ(group->Alpha, 0) << "the fall still plays";
-    f.Run_Seconds(1.2);
-    EXPECT_FLOAT_EQ(group->Alpha, 1);
-    EXPECT_NEAR(f.At("Level_Failed_Screen/Broken_Heart")->Local_Scale().x, 1, 1e-3f);
-    EXPECT_EQ(f.At("Level_Failed_Screen/Broken_Heart")->Get_Component<engine::Image>()->Sprite, "Broken_Heart");
-    // Shown again, it waits again; its buttons answer all along.
-    Zorv::UI_Control->Level_Failed_Screen->Show({}, [&] { ++revive; });
-    f.Tap("Level_Failed_Screen/Revive_Button");
-    EXPECT_EQ(revive, 1);
-    EXPECT_LT(group->Alpha, 1);
+// The failed screen comes with the failure: its buttons are there to be seen and pressed at once, over the
+// fall (a tap where a button sits, while nothing showed, once restarted the level or opened a video); only the
+// dim behind them waits for the fall to be seen.
+TEST(UI_Canvas, The_Failed_Screens_Buttons_Show_With_It_And_Its_Dim_Comes_After_The_Fall) {
+    for (const char* button : {"Revive_Button", "No_Thanks_Button"}) {
+        Canvas_Fixture f;
+        Zorv::UI_Control->Loading_Screen->Hide(0);
+        int next = 0, revive = 0;
+        Zorv::UI_Control->Level_Failed_Screen->Show([&] { ++next; }, [&] { ++revive; });
+        const std::string path = std::string("Level_Failed_Screen/") + button;
+        auto* dim = f.At("Level_Failed_Screen/Background")->Get_Component<engine::Canvas_Group>();
+        ASSERT_NE(dim, nullptr);
+        EXPECT_TRUE(f.At(path)->Get_Component<engine::Button>()->Is_Shown()) << button;
+        f.Tap(path);  // at once
+        EXPECT_EQ(std::string(button) == "Revive_Button" ? revive : next, 1) << button;
+        f.Run_Seconds(0.6);
+        EXPECT_FLOAT_EQ(dim->Alpha, 0) << "the fall still plays";
+        f.Run_Seconds(1.2);
+        EXPECT_FLOAT_EQ(dim->Alpha, 1);
+        EXPECT_NEAR(f.At("Level_Failed_Screen/Broken_Heart")->Local_Scale().x, 1, 1e-3f);
+        EXPECT_EQ(f.At("Level_Failed_Screen/Broken_Heart")->Get_Component<engine::Image>()->Sprite, "Broken_Heart");
+    }
 }
 
 TEST(UI_Canvas, The_Gauge_Needle_Stops_Short_Of_The_Band_Labels) {
