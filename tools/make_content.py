@@ -32,6 +32,7 @@ GENERATORS = [
     ("content/unlocks/make_unlock_lists.py", "unlock lists"),
     ("content/unlocks/make_unlock_screen.py", "unlock screen"),
     ("content/ui/ui_canvas_layout.py", "screens"),
+    ("content/ui/make_play_effects.py", "play effects"),
     ("content/sample/make_sample.py", "the renderer's sample"),
 ]
 

@@ -55,6 +55,13 @@ ZORV_COMPONENT(Sky_Material, 0) {
     Field("Fog_End", &Sky_Material::Fog_End);
 }
 
+ZORV_ENUM(Ground_Mark::Mark_Shape, "Disc", "Ring");
+ZORV_COMPONENT(Ground_Mark, 0) {
+    Field("Shape", &Ground_Mark::Shape);
+    Field("Size", &Ground_Mark::Size);
+    Field("Tint", &Ground_Mark::Tint);
+    Field("See_Through", &Ground_Mark::See_Through);
+}
 ZORV_COMPONENT(Directional_Light, 0) {
     Field("Light_Color", &Directional_Light::Light_Color);
     Field("Intensity", &Directional_Light::Intensity);
@@ -233,5 +240,8 @@ void Sky_Material::On_Destroy() { Forget_Sky(this); }
 
 void Directional_Light::On_Enable() { Register_Light(this, true); }
 void Directional_Light::On_Disable() { Register_Light(this, false); }
+
+void Ground_Mark::On_Enable() { Register_Ground_Mark(this, true); }
+void Ground_Mark::On_Disable() { Register_Ground_Mark(this, false); }
 
 }  // namespace engine

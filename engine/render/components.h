@@ -78,6 +78,22 @@ private:
     Vec3 base_size_ = Vec3(-1);
 };
 
+// A soft mark lying flat at the owner's position (a landing spot, a patch of light): a filled disc or a ring,
+// `Size` across in world units, not turned with the owner. With `See_Through` above 0 it also shows, that much
+// fainter, through whatever stands between it and the camera. Only drawn; nothing collides with it.
+class Ground_Mark : public Component {
+public:
+    enum class Mark_Shape { Disc, Ring };
+    Mark_Shape Shape = Mark_Shape::Disc;
+    float Size = 0.3f;
+    Color Tint = Color(0, 0, 0, 0.35f);
+    float See_Through = 0;  // 0..1 of Tint's alpha, drawn over what hides it
+
+protected:
+    void On_Enable() override;
+    void On_Disable() override;
+};
+
 // A view into the world from the owner's pose, looking along its forward axis (+z).
 class Camera : public Component {
 public:

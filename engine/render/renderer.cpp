@@ -161,6 +161,7 @@ struct Render_State {
     std::vector<Particle_System*> particles;
     std::vector<Animator*> animators;
     std::vector<Directional_Light*> lights;
+    std::vector<Ground_Mark*> marks;
     std::function<void(Draw_List_2D&)> ui_provider;
     Render_Frame frame;
     Sky_Material* sky = nullptr;
@@ -221,6 +222,7 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
     pass.Meshes.clear();
     pass.Shadows.clear();
     pass.Particles.clear();
+    pass.Through.clear();
     pass.Overlay_Particles.clear();
     const Frustum view(pass.Projection * pass.View);
     const bool every_layer = !camera || camera->Culling_Layers.empty();
@@ -249,6 +251,18 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
         Push_Sprite(pass.Shadows, Vec3(centre.x, shadow_height + 0.015f, centre.z), u * grow, v * grow,
                     Color(0, 0, 0, shadow_strength * fade), 0);
     }
+    for (const Ground_Mark* mark : s.marks) {
+        if (camera && !camera->Draws_Layer(mark->Owner().Layer())) continue;
+        const Vec3 at = mark->Owner().Position();
+        const float half = mark->Size * 0.5f;
+        if (half <= 0 || mark->Tint.a <= 0 || !view.Sees(at, half)) continue;
+        const float shape = mark->Shape == Ground_Mark::Mark_Shape::Ring ? 2.0f : 0.0f;
+        Push_Sprite(pass.Shadows, at, Vec3(half, 0, 0), Vec3(0, 0, half), mark->Tint, shape);
+        const float through = std::clamp(mark->See_Through, 0.0f, 1.0f);
+        if (through > 0)
+            Push_Sprite(pass.Through, at, Vec3(half, 0, 0), Vec3(0, 0, half),
+                        Color(Vec3(mark->Tint), mark->Tint.a * through), shape);
+    }
     const Vec3 right(pass.View[0][0], pass.View[1][0], pass.View[2][0]);
     const Vec3 up(pass.View[0][1], pass.View[1][1], pass.View[2][1]);
     for (Particle_System* ps : s.particles) {
@@ -276,6 +290,7 @@ int Count_Draw_Calls(const Render_Frame& frame, Mesh_Batches& batches) {
         calls += static_cast<int>(batches.Batches.size());
         calls += static_cast<int>((pass.Shadows.size() / 4 + batch - 1) / batch);
         calls += static_cast<int>((pass.Particles.size() / 4 + batch - 1) / batch);
+        calls += static_cast<int>((pass.Through.size() / 4 + batch - 1) / batch);
     }
     const Alpha_Texture* texture = nullptr;
     size_t run = 0;
@@ -300,7 +315,7 @@ void Null_Backend::Draw(const Render_Frame& frame) {
     for (int i = 0; i < frame.Pass_Count; ++i) {
         const auto& pass = frame.Passes[i];
         Stats.Mesh_Draws += static_cast<int>(pass.Meshes.size());
-        Stats.Shadow_Sprites += static_cast<int>(pass.Shadows.size() / 4);
+        Stats.Shadow_Sprites += static_cast<int>((pass.Shadows.size() + pass.Through.size()) / 4);
         Stats.Particle_Sprites += static_cast<int>((pass.Particles.size() + pass.Overlay_Particles.size()) / 4);
     }
     Stats.UI_Quads = static_cast<int>(frame.UI.Quads.size());
@@ -454,6 +469,7 @@ void Register_Camera(Camera* camera, bool add) { Register(State().cameras, camer
 void Register_Particles(Particle_System* particles, bool add) { Register(State().particles, particles, add); }
 void Register_Animator(Animator* animator, bool add) { Register(State().animators, animator, add); }
 void Register_Light(Directional_Light* light, bool add) { Register(State().lights, light, add); }
+void Register_Ground_Mark(Ground_Mark* mark, bool add) { Register(State().marks, mark, add); }
 const std::vector<Camera*>& Enabled_Cameras() { return State().cameras; }
 
 void Set_Sky(Sky_Material* sky) { State().sky = sky; }

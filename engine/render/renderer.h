@@ -32,7 +32,7 @@ struct Sprite_Vertex {
     Vec3 Position;
     Vec2 Uv;
     Color Tint;
-    float Square = 0;  // 0: round, 1: square
+    float Square = 0;  // 0: round, 1: square, 2: a ring
 };
 
 struct Camera_Pass {
@@ -44,6 +44,7 @@ struct Camera_Pass {
     std::vector<Mesh_Draw> Meshes;
     std::vector<Sprite_Vertex> Shadows;            // four per sprite
     std::vector<Sprite_Vertex> Particles;          // four per sprite
+    std::vector<Sprite_Vertex> Through;            // four per sprite, drawn over what hides them
     std::vector<Sprite_Vertex> Overlay_Particles;  // four per sprite, drawn after the user interface
 };
 
@@ -149,6 +150,8 @@ void Register_Camera(Camera* camera, bool add);
 void Register_Particles(Particle_System* particles, bool add);
 void Register_Animator(Animator* animator, bool add);
 void Register_Light(Directional_Light* light, bool add);
+class Ground_Mark;
+void Register_Ground_Mark(Ground_Mark* mark, bool add);
 void Forget_Sky(Sky_Material* sky);  // it goes: its look stays until the next sky is set
 const std::vector<Camera*>& Enabled_Cameras();
 

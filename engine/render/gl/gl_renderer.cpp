@@ -131,8 +131,9 @@ in float v_square;
 uniform float u_softness;
 out vec4 o_color;
 void main() {
-    float r = v_square > 0.5 ? max(abs(v_uv.x), abs(v_uv.y)) : length(v_uv);
+    float r = v_square > 0.5 && v_square < 1.5 ? max(abs(v_uv.x), abs(v_uv.y)) : length(v_uv);
     float a = v_color.a * (1.0 - smoothstep(u_softness, 1.0, r));
+    if (v_square > 1.5) a = v_color.a * smoothstep(0.58, 0.74, r) * (1.0 - smoothstep(0.84, 1.0, r));
     if (a <= 0.003) discard;
     o_color = vec4(v_color.rgb, a);
 }
@@ -672,6 +673,7 @@ void Gl_Renderer::Draw(const Render_Frame& frame) {
         Draw_Meshes(frame, pass);
         Draw_Sprites(pass, pass.Shadows, 0.35f);
         Draw_Sprites(pass, pass.Particles, 0.7f);
+        Draw_Sprites(pass, pass.Through, 0.35f, false);
     }
     const size_t split = std::min(frame.UI.Overlay_Particles_At, frame.UI.Quads.size());
     Draw_UI(frame, 0, split);
