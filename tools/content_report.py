@@ -20,8 +20,9 @@ CHECKS = [
      "a level that does not load or finish: look at its line in content/levels/levels.json (its pins, its seed); "
      "two tops at one height: raise or lower one of the two objects named by a few millimetres where it is made"),
     ("every shop item has an icon and its pieces on the giant", r"^Shipped_Catalogue\.",
-     "add the item's pieces to WARDROBES in content/shop/make_wardrobe.py (named like the item, in its slots), "
-     "or fix its entry in CATALOGUE in content/shop/make_shop_lists.py"),
+     "a piece missing: add it to WARDROBES in content/shop/make_wardrobe.py (named like the item, in its slots); "
+     "an icon missing: draw it in game/shop/item_icons.cpp; or fix the item's entry in CATALOGUE in "
+     "content/shop/make_shop_lists.py"),
     ("every sound is made and audible", r"^Sound_Bank\.The_Shipped_Sounds",
      "fix the sound's description in content/sounds.json"),
     ("the balance stays within its bounds", "^content_balance$",
@@ -213,14 +214,14 @@ def run_checks(build, jobs=4):
 
 
 def _fault_lines(output):
-    """The lines of a failed run that say what is wrong (gtest's failures, unittest's, the ctest summary)."""
-    keep = []
+    """The lines of a failed run that say what is wrong: those naming a content file or a level (each once), or
+    else the end of the run."""
+    said, keep = set(), []
     for line in output.splitlines():
         text = line.strip()
-        if not text or text.startswith(("[ RUN", "[       OK", "[----------]", "[==========]", "Start ", "Test project",
-                                        "Total Test time", "Note: Google Test", "Running main()")):
-            continue
-        if "Passed" in text and "Test #" in text:
-            continue
-        keep.append("    " + text)
-    return keep[-40:]
+        if ("content/" in text or text.startswith(("AssertionError", "FAIL:"))) and text not in said:
+            said.add(text)
+            keep.append("    " + text)
+    if keep:
+        return keep[:30]
+    return ["    " + line.strip() for line in output.splitlines() if line.strip()][-40:]

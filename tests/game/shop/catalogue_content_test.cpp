@@ -103,7 +103,8 @@ TEST_F(Shipped_Catalogue, Every_Item_Has_An_Icon_And_Pieces_On_The_Giant_In_Its_
         for (auto* item : List(list)) {
             EXPECT_FALSE(item->Image.empty()) << Where(list, item) << "Shop_Item.Image is empty";
             EXPECT_TRUE(engine::Is_Sprite_Name(item->Image))
-                << Where(list, item) << "Shop_Item.Image \"" << item->Image << "\" names no icon";
+                << Where(list, item) << "Shop_Item.Image \"" << item->Image
+                << "\" names no icon (the icons are drawn in game/shop/item_icons.cpp)";
             ASSERT_TRUE(pieces.count(item->Item_Name()))
                 << Where(list, item) << "no piece on the giant: " << add_pieces;
             for (auto group : item->Toggle_Groups) {
@@ -124,7 +125,8 @@ TEST_F(Shipped_Catalogue, Every_Item_Icon_Fits_Its_Square) {
         for (auto* item : List(list)) {
             const engine::Alpha_Texture* texture = nullptr;
             EXPECT_NE(engine::Find_Icon(item->Image, texture), nullptr)
-                << Where(list, item) << "Shop_Item.Image \"" << item->Image << "\" names no icon";
+                << Where(list, item) << "Shop_Item.Image \"" << item->Image
+                << "\" names no icon (the icons are drawn in game/shop/item_icons.cpp)";
         }
     engine::Remove_Log_Sink(sink);
     for (const auto& line : warnings) EXPECT_EQ(line.find("reaches past"), std::string::npos) << line;
