@@ -32,6 +32,10 @@ CHECKS = [
 ]
 
 
+# What the checks run (a target this build does not have is left out, and so is its check).
+CHECK_TARGETS = ["content_names", "zorv_game_tests", "zorv_engine_audio_tests", "zorv-sim"]
+
+
 def snapshot(root):
     return {p.relative_to(root).as_posix(): p.read_bytes() for p in (root / "content").rglob("*.json")}
 
@@ -187,12 +191,13 @@ def _committed_paths(root):
 def run_checks(build, jobs=4):
     """Builds what the checks run, then each check; the first that fails stops them with what to do."""
     print(f"make content: building the checks in {build} ...")
-    built = subprocess.run(["cmake", "--build", str(build), "-j", str(jobs), "--target", "zorv_game_tests",
-                            "zorv_engine_audio_tests", "zorv-sim"], capture_output=True, text=True)
-    if built.returncode != 0:
-        print("make content: the build failed, so the checks cannot run:")
-        print("\n".join(built.stdout.splitlines()[-20:]))
-        return False
+    for target in CHECK_TARGETS:
+        built = subprocess.run(["cmake", "--build", str(build), "-j", str(jobs), "--target", target],
+                               capture_output=True, text=True)
+        if built.returncode != 0 and "unknown target" not in built.stdout + built.stderr:
+            print(f"make content: the build of {target} failed, so the checks cannot run:")
+            print("\n".join(built.stdout.splitlines()[-20:]))
+            return False
     for label, pattern, what_to_do in CHECKS:
         start = time.monotonic()
         done = subprocess.run(["ctest", "--test-dir", str(build), "-R", pattern, "-j", str(jobs), "--output-on-failure"],

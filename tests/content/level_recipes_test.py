@@ -36,6 +36,11 @@ class Scratch:
         self.levels_file = self.root / "content/levels/levels.json"
         self.levels = json.loads(self.levels_file.read_text())
 
+    def new_name(self):
+        """A level name the file does not use yet (a designer may have added level 21 already)."""
+        taken = {line["name"] for line in self.levels["levels"]}
+        return next(f"Level_{n:02d}" for n in range(21, 100) if f"Level_{n:02d}" not in taken)
+
     def line(self, name):
         return next(line for line in self.levels["levels"] if line["name"] == name)
 
@@ -83,8 +88,8 @@ class Levels_Stay_As_Tuned(unittest.TestCase):
         def new_prop_and_level(s):
             s.add_prop_type()
             s.levels["pools"]["Small_Market"] = ["Prop_Kiosk", "Prop_Car"]
-            s.levels["levels"].append({"name": "Level_21", "lists": [1], "difficulty": 0.5, "seed": 1021,
-                                       "jackpot_seed": 7021, "theme": "Town", "camera": "Cam_00",
+            s.levels["levels"].append({"name": s.new_name(), "lists": [1], "difficulty": 0.5, "seed": 91021,
+                                       "jackpot_seed": 97021, "theme": "Town", "camera": "Cam_00",
                                        "small": "Small_Market"})
 
         def gentle_pool_grows(s):
@@ -113,14 +118,14 @@ class Levels_Stay_As_Tuned(unittest.TestCase):
     def test_a_new_level_is_one_line_and_joins_the_lists_it_names(self):
         s = Scratch()
         before = s.level_lists()
-        s.levels["levels"].append(dict(s.line("Level_20"), name="Level_21", lists=[0, 1], seed=1021,
-                                       jackpot_seed=7021))
+        name = s.new_name()
+        s.levels["levels"].append(dict(s.line("Level_20"), name=name, lists=[0, 1], seed=91021, jackpot_seed=97021))
         s.regenerate()
         self.assertEqual(s.changed(), [])
-        self.assertTrue((s.root / SCENES / "level_21.json").exists())
+        self.assertTrue((s.root / SCENES / f"{name.lower()}.json").exists())
         manifest = json.loads((s.root / "content/levels/manifest.json").read_text())
-        self.assertEqual(manifest["scenes"]["Level_21"], "levels/scenes/level_21.json")
-        self.assertEqual(s.level_lists(), [before[0] + ["Level_21"], before[1] + ["Level_21"], before[2]])
+        self.assertEqual(manifest["scenes"][name], f"levels/scenes/{name.lower()}.json")
+        self.assertEqual(s.level_lists(), [before[0] + [name], before[1] + [name], before[2]])
 
 
 class Pinned_Places(unittest.TestCase):
