@@ -10,6 +10,7 @@
 #include <string>
 
 #include "apps/web/page_trace.h"
+#include "build_version.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/openal/openal_audio.h"
 #include "engine/core/clock.h"
@@ -80,16 +81,17 @@ engine::Engine* game_engine = nullptr;
 // The saved game is written only once it has been read: a save before that would overwrite the
 // player's progress with the defaults.
 bool game_data_read = false;
-bool ad_panel_up = false;
+bool ad_showing = false;
 float scale_before_ad = 1;
+bool loading_told = false;
+bool playing_told = false;
 
-// While a test ad's panel is up the game's time stands still and its sound is off; both come back
-// with the panel's answer. The sound is also off while the player's switch is.
-void Apply_Ad_Panel_And_Switch() {
-    auto* ads = dynamic_cast<engine::Test_Ads*>(&engine::Services::Ads());
-    const bool up = ads && ads->Current_Panel() != engine::Test_Ads::Panel::None;
-    if (up != ad_panel_up) {
-        ad_panel_up = up;
+// While an ad covers the game its time stands still and its sound is off; both come back with the ad's
+// answer. The sound is also off while the player's switch is.
+void Apply_Ad_And_Switch() {
+    const bool up = engine::Services::Ads().Ad_Showing();
+    if (up != ad_showing) {
+        ad_showing = up;
         if (up) {
             scale_before_ad = engine::Time_Scale();
             engine::Set_Time_Scale(0);
@@ -99,6 +101,20 @@ void Apply_Ad_Panel_And_Switch() {
     }
     const bool muted = up || !Sound_Switch::Is_On();
     if (muted != engine::Audio::Muted()) engine::Audio::Set_Muted(muted);
+}
+
+// What portals ask to be told: the loading is over when the first level is ready, play starts and stops
+// with the game's own Playing.
+void Tell_Ads_Where_The_Game_Is() {
+    const bool playing = Zorv::Game_Control && Zorv::Game_Control->Playing;
+    if (playing == playing_told) return;
+    playing_told = playing;
+    auto& ads = engine::Services::Ads();
+    if (playing && !loading_told) {
+        loading_told = true;
+        ads.Lifecycle(engine::Ad_Lifecycle::Loading_Finished);
+    }
+    ads.Lifecycle(playing ? engine::Ad_Lifecycle::Gameplay_Started : engine::Ad_Lifecycle::Gameplay_Stopped);
 }
 
 }  // namespace
@@ -124,11 +140,11 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     game_engine = new engine::Engine();  // lives as long as the page, with its services and sound
     // A level's scene is built a slice a frame, not in one frame that holds the page.
     game_engine->Set_Load_Slice(8);
-    engine::Install_Web_Services();
+    engine::Install_Web_Services(ZORV_BUILD_VERSION);
     const std::string level = designer_level ? designer_level : "";
     if (!level.empty()) Designer_Level::Open(*game_engine, level);  // after the services: its store wins
-    // No ad network on the web: the game's own test ads, drawn on the canvas.
-    engine::Services::Set_Ads(std::make_unique<engine::Test_Ads>());
+    // The ads of the adapter the page was built with (the test ads unless told otherwise).
+    engine::Services::Set_Ads(std::make_unique<engine::Bridge_Ads>());
     // The browser's first audio context holds the page for a tenth of a second or more; made inside
     // the first touch, it also plays at once.
     engine::Audio::Set_Backend(engine::Open_OpenAL_Audio_At_First_Gesture());
@@ -176,7 +192,8 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
                                            : engine::Audio::Sounds().Synthesize_Ahead(6);
             if (done) ++ahead;
         }
-        Apply_Ad_Panel_And_Switch();
+        Apply_Ad_And_Switch();
+        Tell_Ads_Where_The_Game_Is();
         page_trace::Before_Frame();
     };
     return engine::Run_Web(*game_engine, options) ? 1 : 0;
@@ -188,6 +205,7 @@ EMSCRIPTEN_KEEPALIVE void zorv_save() {
     if (!game_engine) return;
     if (game_data_read && Zorv::Game_Control) Zorv::Game_Control->Save_Game_Data();
     engine::Services::Prefs().Commit_Unsaved();
+    engine::Services::Analytics().Flush();
 }
 
 }  // extern "C"

@@ -1,29 +1,77 @@
 // The last step of the release page: writes index.html (with the sizes of the big downloads, so the
-// loading bar can count what arrives even when the server sends it compressed) and, beside every file
-// worth it, NAME.br (Brotli, quality 11) and NAME.gz (gzip: zopfli's, 6 % smaller than gzip -9 and read by
-// every gzip decoder, or zlib's -9 where zopfli is not installed) for a server that sends precompressed
-// files (tools/serve.py, nginx's gzip_static and brotli_static, Caddy's precompressed).
-//   node precompress.mjs PAGE_INDEX_HTML SITE_DIR
+// loading bar can count what arrives even when the server sends it compressed; the page's configuration;
+// and its content security policy with the origins the build allows), sw.js (the offline copy: this
+// build's files and a cache key made from their bytes) and, beside every file worth it, NAME.br (Brotli,
+// quality 11) and NAME.gz (gzip: zopfli's, 6 % smaller than gzip -9 and read by every gzip decoder, or
+// zlib's -9 where zopfli is not installed) for a server that sends precompressed files (tools/serve.py,
+// nginx's gzip_static and brotli_static, Caddy's precompressed).
+//   node precompress.mjs PAGE_DIR SITE_DIR [--collector URL] [--origins "https://a.example https://b.example"]
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const [indexSource, site] = process.argv.slice(2);
-if (!indexSource || !site) {
-  console.error('usage: node precompress.mjs PAGE_INDEX_HTML SITE_DIR');
+const args = process.argv.slice(2);
+const option = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
+const [pageDir, site] = args;
+if (!pageDir || !site) {
+  console.error('usage: node precompress.mjs PAGE_DIR SITE_DIR [--collector URL] [--origins "ORIGIN ..."]');
   process.exit(1);
+}
+const fail = (why) => { console.error(`precompress: ${why}`); process.exit(1); };
+
+// The collector: a path on the page's own origin or an http(s) URL, whose origin the page may then reach.
+const collector = option('--collector', '/events') || '/events';
+let collectorOrigin = null;
+if (!collector.startsWith('/')) {
+  let parsed;
+  try { parsed = new URL(collector); } catch (e) { fail(`the collector ${collector} is neither a path nor a URL`); }
+  if (!/^https?:$/.test(parsed.protocol)) fail(`the collector ${collector} is not http(s)`);
+  collectorOrigin = parsed.origin;
+}
+// Origins an ad adapter loads from: scheme and host (and port) only, nothing that widens the policy further.
+const origins = (option('--origins', '') || '').split(/[\s,]+/).filter(Boolean);
+for (const origin of origins) {
+  if (!/^https:\/\/[a-z0-9.-]+(:\d+)?$/i.test(origin) && !/^https:\/\/\*\.[a-z0-9.-]+$/i.test(origin))
+    fail(`${origin} is not an origin (https://host, https://*.host or https://host:port)`);
+}
+
+function policyWith(policy) {
+  const directives = policy.split(';').map((d) => d.trim()).filter(Boolean).map((d) => d.split(/\s+/));
+  const add = (name, sources) => {
+    if (!sources.length) return;
+    let directive = directives.find((d) => d[0] === name);
+    if (!directive) directives.push(directive = [name, "'self'"]);
+    for (const source of sources) if (!directive.includes(source)) directive.push(source);
+  };
+  for (const name of ['script-src', 'connect-src', 'img-src', 'media-src', 'frame-src']) add(name, origins);
+  if (collectorOrigin) add('connect-src', [collectorOrigin]);
+  return directives.map((d) => d.join(' ')).join('; ');
 }
 
 const counted = ['zorv.wasm', 'content.pack'];
 const sizes = {};
 for (const name of counted) sizes[name] = fs.statSync(path.join(site, name)).size;
-const html = fs.readFileSync(indexSource, 'utf8');
-if (!html.includes('data-sizes=""')) {
-  console.error(`precompress: ${indexSource} has no data-sizes="" to fill`);
-  process.exit(1);
-}
-fs.writeFileSync(path.join(site, 'index.html'), html.replace('data-sizes=""', `data-sizes='${JSON.stringify(sizes)}'`));
+let html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+if (!html.includes('data-sizes=""') || !html.includes('data-config=""')) fail('index.html has no data-sizes="" data-config="" to fill');
+const policyTag = /(<meta\s+http-equiv="Content-Security-Policy"\s+content=")([^"]*)(")/;
+if (!policyTag.test(html)) fail('index.html has no content security policy');
+html = html.replace('data-sizes=""', `data-sizes='${JSON.stringify(sizes)}'`)
+           .replace('data-config=""', `data-config='${JSON.stringify({ collector }).replace(/&/g, '&amp;').replace(/'/g, '&#39;')}'`)
+           .replace(policyTag, (all, open, policy, close) => open + policyWith(policy) + close);
+fs.writeFileSync(path.join(site, 'index.html'), html);
+
+// The offline copy: every file of the site as served (not the compressed siblings), under a key that
+// changes whenever one of them does.
+const offline = fs.readdirSync(site).filter((name) => !/\.(br|gz)$/.test(name) && name !== 'sw.js' &&
+                                                  fs.statSync(path.join(site, name)).isFile()).sort();
+const hash = crypto.createHash('sha256');
+for (const name of offline) hash.update(name + '\0').update(fs.readFileSync(path.join(site, name)));
+const worker = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8');
+if (!worker.includes("var BUILD = '';") || !worker.includes('var FILES = [];')) fail('sw.js has no BUILD and FILES to fill');
+fs.writeFileSync(path.join(site, 'sw.js'), worker.replace("var BUILD = '';", `var BUILD = '${hash.digest('hex').slice(0, 16)}';`)
+                                                 .replace('var FILES = [];', `var FILES = ${JSON.stringify(offline)};`));
 
 function gzip(file, data) {
   const zopfli = spawnSync('zopfli', ['-c', file], { maxBuffer: 4 * data.length + (1 << 20) });

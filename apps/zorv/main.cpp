@@ -18,6 +18,8 @@
 #include "engine/host/headless_host.h"
 #include "engine/host/native/desktop_host.h"
 #include "engine/host/offscreen.h"
+#include "build_version.h"
+#include "engine/services/native/file_analytics.h"
 #include "engine/services/native/file_prefs.h"
 #include "engine/services/services.h"
 #include "game/core/zorv.h"
@@ -94,6 +96,8 @@ int main(int argc, char** argv) {
             engine::Services::Install(
                 std::make_unique<engine::File_Prefs_Store>(engine::File_Prefs_Store::Default_Path()));
         engine::Services::Install(std::make_unique<engine::Test_Ads>());
+        engine::Services::Install(
+            std::make_unique<engine::File_Analytics>(engine::File_Analytics::Default_Path(), ZORV_BUILD_VERSION));
         engine::Add_Log_Sink([&game_data_read](engine::Log_Level level, const std::string& text) {
             if (text == "Game Data Loaded!" || text == "Game data invalid!") game_data_read = true;
             std::fprintf(stderr, "%s%s\n", level == engine::Log_Level::Warning ? "warning: " : "", text.c_str());
@@ -136,5 +140,6 @@ int main(int argc, char** argv) {
     // The window closed: nothing the player obtained is lost.
     if (game_data_read && Zorv::Game_Control) Zorv::Game_Control->Save_Game_Data();
     engine::Services::Prefs().Commit_Unsaved();
+    engine::Services::Analytics().Flush();
     return code;
 }

@@ -11,6 +11,9 @@ namespace engine {
 enum class Ad_Kind { Banner, Interstitial, Rewarded };
 const char* Ad_Kind_Name(Ad_Kind kind);  // "banner", "interstitial", "rewarded"
 
+// What portals ask a game to tell them; none of them shows an ad.
+enum class Ad_Lifecycle { Loading_Finished, Gameplay_Started, Gameplay_Stopped };
+
 // The status texts the ad service answers with. A rewarded video pays out only on exactly "success".
 inline constexpr const char* Ad_Success = "success";
 inline constexpr const char* Ad_Fail = "fail";
@@ -33,6 +36,11 @@ public:
     void Show_Interstitial(Ad_Status_Callback status_callback, const std::string& arg_text = "", int arg_int = 0);
     void Show_Rewarded_Video(Ad_Status_Callback status_callback, const std::string& arg_text = "", int arg_int = 0);
 
+    // The host tells the service where the game is (loading over, play on or off); nothing is shown.
+    void Lifecycle(Ad_Lifecycle moment) { On_Lifecycle(moment); }
+    // True while an interstitial or a rewarded video covers the game: the host stops game time and sound.
+    virtual bool Ad_Showing() const { return false; }
+
     // Once per frame, from the host.
     virtual void Update(const Service_Time& now);
 
@@ -47,6 +55,7 @@ protected:
     };
     virtual void On_Banner() {}
     virtual void On_Request(Request request) = 0;
+    virtual void On_Lifecycle(Ad_Lifecycle moment) {}
 
     // Runs the request's status callback now (and tells the observer).
     void Answer(const Request& request, const std::string& status);
@@ -103,7 +112,7 @@ public:
     enum class Panel { None, Interstitial, Rewarded };
     Panel Current_Panel() const { return panel; }
     bool Banner_Visible() const { return banner_visible; }
-    bool Catches_Pointer() const { return panel != Panel::None; }  // a panel takes every touch while up
+    bool Ad_Showing() const override { return panel != Panel::None; }  // a panel takes every touch while up
 
     // Whole seconds left on the rewarded countdown, as shown (5, 4, ... 1), 0 once the reward is earned.
     int Countdown_Seconds() const;

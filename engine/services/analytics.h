@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -33,6 +34,11 @@ public:
 
     void Set_Observer(std::function<void(const Analytics_Event&)> observer) { this->observer = std::move(observer); }
 
+    // Once per frame, from the host, before the remote values' completion.
+    virtual void Update() {}
+    // Writes whatever is held back; the host calls it when the page is hidden and when the game closes.
+    virtual void Flush() {}
+
 protected:
     virtual void Send(const Analytics_Event& event) = 0;
 
@@ -40,6 +46,44 @@ private:
     void Dispatch(const Analytics_Event& event);
     std::function<void(const Analytics_Event&)> observer;
 };
+
+// What a host's transport writes: each event's line with who sent it, when, from which build and under
+// which remote values (docs/analytics.md): `player`, `session`, `seq`, `time` (UTC milliseconds),
+// `version` and `remote`. A line waits until the remote configuration has its defaults (the game hands
+// them over before its first frame, after its first event), so every line carries the values in force.
+class Transport_Analytics : public Analytics_Service {
+public:
+    // `clock` gives UTC milliseconds (the system clock when empty).
+    explicit Transport_Analytics(std::string version, std::function<std::int64_t()> clock = {});
+    const std::string& Session() const { return session; }
+
+    void Update() override;
+    void Flush() override;
+
+protected:
+    // Asked once, before the first line is written: the player's id, kept by the transport.
+    virtual std::string Player() = 0;
+    virtual void Write_Line(const std::string& line) = 0;
+
+private:
+    void Send(const Analytics_Event& event) final;
+    void Write(const Analytics_Event& event, std::int64_t time);
+
+    struct Held {
+        Analytics_Event Event;
+        std::int64_t Time;
+    };
+    std::string version, session, player;
+    bool player_known = false;
+    std::int64_t seq = 0;
+    std::function<std::int64_t()> clock;
+    std::deque<Held> held;
+};
+
+// 32 lowercase hex digits from the platform's random source (never the game's random numbers).
+std::string Random_Id();
+// True for what Random_Id makes (a kept id read back is checked with it).
+bool Is_Random_Id(const std::string& text);
 
 // Keeps the latest events in memory (tests, the trace, and the fallback when nothing is installed).
 class Recorded_Analytics : public Analytics_Service {

@@ -56,6 +56,7 @@ public:
     virtual ~Remote_Config_Service() = default;
 
     void Set_Defaults(const Remote_Values& defaults) { this->defaults = defaults; }
+    bool Has_Defaults() const { return !defaults.empty(); }
     void Set_Overrides(const Remote_Values& overrides) { this->overrides = overrides; }
     void Fetch(std::function<void()> on_complete);
     // For each default key: its override, else the fetched value, else the default. Keys that have no

@@ -55,6 +55,8 @@ Haptics_Service& Services::Set_Haptics(std::unique_ptr<Haptics_Service> haptics)
 
 void Services::Update(const Service_Time& now) {
     Ads().Update(now);
+    // Lines held for the remote values leave with the values they were sent under.
+    Analytics().Update();
     Remote_Config().Update(now);
 }
 

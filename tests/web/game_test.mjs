@@ -6,7 +6,7 @@
 //   node game_test.mjs SITE_DIR [--screenshots DIR]   (DIR/playing.png and DIR/completed.png)
 import fs from 'node:fs';
 import path from 'node:path';
-import { Finger, PHONE, Report, SKIP, findChromium, launch, pngPixels, serve } from './harness.mjs';
+import { Finger, PHONE, Report, SKIP, elementCentre, findChromium, launch, pngPixels, serve } from './harness.mjs';
 
 const args = process.argv.slice(2);
 const site = path.resolve(args[0] || 'build/web/site');
@@ -64,7 +64,7 @@ async function closeInterstitial(page, finger) {
   const trace = await page.evaluate(() => window.zorvTrace);
   const last = [...trace].reverse().find((e) => e.event === 'ad' || e.event === 'ad_status');
   if (!last || last.event !== 'ad' || last.call !== 'interstitial') return false;
-  const close = await find(page, 'Test_Ads_Panel/Panel/Ad_Close_Button', 30000);
+  const close = await elementCentre(page, '#test-ad-close', 30000);
   if (!close) return false;
   await finger.tap(close.x, close.y);
   return waitFor(page, (n) => window.zorvTrace.slice(n).some((e) => e.event === 'ad_status'), trace.length, 5000);
@@ -91,6 +91,29 @@ try {
           for (const s of buffer.getChannelData(c)) if (Math.abs(s) > audio.peak) audio.peak = Math.abs(s);
       }
     }, 200);
+  });
+  // What crosses the ads bridge, as the game and the adapter see it: each call with the frames drawn by
+  // then, and each answer the adapter gives.
+  await context.addInitScript(() => {
+    window.zorvAdsSeen = [];
+    const seen = (what) => window.zorvAdsSeen.push({ ...what, frames: window.zorvFrames || 0,
+                                                     panel: !!document.getElementById('test-ad') });
+    let adapter;
+    Object.defineProperty(window, 'zorvAdapter', {
+      configurable: true,
+      get: () => adapter,
+      set: (value) => {
+        adapter = {};
+        for (const name of Object.keys(value)) {
+          adapter[name] = (done) => {
+            const panelBefore = !!document.getElementById('test-ad');
+            const result = value[name](typeof done !== 'function' ? done : (status) => { seen({ answer: name, status }); done(status); });
+            seen({ adapter: name, panelBefore });
+            return result;
+          };
+        }
+      }
+    });
   });
   const page = await context.newPage();
   page.on('console', (m) => lines.push(m.text()));
@@ -206,20 +229,20 @@ try {
     from = await page.evaluate(() => window.zorvTrace.length);
     const coinsBefore = (await snapshot(page)).coins;
     await finger.tap(claim.x, claim.y);
-    const panel = await find(page, 'Test_Ads_Panel/Panel', 10000);
+    const panel = await elementCentre(page, '#test-ad', 10000);
     if (panel) {
       const a = await snapshot(page);
       await page.waitForTimeout(1000);
       const b = await snapshot(page);
       pausedAndMuted = a.muted && b.muted && a.time === b.time;
       // The claim button shows once the countdown is over; a tap it misses (still appearing) is tried again.
-      const button = await find(page, 'Test_Ads_Panel/Panel/Ad_Claim_Button', 20000);
+      const button = await elementCentre(page, '#test-ad-claim', 20000);
       for (let attempt = 0; button && attempt < 5; ++attempt) {
         await page.waitForTimeout(300);
         await finger.tap(button.x, button.y);
         if (await waitFor(page, (n) => window.zorvTrace.slice(n).some((e) => e.event === 'ad_status'), from, 3000)) break;
       }
-      if (!button) lines.push('no Ad_Claim_Button on the ad panel');
+      if (!button) lines.push('no claim button on the test ad');
     }
     const trace = await page.evaluate(() => window.zorvTrace);
     const status = traceSince(trace, from, 'ad_status', (e) => e.call === 'rewarded');
@@ -235,6 +258,35 @@ try {
   } else {
     report.check('the rewarded offer pays through the test ads', false, 'no Claim_Button on the completed screen');
   }
+  // -- the test ads through the bridge: the banner once before the first frame and never hidden, the
+  // lifecycle calls in play's order and none of them an ad, one answer an ad --
+  const seen = await page.evaluate(() => window.zorvAdsSeen);
+  const calls = seen.filter((e) => e.adapter);
+  const banner = calls.filter((e) => e.adapter === 'showBanner');
+  report.check('the banner is asked for once, and never hidden', banner.length === 1 &&
+               !calls.some((e) => e.adapter === 'hideBanner'), JSON.stringify(calls.slice(0, 6)));
+  const bannerShown = await page.evaluate(() => !!document.getElementById('test-ad-banner'));
+  const early = await page.evaluate(() => window.zorvTrace.find((e) => e.event === 'ad' && e.call === 'banner'));
+  report.check('the game asks for the banner in its first frame, before drawing it, and the test adapter shows it',
+               early && early.f === 1 && bannerShown, JSON.stringify(early));
+  const lifecycle = calls.filter((e) => /^(loadingFinished|gameplayStarted|gameplayStopped)$/.test(e.adapter));
+  const shows = calls.filter((e) => e.adapter === 'interstitial' || e.adapter === 'rewarded');
+  const playingAtAnAd = shows.some((show) => {
+    const before = lifecycle.filter((e) => calls.indexOf(e) < calls.indexOf(show)).pop();
+    return before && before.adapter === 'gameplayStarted';
+  });
+  report.check('the lifecycle: loading finished once, then play started and stopped in turn, stopped at each ad, ' +
+               'and no call of them shows an ad',
+               lifecycle.length >= 3 && lifecycle[0].adapter === 'loadingFinished' &&
+               lifecycle.filter((e) => e.adapter === 'loadingFinished').length === 1 &&
+               lifecycle.slice(1).every((e, i) => e.adapter === (i % 2 ? 'gameplayStopped' : 'gameplayStarted')) &&
+               !playingAtAnAd && lifecycle.every((e) => e.panel === e.panelBefore),
+               calls.map((e) => e.adapter).join(' '));
+  const answers = seen.filter((e) => e.answer);
+  report.check('each ad the game asked for is answered once, the video paid with exactly "success"',
+               shows.length > 0 && answers.length === shows.length &&
+               answers.some((e) => e.answer === 'rewarded' && e.status === 'success'), JSON.stringify(answers));
+
   // Continue to the next level.
   const next = completed ? await find(page, 'Level_Completed_Screen/Continue_Button', 30000) ||
                            await find(page, 'Level_Completed_Screen/No_Thanks_Button', 5000) : null;

@@ -68,6 +68,23 @@ export class Finger {
   }
 }
 
+// The centre of a page element (CSS pixels) once it is shown, or null after `timeout` ms: the test ads'
+// panel and its buttons are the page's, over the canvas.
+export async function elementCentre(page, selector, timeout = 30000) {
+  try {
+    await page.waitForFunction((s) => {
+      const e = document.querySelector(s);
+      return e && getComputedStyle(e).visibility === 'visible' && e.getBoundingClientRect().width > 0;
+    }, selector, { timeout, polling: 100 });
+  } catch (e) {
+    return null;
+  }
+  return page.evaluate((s) => {
+    const box = document.querySelector(s).getBoundingClientRect();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }, selector);
+}
+
 export class Report {
   constructor() { this.results = []; }
   check(name, ok, detail = '') {

@@ -4,7 +4,7 @@
 //   node shop_screenshots.mjs SITE_DIR OUT_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { Finger, PHONE, SKIP, findChromium, launch, serve } from './harness.mjs';
+import { Finger, PHONE, SKIP, elementCentre, findChromium, launch, serve } from './harness.mjs';
 
 const [siteArg, outArg] = process.argv.slice(2);
 const site = path.resolve(siteArg || 'build/web/site');
@@ -72,7 +72,7 @@ async function shoot(t, name) {
   console.log(`     ${path.join(out, name)}`);
 }
 async function closeInterstitial(t) {
-  const close = await find(t.page, 'Test_Ads_Panel/Panel/Ad_Close_Button', 4000);
+  const close = await elementCentre(t.page, '#test-ad-close', 4000);
   if (close) {
     await t.finger.tap(close.x, close.y);
     await t.page.waitForTimeout(500);

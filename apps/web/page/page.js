@@ -1,6 +1,8 @@
 // The page around the game: the first part of the loading bar while the wasm and the content download (the
 // game's own loading screen draws the bar in the same place and fills the rest), the messages when
-// the game cannot start, the save when the page is hidden or closed. Everything comes from this origin.
+// the game cannot start, the save when the page is hidden or closed, the analytics transport, the ads
+// bridge, the notice when progress cannot be saved, and the offline copy (sw.js) once the game has drawn.
+// The page's configuration is written into <body data-config> when it is built.
 //   ?scene=NAME   another scene of the content instead of the game      ?trace=1   the trace for tests
 //   ?level=NAME   a designer's flag: that level alone, on a store in memory (the player's save untouched)
 (function () {
@@ -15,6 +17,9 @@
   var trace = params.get('trace') === '1';
   var level = params.get('level') || '';
   if (trace) window.zorvTrace = [];
+
+  var config = {};
+  try { config = JSON.parse(document.body.dataset.config || '{}'); } catch (e) { config = {}; }
 
   var failed = false;
   window.zorvFailed = function (why) {
@@ -165,16 +170,155 @@
       if (performance.mark) performance.mark('zorv-first-frame');
       canvas.classList.remove('starting');
       loading.classList.add('done');
+      // The offline copy of this build, off the start's path (sw.js: a new build takes over at the next launch).
+      if ('serviceWorker' in navigator && config.offline !== false)
+        navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('offline copy: ' + e.message); });
     })();
   }).catch(function (e) {
     window.zorvFailed('Zorv could not start: ' + e.message);
   });
 
   // Nothing the player obtained is lost to a closed tab: a hidden page (closing one hides it first)
-  // and a page being left both save.
-  function save() { if (window.Module && window.Module._zorv_save) window.Module._zorv_save(); }
+  // and a page being left both save, and send the analytics lines left.
+  function save() {
+    if (window.Module && window.Module._zorv_save) window.Module._zorv_save();
+    events.flush();
+  }
   document.addEventListener('visibilitychange', function () { if (document.hidden) save(); });
   window.addEventListener('pagehide', save);
+
+  // The analytics transport. The game pushes one JSON line an event (window.zorvEvents.push); the lines go
+  // in batches of at most BATCH_BYTES, as JSON lines, to the collector of the page's configuration (its
+  // own origin's /events unless built with another), one request at a time, BATCH_MS after the line
+  // that started the batch; a hidden page sends what is left with a keep-alive request. Lines the
+  // collector did not take (offline, a server error) wait in localStorage under the transport's own key,
+  // the newest KEPT of them, and go with the next batch; lines it refused as bad are dropped. Nothing of
+  // this runs at start: the first line only sets the batch's timer.
+  var events = (function () {
+    var url = config.collector || '/events';
+    var KEY = 'zorv-analytics.unsent', KEPT = 5000, BATCH_BYTES = 60000, BATCH_MS = 10000, RETRY_MS = 30000;
+    var queue = window.zorvEvents || [];  // lines pushed before this ran
+    var restored = false, sending = null, timer = 0, retry = RETRY_MS;
+    function restore() {
+      if (restored) return;
+      restored = true;
+      try {
+        var kept = JSON.parse(localStorage.getItem(KEY) || '[]');
+        if (Array.isArray(kept)) queue = kept.filter(function (l) { return typeof l === 'string'; }).concat(queue);
+      } catch (e) {}
+    }
+    function keep() {
+      var unsent = (sending || []).concat(queue).slice(-KEPT);
+      try {
+        if (unsent.length) localStorage.setItem(KEY, JSON.stringify(unsent));
+        else localStorage.removeItem(KEY);
+      } catch (e) {}
+    }
+    function later(ms) {
+      if (!timer) timer = setTimeout(function () { timer = 0; send(false); }, ms);
+    }
+    function send(keepalive) {
+      restore();
+      if (sending || !queue.length) return;
+      var bytes = 0, count = 0;
+      while (count < queue.length && (count === 0 || bytes + queue[count].length + 1 <= BATCH_BYTES))
+        bytes += queue[count++].length + 1;
+      sending = queue.splice(0, count);
+      var batch = sending;
+      var done = function (delivered) {
+        if (sending !== batch) return;
+        sending = null;
+        if (delivered) {
+          retry = RETRY_MS;
+          if (queue.length) later(0);
+        } else {
+          queue = batch.concat(queue).slice(-KEPT);
+          later(retry);
+          retry = Math.min(retry * 2, 600000);
+        }
+        keep();
+      };
+      try {
+        fetch(url, { method: 'POST', body: batch.join('\n') + '\n', keepalive: keepalive, credentials: 'omit',
+                     headers: { 'Content-Type': 'text/plain;charset=UTF-8' } })
+          .then(function (response) {
+            // A refusal of the lines themselves is not mended by sending them again.
+            var bad = response.status >= 400 && response.status < 500 && response.status !== 408 && response.status !== 429;
+            if (bad) console.warn('analytics: the collector refused ' + batch.length + ' lines (' + response.status + ')');
+            done(response.ok || bad);
+          }, function () { done(false); });
+      } catch (e) { done(false); }
+    }
+    var transport = {
+      push: function (line) {
+        queue.push(line);
+        if (queue.length > KEPT) queue.splice(0, queue.length - KEPT);
+        later(BATCH_MS);
+      },
+      // The page is going: what is unsent is kept first, then sent with a request that outlives the page.
+      flush: function () {
+        restore();
+        keep();
+        clearTimeout(timer);
+        timer = 0;
+        send(true);
+      }
+    };
+    window.zorvEvents = transport;
+    if (queue.length) later(BATCH_MS);
+    window.addEventListener('online', function () { if (!sending && queue.length) { clearTimeout(timer); timer = 0; later(0); } });
+    return transport;
+  })();
+
+  // The ads bridge between the game (engine/services/web/bridge_ads.cpp) and the adapter the page was built
+  // with (ads.js sets window.zorvAdapter; ads/template.js says how). An interstitial or a rewarded video
+  // is answered once whatever the adapter does: its first status counts, a throw or no adapter is "fail".
+  // The banner and the lifecycle calls made before the adapter has loaded are made once it has
+  // (zorvAds.ready()).
+  var early = [];
+  function adapterCall(name, argument) {
+    var adapter = window.zorvAdapter;
+    if (!adapter || typeof adapter[name] !== 'function') return false;
+    adapter[name](argument);
+    return true;
+  }
+  window.zorvAds = {
+    answers: [],
+    show: function (kind, id) {
+      var answers = this.answers, answered = false;
+      function done(status) {
+        if (answered) return;
+        answered = true;
+        answers.push([id, String(status)]);
+      }
+      try {
+        if (!adapterCall(kind, done)) done('fail');
+      } catch (e) {
+        console.warn('ads: the adapter\'s ' + kind + ' failed: ' + e);
+        done('fail');
+      }
+    },
+    notify: function (name) {
+      if (!window.zorvAdapter) { early.push(name); return; }
+      try { adapterCall(name); } catch (e) { console.warn('ads: the adapter\'s ' + name + ' failed: ' + e); }
+    },
+    ready: function () {
+      var names = early;
+      early = [];
+      names.forEach(this.notify, this);
+    }
+  };
+
+  // Said once, outside the game's canvas, when the browser will not keep the player's progress.
+  var notice = document.getElementById('notice');
+  window.zorvStorageNotice = function () {
+    if (!notice.hidden || notice.dataset.shown) return;
+    notice.dataset.shown = '1';
+    notice.hidden = false;
+    var hide = function () { notice.hidden = true; };
+    notice.addEventListener('click', hide);
+    setTimeout(hide, 12000);
+  };
 
   // No page zoom, selection, callout menu or double-tap zoom around the canvas.
   ['gesturestart', 'gesturechange', 'dblclick', 'contextmenu', 'selectstart'].forEach(function (type) {

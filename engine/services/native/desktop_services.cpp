@@ -54,14 +54,15 @@ bool Parse_Desktop_Service_Options(std::vector<std::string>& args, Desktop_Servi
     return true;
 }
 
-void Install_Desktop_Services(const Desktop_Service_Options& options, const std::string& content_folder) {
+void Install_Desktop_Services(const Desktop_Service_Options& options, const std::string& content_folder,
+                              const std::string& version) {
     if (options.Prefs_In_Memory)
         Services::Set_Prefs(std::make_unique<Memory_Prefs_Store>());
     else
         Services::Set_Prefs(std::make_unique<File_Prefs_Store>(
             options.Prefs_Path.empty() ? File_Prefs_Store::Default_Path() : options.Prefs_Path));
     Services::Set_Analytics(std::make_unique<File_Analytics>(
-        options.Analytics_Path.empty() ? File_Analytics::Default_Path() : options.Analytics_Path));
+        options.Analytics_Path.empty() ? File_Analytics::Default_Path() : options.Analytics_Path, version));
     auto remote = std::make_unique<File_Remote_Config>(options.Remote_Config_Path.empty()
                                                            ? File_Remote_Config::Default_Path(content_folder)
                                                            : options.Remote_Config_Path);

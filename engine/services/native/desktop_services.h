@@ -22,7 +22,8 @@ bool Parse_Desktop_Service_Options(std::vector<std::string>& args, Desktop_Servi
                                    std::string& error);
 
 // Installs file preferences, file analytics, the file remote configuration, logged haptics and the ads
-// named by the options into Services.
-void Install_Desktop_Services(const Desktop_Service_Options& options, const std::string& content_folder);
+// named by the options into Services; `version` is the build's, for the analytics lines.
+void Install_Desktop_Services(const Desktop_Service_Options& options, const std::string& content_folder,
+                              const std::string& version);
 
 }  // namespace engine

@@ -76,6 +76,11 @@ EM_JS(int, zorv_storage_commit, (const char* changes_json), {
         return -1;
     }
 });
+
+// The page says once, outside the game, that progress is not being kept (page.js).
+EM_JS(void, zorv_storage_notice, (), {
+    if (typeof globalThis.zorvStorageNotice === "function") globalThis.zorvStorageNotice();
+});
 // clang-format on
 
 namespace engine {
@@ -85,6 +90,7 @@ Local_Storage_Prefs::Local_Storage_Prefs() {
     available = count >= 0;
     if (!available) {
         Log_Warning("prefs: localStorage is not available; progress is kept in memory for this visit only");
+        zorv_storage_notice();
         return;
     }
     // Entry by entry: one that cannot be read is named and skipped, and costs the others nothing.
@@ -125,6 +131,7 @@ bool Local_Storage_Prefs::Write(const Prefs_Entries& all, const std::set<std::st
         failing = false;
         return true;
     }
+    if (!failing) zorv_storage_notice();
     if (!failing)
         Log_Warning(result == 0
                         ? "prefs: localStorage went away; values stay in memory"

@@ -1,8 +1,8 @@
 #pragma once
-#include <cstddef>
-#include <deque>
+#include <map>
 #include <string>
 
+#include "engine/services/ads.h"
 #include "engine/services/analytics.h"
 #include "engine/services/haptics.h"
 #include "engine/services/prefs.h"
@@ -28,19 +28,16 @@ private:
     bool failing = false;
 };
 
-// Analytics lines to the browser console, to a bounded buffer here and to the page's
-// window.zorvAnalytics (for the page's own tests), each keeping the latest `capacity` lines.
-class Console_Analytics : public Analytics_Service {
+// Analytics lines to the page's transport (window.zorvEvents, page.js: batched to the collector). The
+// player's id is kept in localStorage under "zorv-analytics.player", beside the save's entries, not
+// among them.
+class Page_Analytics : public Transport_Analytics {
 public:
-    explicit Console_Analytics(std::size_t capacity = 500) : capacity(capacity) {}
-    const std::deque<std::string>& Lines() const { return lines; }
+    explicit Page_Analytics(std::string version) : Transport_Analytics(std::move(version)) {}
 
 protected:
-    void Send(const Analytics_Event& event) override;
-
-private:
-    std::size_t capacity;
-    std::deque<std::string> lines;
+    std::string Player() override;
+    void Write_Line(const std::string& line) override;
 };
 
 // Remote values from a JSON file fetched from the page's own origin, with overrides from the page's
@@ -64,6 +61,29 @@ private:
 
 std::string Page_Query_String();  // location.search, "" when there is none
 
+// Ads through the page's bridge (page.js, window.zorvAds) to the adapter chosen when the page is built
+// (ads.js; apps/web/page/ads/template.js says how to write one). Each interstitial or rewarded request is
+// answered once, on a later frame, with the adapter's first status; while one waits for its answer an
+// ad covers the game. The adapter hears that play stopped before each ad and started again after it
+// when play goes on.
+class Bridge_Ads : public Ad_Service {
+public:
+    bool Ad_Showing() const override { return !pending.empty(); }
+    void Update(const Service_Time& now) override;
+
+protected:
+    void On_Banner() override;
+    void On_Request(Request request) override;
+    void On_Lifecycle(Ad_Lifecycle moment) override;
+
+private:
+    void Tell_Gameplay(bool on);
+
+    std::map<int, Request> pending;
+    int next_id = 1;
+    bool gameplay = false, told_gameplay = false;
+};
+
 // The browser's vibration where the device has it; silent otherwise (said once in the log).
 class Vibration_Haptics : public Haptics_Service {
 protected:
@@ -77,8 +97,8 @@ private:
 
 namespace engine {
 
-// Installs localStorage preferences, console analytics, the page's remote configuration (with the
-// query string's overrides) and vibration into Services. Ads are the host's choice.
-void Install_Web_Services();
+// Installs localStorage preferences, the page's analytics (`version`: the build's), the page's remote
+// configuration (with the query string's overrides) and vibration into Services. Ads are the host's choice.
+void Install_Web_Services(const std::string& version);
 
 }  // namespace engine

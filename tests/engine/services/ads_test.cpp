@@ -105,7 +105,7 @@ protected:
 
 TEST_F(Test_Ads_Logic, Rewarded_Counts_Down_Five_Seconds_Then_The_Claim_Pays) {
     Show_Rewarded_At(10);
-    EXPECT_TRUE(ads.Catches_Pointer());
+    EXPECT_TRUE(ads.Ad_Showing());
     EXPECT_FALSE(ads.Button_Visible(Test_Ads::Claim_Button));
     EXPECT_FALSE(ads.Press(Test_Ads::Claim_Button)) << "no claim before the countdown ends";
 
@@ -123,7 +123,7 @@ TEST_F(Test_Ads_Logic, Rewarded_Counts_Down_Five_Seconds_Then_The_Claim_Pays) {
     EXPECT_TRUE(ads.Press(Test_Ads::Claim_Button));
     EXPECT_THAT(answers.statuses, ElementsAre("success//0"));
     EXPECT_EQ(ads.Current_Panel(), Test_Ads::Panel::None);
-    EXPECT_FALSE(ads.Catches_Pointer());
+    EXPECT_FALSE(ads.Ad_Showing());
 }
 
 TEST_F(Test_Ads_Logic, Closing_Gives_Fail_Before_The_Reward_And_Success_After) {
@@ -168,5 +168,5 @@ TEST_F(Test_Ads_Logic, The_Banner_Strip_Shows_Once_Asked_For) {
     EXPECT_FALSE(ads.Banner_Visible());
     ads.Show_Banner();
     EXPECT_TRUE(ads.Banner_Visible());
-    EXPECT_FALSE(ads.Catches_Pointer()) << "the banner leaves the game playable";
+    EXPECT_FALSE(ads.Ad_Showing()) << "the banner leaves the game playable";
 }
