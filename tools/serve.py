@@ -12,6 +12,9 @@
   within --timeout seconds of the server starting to wait for them (a silent, dripping or idle connection
   is closed then), each read and write of an answer gets as long, and past --max-connections open at once
   a newcomer is told 503 at once and closed. Errors are answers too, with nosniff like every other.
+- POST /events is the page's analytics collector (tools/collector.py): JSON lines, each checked, the good
+  ones appended to one file a day under --events DIR (build/events); the answer counts what was taken and
+  refused. A body must say its length, at most collector.MAX_BODY bytes, and arrive within --timeout.
 """
 import argparse
 import hashlib
@@ -21,8 +24,11 @@ import re
 import socket
 import sys
 import threading
+import json
 import time
 from pathlib import Path
+
+import collector
 
 TYPES = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css",
          ".wasm": "application/wasm", ".json": "application/json", ".webmanifest": "application/manifest+json",
@@ -101,6 +107,7 @@ class DeadlineReader:
 
 class Handler(http.server.BaseHTTPRequestHandler):
     root = "."
+    events = os.path.join("build", "events")
     policy = None
     server_version = "zorv-serve"
     sys_version = ""
@@ -138,6 +145,48 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         self.answer(body=True)
+
+    def do_POST(self):
+        if self.path.split("?", 1)[0] != "/events":
+            self.send_error(404)
+            return
+        length = self.headers.get("Content-Length", "")
+        if not length.isdigit():
+            self.send_error(411, "a body of a stated length")
+            return
+        if int(length) > collector.MAX_BODY:
+            self.close_connection = True  # the body is left unread
+            self.send_error(413, f"more than {collector.MAX_BODY} bytes")
+            return
+        body = self.read_body(int(length))
+        if body is None:
+            self.close_connection = True  # the client went before sending it all
+            return
+        status, answer = collector.collect(body, self.events)
+        data = json.dumps(answer).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Cache-Control", "no-store")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def read_body(self, length):
+        """The body, all of it within the timeout (a dripping client is cut off as with the headers)."""
+        deadline = time.monotonic() + self.timeout
+        chunks, left = [], length
+        while left:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise TimeoutError("request body too slow")
+            self.connection.settimeout(remaining)
+            chunk = self.rfile.read1(min(left, 1 << 16))
+            if not chunk:
+                return None
+            chunks.append(chunk)
+            left -= len(chunk)
+        self.connection.settimeout(self.timeout)
+        return b"".join(chunks)
 
     def answer(self, body):
         path = self.path.split("?", 1)[0].split("#", 1)[0]
@@ -230,6 +279,7 @@ def main():
     parser.add_argument("--timeout", type=float, default=TIMEOUT,
                         help="seconds a request's line and headers may take, and an idle connection stays open")
     parser.add_argument("--max-connections", type=int, default=MAX_CONNECTIONS)
+    parser.add_argument("--events", default=Handler.events, help="where POST /events appends the analytics lines")
     parser.add_argument("root")
     args = parser.parse_args()
     if not os.path.isdir(args.root):
@@ -237,6 +287,7 @@ def main():
     Handler.root = args.root
     Handler.policy = page_policy(args.root)
     Handler.timeout = args.timeout
+    Handler.events = os.path.abspath(args.events)
     Server.max_connections = args.max_connections
     server = Server((args.host, args.port), Handler)
     print(f"serving {args.root} on http://{args.host}:{server.server_address[1]}/", flush=True)

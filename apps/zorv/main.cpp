@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "build_version.h"
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -18,7 +19,6 @@
 #include "engine/host/headless_host.h"
 #include "engine/host/native/desktop_host.h"
 #include "engine/host/offscreen.h"
-#include "build_version.h"
 #include "engine/services/native/file_analytics.h"
 #include "engine/services/native/file_prefs.h"
 #include "engine/services/services.h"

@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
@@ -70,10 +71,11 @@ function connect(port, text, { drip = '', every = 300, patience = 30000 } = {}) 
   return { answer, opened };
 }
 
-const { server, port: started } = start();
+const events = fs.mkdtempSync(path.join(os.tmpdir(), 'zorv-events-'));
+const { server, port: started } = start('--events', events);
 const port = await started;
 // A second server with a short timeout and a small cap, so clients that hold it are seen cut off soon.
-const held = start('--timeout', '2', '--max-connections', '8');
+const held = start('--timeout', '2', '--max-connections', '8', '--events', events);
 const heldPort = await held.port;
 
 const report = new Report();
@@ -182,8 +184,39 @@ try {
   const cut = await Promise.all(many.map((c) => c.answer));
   report.check('200 held connections: all closed within the 10 s allowed for headers (30 s given)',
                cut.every((t) => t !== null), `${cut.filter((t) => t === null).length} still open`);
+
+  // The analytics collector: good lines appended to the day's file, bad ones refused and counted, bodies
+  // bounded and timed like headers.
+  const line = JSON.stringify({ event: 'progression', type: 'Start', level: 'Level000', sub_level: '', score: -1,
+                                player: '5f0c2a9be3d14c7f8a21e0b6d9c4f311', session: 'a3e1f0c97b2d4e58b6c0f1a2d3e4b5c6',
+                                seq: 1, time: Date.now(), version: 'test', remote: { level_list: 1 } });
+  const dayFile = () => path.join(events, `events-${new Date().toISOString().slice(0, 10)}.jsonl`);
+  const written = () => (fs.existsSync(dayFile()) ? fs.readFileSync(dayFile(), 'utf8') : '');
+  const post = (body, extra = '') => connect(port, `POST /events HTTP/1.0\r\nContent-Length: ${Buffer.byteLength(body)}\r\n` +
+                                               `Content-Type: text/plain\r\n${extra}\r\n${body}`).answer;
+  const mixed = await post(`${line}\n{"event":"progression"}\n`);
+  report.check('POST /events: the good line taken, the bad one refused, counted in the answer',
+               /^HTTP\/1\.0 200 /.test(mixed) && /"accepted": 1, "refused": 1/.test(mixed) && written() === line + '\n',
+               JSON.stringify(mixed && mixed.slice(-160)));
+  const bad = await post('nonsense\n');
+  report.check('POST /events of bad lines only: 400, nothing written', /^HTTP\/1\.0 400 /.test(bad) &&
+               /"accepted": 0, "refused": 1/.test(bad) && written() === line + '\n', JSON.stringify(bad && bad.slice(-120)));
+  const refusals = [{ what: 'without a length', request: `POST /events HTTP/1.0\r\n\r\n${line}`, status: 411 },
+                    { what: 'a body past the bound, before it is sent', status: 413,
+                      request: 'POST /events HTTP/1.0\r\nContent-Length: 1048577\r\n\r\n' },
+                    { what: 'to another path', request: `POST /other HTTP/1.0\r\nContent-Length: 2\r\n\r\n{}`, status: 404 }];
+  for (const { what, request, status } of refusals) {
+    const text = await connect(port, request, { patience: 5000 }).answer;
+    report.check(`POST ${what}: ${status}`, text && text.startsWith(`HTTP/1.0 ${status} `), JSON.stringify(text && text.slice(0, 80)));
+  }
+  const dripped = await connect(heldPort, `POST /events HTTP/1.0\r\nContent-Length: ${line.length + 1}\r\n\r\n`,
+                                { drip: line + '\n', every: 100 }).answer;
+  report.check('a body a byte every 100 ms is cut off within the timeout, nothing written',
+               dripped !== null && !dripped.includes('200 OK') && written() === line + '\n',
+               dripped === null ? 'still open after 30 s' : JSON.stringify(dripped.slice(0, 60)));
 } finally {
   server.kill();
   held.server.kill();
+  fs.rmSync(events, { recursive: true, force: true });
 }
 process.exit(report.finish());

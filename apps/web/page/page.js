@@ -170,9 +170,13 @@
       if (performance.mark) performance.mark('zorv-first-frame');
       canvas.classList.remove('starting');
       loading.classList.add('done');
-      // The offline copy of this build, off the start's path (sw.js: a new build takes over at the next launch).
-      if ('serviceWorker' in navigator && config.offline !== false)
-        navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('offline copy: ' + e.message); });
+      // The offline copy of this build, off the start's path, and a look for a newer build (sw.js: it takes
+      // over at the next launch).
+      if ('serviceWorker' in navigator) {
+        navigator.serviceWorker.register('sw.js').then(function (registration) {
+          if (registration.active) return registration.update();
+        }).catch(function (e) { console.warn('offline copy: ' + e.message); });
+      }
     })();
   }).catch(function (e) {
     window.zorvFailed('Zorv could not start: ' + e.message);
@@ -190,7 +194,8 @@
   // The analytics transport. The game pushes one JSON line an event (window.zorvEvents.push); the lines go
   // in batches of at most BATCH_BYTES, as JSON lines, to the collector of the page's configuration (its
   // own origin's /events unless built with another), one request at a time, BATCH_MS after the line
-  // that started the batch; a hidden page sends what is left with a keep-alive request. Lines the
+  // that started the batch; a hidden page sends what is left with a keep-alive request (a beacon where
+  // there is none). Lines the
   // collector did not take (offline, a server error) wait in localStorage under the transport's own key,
   // the newest KEPT of them, and go with the next batch; lines it refused as bad are dropped. Nothing of
   // this runs at start: the first line only sets the batch's timer.
@@ -238,8 +243,14 @@
         }
         keep();
       };
+      var body = batch.join('\n') + '\n';
+      // A browser without keep-alive requests has the beacon, which outlives the page too (no answer comes).
+      if (keepalive && !('keepalive' in Request.prototype) && navigator.sendBeacon) {
+        done(navigator.sendBeacon(url, new Blob([body], { type: 'text/plain;charset=UTF-8' })));
+        return;
+      }
       try {
-        fetch(url, { method: 'POST', body: batch.join('\n') + '\n', keepalive: keepalive, credentials: 'omit',
+        fetch(url, { method: 'POST', body: body, keepalive: keepalive, credentials: 'omit',
                      headers: { 'Content-Type': 'text/plain;charset=UTF-8' } })
           .then(function (response) {
             // A refusal of the lines themselves is not mended by sending them again.

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/engine.h"
@@ -164,9 +164,7 @@ TEST_F(Transport, File_Lines_Stay_On_Disk_And_The_Player_Is_Kept_Beside_Them_Acr
 TEST_F(Transport, A_Damaged_Player_File_Is_Said_And_Replaced) {
     Temp_Folder folder;
     Services::Remote_Config().Set_Defaults({{"level_list", 1}});
-    {
-        std::ofstream(folder.File("analytics_player")) << "not an id\n";
-    }
+    { std::ofstream(folder.File("analytics_player")) << "not an id\n"; }
     Warnings warnings;
     File_Analytics analytics(folder.File("analytics.jsonl"), "abc123", clock);
     analytics.Initialize();
