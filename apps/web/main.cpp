@@ -142,7 +142,10 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     game_engine->Set_Load_Slice(8);
     engine::Install_Web_Services(ZORV_BUILD_VERSION);
     const std::string level = designer_level ? designer_level : "";
-    if (!level.empty()) Designer_Level::Open(*game_engine, level);  // after the services: its store wins
+    if (!level.empty()) {
+        Designer_Level::Open(*game_engine, level);  // after the services: its store wins
+        engine::Services::Set_Analytics(nullptr);   // and a designer's plays are no player's
+    }
     // The ads of the adapter the page was built with (the test ads unless told otherwise).
     engine::Services::Set_Ads(std::make_unique<engine::Bridge_Ads>());
     // The browser's first audio context holds the page for a tenth of a second or more; made inside

@@ -63,8 +63,10 @@ html = html.replace('data-sizes=""', `data-sizes='${JSON.stringify(sizes)}'`)
 fs.writeFileSync(path.join(site, 'index.html'), html);
 
 // The offline copy: every file of the site as served (not the compressed siblings), under a key that
-// changes whenever one of them does.
-const offline = fs.readdirSync(site).filter((name) => !/\.(br|gz)$/.test(name) && name !== 'sw.js' &&
+// changes whenever one of them does; the remote values are not the build's (a run without them plays on
+// the defaults).
+const offline = fs.readdirSync(site).filter((name) => !/\.(br|gz)$/.test(name) &&
+                                                  !['sw.js', 'remote_config.json'].includes(name) &&
                                                   fs.statSync(path.join(site, name)).isFile()).sort();
 const hash = crypto.createHash('sha256');
 for (const name of offline) hash.update(name + '\0').update(fs.readFileSync(path.join(site, name)));

@@ -92,12 +92,14 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     if (!designer_level.empty()) Designer_Level::Open(engine, designer_level);
     if (!sample && offscreen.empty() && options.Screenshot_Path.empty()) {
-        if (designer_level.empty())
+        // A designer's level is no player's: neither the save nor the analytics lines are written.
+        if (designer_level.empty()) {
             engine::Services::Install(
                 std::make_unique<engine::File_Prefs_Store>(engine::File_Prefs_Store::Default_Path()));
+            engine::Services::Install(
+                std::make_unique<engine::File_Analytics>(engine::File_Analytics::Default_Path(), ZORV_BUILD_VERSION));
+        }
         engine::Services::Install(std::make_unique<engine::Test_Ads>());
-        engine::Services::Install(
-            std::make_unique<engine::File_Analytics>(engine::File_Analytics::Default_Path(), ZORV_BUILD_VERSION));
         engine::Add_Log_Sink([&game_data_read](engine::Log_Level level, const std::string& text) {
             if (text == "Game Data Loaded!" || text == "Game data invalid!") game_data_read = true;
             std::fprintf(stderr, "%s%s\n", level == engine::Log_Level::Warning ? "warning: " : "", text.c_str());
