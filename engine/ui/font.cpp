@@ -171,6 +171,14 @@ bool Render_Glyphs(Font_State& f, double seconds) {
     return true;
 }
 
+// The page has no content folder of its own (it is built without a file system, and a read would stop
+// it): its content is the pack alone.
+#ifdef __EMSCRIPTEN__
+constexpr bool Own_Content_Folder = false;
+#else
+constexpr bool Own_Content_Folder = true;
+#endif
+
 // Loads the font from the engine's content, else from the content folder of this build; a damaged
 // file is named once and the build's own copy tried in its place.
 Font_State* Loaded_Font() {
@@ -185,7 +193,7 @@ Font_State* Loaded_Font() {
     std::optional<std::string> bytes = engine.Content().Read(Font_Path);
     std::string where = engine.Content().Describe();
     const std::string fallback_dir = Default_Content_Dir();
-    if (!bytes) {
+    if (!bytes && Own_Content_Folder) {
         bytes = Directory_Content(fallback_dir).Read(Font_Path);
         where = fallback_dir;
     }
@@ -195,7 +203,7 @@ Font_State* Loaded_Font() {
         return nullptr;
     }
     if (Use_Font_Data(std::move(*bytes), where)) return &f;
-    if (where != fallback_dir) {
+    if (Own_Content_Folder && where != fallback_dir) {
         if (auto own = Directory_Content(fallback_dir).Read(Font_Path);
             own && Use_Font_Data(std::move(*own), fallback_dir))
             return &f;
