@@ -6,10 +6,17 @@ export NODE_PATH := /usr/share/nodejs
 
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save_data fuzz_sim_script fuzz_font_loader
-# The sanitizer run leaves out the format check, the browser tests (they test the page, not memory), and the
-# checks of content: the bot's walk through every level with every finish set, the balance of the shipped levels
-# and the worn items' pixels (they check levels and art, and run for many minutes under the sanitizers; the
-# offscreen renders' GL driver also brings LeakSanitizer down, as it does the instanced drawing's pixel test).
+# What the sanitizer run (CI=true make test) leaves out, and why. Each of them runs in the plain build's tests,
+# which make test runs first (the sanitizer_exclusions test checks that every entry names one there):
+#   format                        the format check: it reads the sources and runs none of them
+#   web_*                         the browser tests: they test the page (WebAssembly in Chromium), not this build
+#   scenario_worn_items_show      every worn item's pixels, and the instanced drawing's pixel test: the offscreen
+#   Instanced_Draw.*              renders' GL driver brings LeakSanitizer down, and they check art, not memory
+#   Shipped_Levels.The_Bot_...    the bot's walk through every level with every finish set, and the balance of
+#   content_balance               the shipped levels: they check levels, for many minutes under the sanitizers
+# The leak check alone is off for the desktop tests in a virtual display (desktop_saves_on_sigterm_and_sigint,
+# desktop_designer_level): the window's GL driver leaves allocations LeakSanitizer cannot name
+# (tests/scenarios/CMakeLists.txt).
 SANITIZER_EXCLUDE := ^format$$|web_|^scenario_worn_items_show$$|^Instanced_Draw\.|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set|^content_balance$$
 
 .PHONY: setup build asan web play desktop sim test bench web-size screenshots shop-screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
