@@ -228,8 +228,18 @@ def screen_v02():
                      ui("Price", [rect(pos=(80, -25), size=(180, 60)), text("0", 44)])]),
                  label("Play_More_Text", "PLAY MORE TO EARN COINS!", (0, 0), (900, 100), 48, "#f2c94c",
                        active=False)])
+    # A random unlock spins through the tier's items over its menu once it has been made (drawn only).
+    spin = ui("Unlock_Spin", [full(), {"type": "Unlock_Spin", "Panel": "Panel/Unlock_Spin/Spin_Panel",
+                                       "Icon": "Panel/Unlock_Spin/Spin_Panel/Card/Icon"}],
+              [ui("Spin_Panel", [rect((0.5, 1), pos=(0, -450), size=(1040, 310)),
+                                 image("Rounded", "#120c22d0", Corner_Radius=40)],
+                  [ui("Card", [rect(size=(270, 270)), image("Rounded", "#ffc83d", Corner_Radius=40),
+                               {"type": "Shadow", "Effect_Color": [0, 0, 0, 0.5], "Effect_Distance": [0, -6]}],
+                      [ui("Face", [rect((0, 0), anchor_max=(1, 1), size=(-20, -20)),
+                                   image("Rounded", "#ffffff", Corner_Radius=32)]),
+                       icon("Icon", "Coin", (0, 0), (200, 200))])], active=False)])
     panel = ui("Panel", [rect((0, 0), anchor_max=(1, 0), pivot=(0.5, 0), size=(0, PANEL_V02))],
-               backgrounds + menus + [unlock, slot_tabs("Category_Buttons", "Panel/Category_Buttons", "Category_Button", -85),
+               backgrounds + menus + [unlock, spin, slot_tabs("Category_Buttons", "Panel/Category_Buttons", "Category_Button", -85),
                                       ui("Tier_Buttons", [rect((0.5, 1), pos=(0, -170), size=(1040, 10)),
                                                           {"type": "Tier_Buttons_v02",
                                                            "Buttons": ["Panel/Tier_Buttons/Tier_Button_%d" % i
@@ -247,7 +257,7 @@ def screen_v02():
               "Scroll_Rects": ["Panel/Shop_Menu_%d/Scroll" % t for t in range(3)],
               "Shop_Menu_Contents": ["Panel/Shop_Menu_%d/Scroll/Content" % t for t in range(3)],
               "Unlock_Buttons": "Panel/Unlock_Buttons", "Unlock_Cost_Increase": 0.5,
-              "Shop_Character_View": "Character_View"}
+              "Shop_Character_View": "Character_View", "Unlock_Spin": "Panel/Unlock_Spin"}
     return ui("Shop_Screen_v02", [full(), touch_shield(), screen],
               [view_area(PANEL_V02), header(), panel, close_button("Shop_Screen_v02.Hide"), character_view(POSES)],
               active=False)

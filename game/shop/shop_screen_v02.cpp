@@ -22,6 +22,7 @@
 #include "game/shop/shop_item_button_v02.h"
 #include "game/shop/tier_buttons_v02.h"
 #include "game/shop/unlock_buttons_v02.h"
+#include "game/shop/unlock_spin.h"
 #include "game/ui/ui_control.h"
 #include "game/util/ui_extensions.h"
 
@@ -48,6 +49,7 @@ ZORV_COMPONENT(Shop_Screen_v02, 0) {
     Field("Unlock_Counts", &Shop_Screen_v02::Unlock_Counts);
     Field("Unlock_Cost_Increase", &Shop_Screen_v02::Unlock_Cost_Increase);
     Field("Shop_Character_View", &Shop_Screen_v02::Shop_Character_View);
+    Field("Unlock_Spin", &Shop_Screen_v02::Unlock_Spin);
     Field.Method("Show", &Shop_Screen_v02::Show);
     Field.Method("Hide", &Shop_Screen_v02::Hide);
     Field.Method("Unlock_With_Coins_Only_Clicked", &Shop_Screen_v02::Unlock_With_Coins_Only_Clicked);
@@ -266,6 +268,11 @@ bool Shop_Screen_v02::Unlock_Random_Item(bool unlock_now) {
     Increment_Unlock_Count();
     Update_Unlock_Costs();
     Update_Unlock_Buttons();
+    if (Unlock_Spin) {
+        std::vector<std::string> icons;
+        for (Shop_Item_Button_v02* button : candidates) icons.push_back(button->Get_Shop_Item()->Image);
+        Unlock_Spin->Spin(icons, chosen->Get_Shop_Item()->Image);
+    }
     return true;
 }
 

@@ -21,6 +21,8 @@ class Shop_Item_Button_v02;
 // The tiered shop: items by category and tier beside the character. New items come only from a
 // random unlock within the shown category and tier, for coins or for coins after a video, at a
 // price that grows with every unlock made in the tier. Obtained items are put on and off by a click.
+class Unlock_Spin;
+
 class Shop_Screen_v02 : public engine::Component {
 public:
     struct Category_Group {
@@ -51,6 +53,7 @@ public:
     ::Shop_Character_View* Shop_Character_View = nullptr;
     int Current_Coins_Only_Cost = 0;
     int Current_Coins_With_RV_Cost = 0;
+    ::Unlock_Spin* Unlock_Spin = nullptr;  // drawn over the menu after a random unlock; optional
 
     void Show();
     void Hide();  // and saves the game

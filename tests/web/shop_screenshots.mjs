@@ -104,7 +104,9 @@ try {
     await t.page.waitForTimeout(600);
     await shoot(t, 'shop_tiered.png');
     await tap(t, 'Shop_Screen_v02/Panel/Unlock_Buttons/Coins_Only_Button');
-    await t.page.waitForTimeout(1200);  // the unlocked item's flash is over
+    await t.page.waitForTimeout(350);  // the spin over the menu, after the unlock
+    await shoot(t, 'shop_tiered_spin.png');
+    await t.page.waitForTimeout(1700);  // the spin has landed and gone, the unlocked item's flash is over
     await shoot(t, 'shop_tiered_unlocked.png');
     await tap(t, 'Shop_Screen_v02/Panel/Shop_Menu_0/Scroll/Content/Hair_Spiky_Button');
     await shoot(t, 'shop_tiered_worn.png');

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/random.h"
 #include "engine/render/components.h"
 #include "engine/services/prefs.h"
@@ -10,6 +12,7 @@
 #include "game/shop/shop_item_button_v02.h"
 #include "game/shop/tier_buttons_v02.h"
 #include "game/shop/unlock_buttons_v02.h"
+#include "game/shop/unlock_spin.h"
 #include "tests/game/shop/shop_screen_fixture.h"
 
 namespace shop_screen_test {
@@ -210,6 +213,43 @@ TEST_F(Tiered_Shop_Test, A_Random_Unlock_Swaps_The_Hair_In_Use_And_Raises_The_Ti
     EXPECT_EQ(engine::Services::Prefs().Get_String("Shop_Screen_v02_Data", ""), "");  // saved only on closing
     Tiered_Shop().Hide();
     EXPECT_EQ(engine::Services::Prefs().Get_String("Shop_Screen_v02_Data", ""), R"({"Unlock_Counts":[1,0,0]})");
+}
+
+// The unlock is made at the press; its spin is drawn after it: the overlay runs past the tier's other
+// candidates, comes to rest on the item won and goes, adding no sound, event or change of its own.
+TEST_F(Tiered_Shop_Test, A_Random_Unlock_Spins_Through_The_Tier_After_It_Is_Made) {
+    Load({{"Hair_A", State::Buyable, {Group::Hair}, 0},
+          {"Hair_B", State::Locked, {Group::Hair}, 0},
+          {"Hair_C", State::RV_Locked, {Group::Hair}, 0}},
+         5000);
+    Item("Hair_A").Image = "Heart";
+    Item("Hair_B").Image = "Lock";
+    Item("Hair_C").Image = "Check";
+    engine::Object* holder = engine::Create_Object("Spin", &Tiered_Shop().Owner());
+    auto* spin = holder->Add_Component<Unlock_Spin>();
+    spin->Panel = engine::Create_Object("Panel", holder);
+    spin->Icon = engine::Create_Object("Icon", spin->Panel)->Add_Component<engine::Image>();
+    Tiered_Shop().Unlock_Spin = spin;
+    Open();
+
+    Tiered_Shop().Unlock_With_Coins_Only_Clicked();
+    std::string won;
+    for (const char* name : {"Hair_A", "Hair_B", "Hair_C"})
+        if (Item(name).State == State::In_Use) won = Item(name).Image;
+    ASSERT_FALSE(won.empty()) << "unlocked at the press, before the spin";
+    const Strings at_press = events;
+    const std::vector<int> counts = Tiered_Shop().Unlock_Counts;
+    EXPECT_TRUE(spin->Panel->Active_Self());
+    std::set<std::string> seen;
+    while (spin->Spinning() && seen.size() < 100) {
+        seen.insert(spin->Icon->Sprite);
+        host->Run_Frames(1);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"Heart", "Lock", "Check"})) << "every candidate runs past";
+    EXPECT_EQ(spin->Icon->Sprite, won) << "it rests on the item won";
+    EXPECT_FALSE(spin->Panel->Active_Self());
+    EXPECT_EQ(events, at_press);
+    EXPECT_EQ(Tiered_Shop().Unlock_Counts, counts);
 }
 
 TEST_F(Tiered_Shop_Test, Nothing_Left_To_Unlock_Makes_Both_Presses_Do_Nothing) {
