@@ -37,7 +37,7 @@ using json = nlohmann::json;
 
 json Vec(const engine::Vec3& v) { return json::array({v.x, v.y, v.z}); }
 
-bool Visible(const engine::Component* c) { return c && c->Game_Object()->Active_In_Hierarchy(); }
+bool Visible(const engine::Component* c) { return c && c->Owner().Active_In_Hierarchy(); }
 
 json Remote_Json(const engine::Remote_Value& value) {
     if (value.Is_Integer()) return value.Integer();
@@ -181,15 +181,15 @@ json Snapshot() {
     if (Zorv::Player_Control) out["player"] = Player_State(*Zorv::Player_Control);
     if (Camera_Control* camera = Zorv::Camera_Control) {
         if (camera->Camera) {
-            engine::Object* cam = camera->Camera->Game_Object();
+            engine::Object* cam = &camera->Camera->Owner();
             out["camera"] = {{"position", Vec(cam->Position())}, {"rotation", Vec(cam->Euler_Angles())}};
             // The pose being copied: the camera stands on it but for a shake.
             if (camera->Target_Cam) {
-                engine::Object* pose = camera->Target_Cam->Game_Object();
+                engine::Object* pose = &camera->Target_Cam->Owner();
                 out["camera"]["pose"] = {{"position", Vec(pose->Position())}, {"rotation", Vec(pose->Euler_Angles())}};
             }
         }
-        if (camera->Game_Camera_Control) out["rig"] = Vec(camera->Game_Camera_Control->Game_Object()->Position());
+        if (camera->Game_Camera_Control) out["rig"] = Vec(camera->Game_Camera_Control->Owner().Position());
     }
     out["items"] = Items_Snapshot();
     out["unlock_counts"] = Unlock_Counts_Snapshot();

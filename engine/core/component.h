@@ -22,7 +22,6 @@ public:
     Component& operator=(const Component&) = delete;
 
     Object& Owner() const { return *owner_; }
-    Object* Game_Object() const { return owner_; }
     const std::string& Type_Name() const;
 
     bool Enabled() const { return enabled_; }
@@ -30,9 +29,9 @@ public:
     bool Is_Active_And_Enabled() const { return live_enabled_; }
     bool Is_Destroyed() const { return destroyed_; }
     Component_Handle Handle() const { return handle_; }  // Engine::Find gives it back until it is destroyed
-    // The UI toolkit's kind of this component plus one, 0 for every other component: the UI's walk
-    // over every component of every shown element each frame tells its own apart with one load.
-    unsigned char UI_Kind_Tag() const { return ui_kind_tag_; }
+    // A small tag a module sets on its own components, 0 when none has: a module's walk over every
+    // component of many objects each frame tells its own apart with one load, without a cast.
+    unsigned char Kind_Tag() const { return kind_tag_; }
 
     // A timed sequence owned by this component: it stops when the component is destroyed.
     Sequence& Start_Sequence(const std::string& name = "");
@@ -40,7 +39,7 @@ public:
 
 protected:
     Component();
-    void Set_UI_Kind_Tag(unsigned char tag) { ui_kind_tag_ = tag; }
+    void Set_Kind_Tag(unsigned char tag) { kind_tag_ = tag; }
 
     virtual void Awake() {}
     virtual void On_Enable() {}
@@ -71,7 +70,7 @@ private:
     int execution_order_ = 0;
     enum Live_Phase { Fixed_Phase, Frame_Phase, Late_Phase, Live_Phase_Count };
     unsigned char idle_phases_ = 0;  // bits by Live_Phase: the call is the default one
-    unsigned char ui_kind_tag_ = 0;
+    unsigned char kind_tag_ = 0;
     int live_slot_[Live_Phase_Count] = {-1, -1, -1};  // index in the engine's list of each call while enabled
 };
 

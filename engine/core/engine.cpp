@@ -566,7 +566,7 @@ void Engine::Forget_Queued_In(Object& subtree) {
     destroy_objects_.erase(std::remove_if(destroy_objects_.begin(), destroy_objects_.end(), inside),
                            destroy_objects_.end());
     destroy_components_.erase(std::remove_if(destroy_components_.begin(), destroy_components_.end(),
-                                             [&](Component* c) { return inside(c->Game_Object()); }),
+                                             [&](Component* c) { return inside(&c->Owner()); }),
                               destroy_components_.end());
 }
 

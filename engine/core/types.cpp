@@ -201,7 +201,7 @@ nlohmann::json Write_Component_Reference(const void* target, std::type_index poi
     if (!target || !info || !info->to_component) return nullptr;
     Component* c = info->to_component(const_cast<void*>(target));
     if (c->Is_Destroyed()) return nullptr;
-    return Reference_Path(c->Game_Object());
+    return Reference_Path(&c->Owner());
 }
 
 std::string Read_Record(std::type_index type, void* self, const nlohmann::json& value, Load_Context& context) {

@@ -126,7 +126,7 @@ struct Physics_System {
     // The nearest enabled rigid body on the collider's object or an ancestor.
     void Resolve_Attachment(Collider& c) {
         Rigidbody* found = nullptr;
-        for (const Object* o = c.Game_Object(); o && !found; o = o->Parent())
+        for (const Object* o = &c.Owner(); o && !found; o = o->Parent())
             for (int i = 0; i < o->Component_Count() && !found; ++i) {
                 auto* body = dynamic_cast<Rigidbody*>(o->Component_At(i));
                 if (body && body->Is_Active_And_Enabled() && world.Is_Valid(body->id_)) found = body;
@@ -337,9 +337,9 @@ struct Physics_System {
             auto* trigger = static_cast<Collider*>(world.User(report.Trigger));
             auto* other = static_cast<Collider*>(world.User(report.Other));
             if (!trigger || !other || trigger->Is_Destroyed() || other->Is_Destroyed()) return;
-            Object* owners[2] = {trigger->Game_Object(), nullptr};
-            if (Rigidbody* body = trigger->Attached_Rigidbody(); body && body->Game_Object() != owners[0])
-                owners[1] = body->Game_Object();
+            Object* owners[2] = {&trigger->Owner(), nullptr};
+            if (Rigidbody* body = trigger->Attached_Rigidbody(); body && &body->Owner() != owners[0])
+                owners[1] = &body->Owner();
             for (Object* owner : owners) {
                 if (!owner) continue;
                 for (int i = 0; i < owner->Component_Count(); ++i) {

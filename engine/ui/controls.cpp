@@ -121,7 +121,7 @@ bool Content_And_View(const Scroll_Rect& scroll, Bounds& content, Bounds& view, 
 
 }  // namespace
 
-Object* Scroll_Rect::View() const { return Viewport ? Viewport : Game_Object(); }
+Object* Scroll_Rect::View() const { return Viewport ? Viewport : &Owner(); }
 
 float Scroll_Rect::Normalized(int axis) const {
     Bounds content, view;

@@ -138,7 +138,7 @@ UI_Geometry UI_Geometry_Access::Canvas_Geometry(Object& object, const Canvas& ca
 namespace {
 // The UI component inside a component, or null.
 UI_Component* As_UI_Component(Component* component) {
-    return component && component->UI_Kind_Tag() != 0 ? static_cast<UI_Component*>(component) : nullptr;
+    return component && UI_Component::Tags(*component) ? static_cast<UI_Component*>(component) : nullptr;
 }
 }  // namespace
 

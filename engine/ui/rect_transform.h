@@ -23,11 +23,16 @@ public:
         Layout_Element,
         Content_Size_Fitter,
         Scroll_Rect,
+        Count
     };
-    UI_Kind Kind() const { return static_cast<UI_Kind>(UI_Kind_Tag() - 1); }
+    UI_Kind Kind() const { return static_cast<UI_Kind>(Kind_Tag() - 1); }
+    // Whether a component is one of the toolkit's: its kind tag is the kind plus one.
+    static bool Tags(const Component& c) {
+        return c.Kind_Tag() != 0 && c.Kind_Tag() <= static_cast<unsigned char>(UI_Kind::Count);
+    }
 
 protected:
-    explicit UI_Component(UI_Kind kind) { Set_UI_Kind_Tag(static_cast<unsigned char>(kind) + 1); }
+    explicit UI_Component(UI_Kind kind) { Set_Kind_Tag(static_cast<unsigned char>(kind) + 1); }
 };
 
 // The user interface lives on canvases. A root canvas covers the screen; its transform is driven so

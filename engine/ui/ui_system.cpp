@@ -48,12 +48,11 @@ UI_System* System() { return Engine::Exists() ? Engine::Current().Find_Module<UI
 std::vector<Object*> Root_Canvases() {
     std::vector<Canvas*> canvases;
     for (Canvas* c : Enabled_Canvases())
-        if (Root_Canvas_Object(c->Owner()) == c->Game_Object() && c->Owner().Active_In_Hierarchy())
-            canvases.push_back(c);
+        if (Root_Canvas_Object(c->Owner()) == &c->Owner() && c->Owner().Active_In_Hierarchy()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->Sort_Order < b->Sort_Order; });
     std::vector<Object*> out;
-    for (Canvas* c : canvases) out.push_back(c->Game_Object());
+    for (Canvas* c : canvases) out.push_back(&c->Owner());
     return out;
 }
 
@@ -267,7 +266,7 @@ void Release(UI_System& system, size_t index, Vec2 position) {
     if (had_target && Alive(p.target_handler, p.target)) {
         auto& nodes = Refresh(false);
         Component* over = Press_Handler_Above(Hit(nodes, position));
-        if (over && over->Game_Object() == p.target) {
+        if (over && &over->Owner() == p.target) {
             const Pointer_Data data = Data_For(p, position);
             for (auto* h : Handlers_On<Click_Handler>(*p.target)) h->On_Pointer_Click(data);
         }
@@ -290,11 +289,11 @@ void Pointer_Down(UI_System& system, const Pointer_Event& e) {
     p.id = e.pointer_id;
     p.press_position = p.last_drag_position = p.position = e.position;
     if (Component* c = Press_Handler_Above(hit)) {
-        p.target = c->Game_Object();
+        p.target = &c->Owner();
         p.target_handler = c->Handle();
     }
     if (Component* c = Drag_Handler_Above(hit)) {
-        p.drag = c->Game_Object();
+        p.drag = &c->Owner();
         p.drag_handler = c->Handle();
     }
     system.presses.push_back(p);
@@ -400,7 +399,7 @@ Object* UI_Hit_Test(Vec2 screen_point) { return Hit(Refresh(false), screen_point
 
 Object* UI_Press_Target(Vec2 screen_point) {
     Component* c = Press_Handler_Above(UI_Hit_Test(screen_point));
-    return c ? c->Game_Object() : nullptr;
+    return c ? &c->Owner() : nullptr;
 }
 
 float UI_Drag_Threshold() {

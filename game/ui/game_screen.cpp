@@ -109,7 +109,7 @@ void Game_Screen::Update() {
     if (Zorv::Game_Control) Set_Active(Shop_Button, Zorv::Game_Control->Current_Level_Scene.Id != walked_level_);
     auto* player = Zorv::Player_Control;
     auto* level = Zorv::Level_Control;
-    engine::Object* walker = player ? (player->Camera_Target ? player->Camera_Target : player->Game_Object()) : nullptr;
+    engine::Object* walker = player ? (player->Camera_Target ? player->Camera_Target : &player->Owner()) : nullptr;
     if (!walker || !level) {
         tracked_player_ = nullptr;
         return;

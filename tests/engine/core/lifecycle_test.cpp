@@ -26,7 +26,7 @@ protected:
     void Start() override { Life_Log().push_back(Label + ".Start"); }
     void Update() override {
         Life_Log().push_back(Label + ".Update");
-        if (Destroy_Self_On_Update) engine::Destroy(Game_Object());
+        if (Destroy_Self_On_Update) engine::Destroy(&Owner());
     }
     void On_Disable() override { Life_Log().push_back(Label + ".On_Disable"); }
     void On_Destroy() override { Life_Log().push_back(Label + ".On_Destroy"); }
@@ -221,7 +221,7 @@ TEST_F(Lifecycle, A_Component_Handle_Finds_Its_Component_Until_It_Is_Destroyed_N
         EXPECT_EQ(engine.Find(handle), nullptr) << c.what;
         EXPECT_EQ(engine.Find(next->Handle()), next) << c.what;
         if (Object* left = engine.Find(parent_handle)) engine::Destroy(left);
-        engine::Destroy(next->Game_Object());
+        engine::Destroy(&next->Owner());
         engine.Flush_Destroyed();
     }
     EXPECT_EQ(engine.Find(engine::Component_Handle{}), nullptr);
@@ -530,7 +530,7 @@ TEST_F(Callback_Receivers, To_A_Destroyed_Receiver_Do_Nothing_From_The_End_Of_Th
     };
     const Case cases[] = {
         {"the component", [](Object&, Listener& l) { engine::Destroy(&l); }},
-        {"its object", [](Object&, Listener& l) { engine::Destroy(l.Game_Object()); }},
+        {"its object", [](Object&, Listener& l) { engine::Destroy(&l.Owner()); }},
         {"its parent", [](Object& parent, Listener&) { engine::Destroy(&parent); }},
     };
     for (const Case& c : cases) {
@@ -572,7 +572,7 @@ TEST_F(Callback_Receivers, A_Receiver_Destroyed_During_A_Call_Hears_Nothing_More
         heard.clear();
         Listener* a = Make_Listener("A");
         Listener* b = Make_Listener("B");
-        a->Victim = c.victim_is_caller ? a->Game_Object() : b->Game_Object();
+        a->Victim = c.victim_is_caller ? &a->Owner() : &b->Owner();
         Listener* survivor = c.victim_is_caller ? b : a;
         Listener* victim = c.victim_is_caller ? a : b;
         engine::Event event;
@@ -584,7 +584,7 @@ TEST_F(Callback_Receivers, A_Receiver_Destroyed_During_A_Call_Hears_Nothing_More
         heard.clear();
         event.Invoke();
         EXPECT_EQ(heard, c.expected_again) << c.what << ": later calls go to the survivor only";
-        engine::Destroy(survivor->Game_Object());
+        engine::Destroy(&survivor->Owner());
         engine.Flush_Destroyed();
     }
 }
@@ -592,7 +592,7 @@ TEST_F(Callback_Receivers, A_Receiver_Destroyed_During_A_Call_Hears_Nothing_More
 TEST_F(Callback_Receivers, An_Engine_Listener_Destroyed_By_An_Earlier_One_Is_Not_Called) {
     Listener* a = Make_Listener("A");
     Listener* b = Make_Listener("B");
-    a->Victim = b->Game_Object();
+    a->Victim = &b->Owner();
     engine.Add_Scene_Event_Listener(engine::Callback<const std::string&, const std::string&>(
         a, [a](const std::string&, const std::string&) { a->Destroy_Victim_Now(); }));
     engine.Add_Scene_Event_Listener(engine::Callback<const std::string&, const std::string&>(

@@ -24,7 +24,7 @@ public:
 
     void On_Trigger_Enter(Collider& other) override {
         Entered.push_back(other.Owner().Name);
-        if (Destroy_What_Enters) Destroy(other.Game_Object());
+        if (Destroy_What_Enters) Destroy(&other.Owner());
         if (Switch_Off_What_Enters) other.Set_Enabled(false);
     }
 };

@@ -31,7 +31,7 @@ TEST_F(Drawing, A_Shadow_Draws_Under_Its_Graphic_Only_While_Enabled) {
     image->Sprite = "Rounded";
     image->Corner_Radius = 20;
     image->Color = Color(1, 0, 0, 0.5f);
-    auto* shadow = image->Game_Object()->Add_Component<engine::Shadow>();
+    auto* shadow = image->Owner().Add_Component<engine::Shadow>();
     shadow->Effect_Distance = Vec2(10, -10);
     shadow->Effect_Color = Color(0, 0, 0, 0.8f);
 
@@ -56,7 +56,7 @@ TEST_F(Drawing, A_Shadow_Draws_Under_Its_Graphic_Only_While_Enabled) {
     image->Sprite = "Star";
     auto* label = Element("Label", nullptr, Vec2(0, 300), Vec2(400, 100))->Add_Component<engine::Text>();
     label->Value = "OK";
-    label->Game_Object()->Add_Component<engine::Shadow>();
+    label->Owner().Add_Component<engine::Shadow>();
     list = Draw();
     EXPECT_EQ(Of_Kind(list, Quad_2D::Shape::Glyph).size(), 2u + 4u);
 }
@@ -165,7 +165,7 @@ TEST_F(Drawing, Icons_Named_By_The_Scenes_Are_Drawn_Ahead_A_Slice_At_A_Time) {
     Image("Shown", nullptr, Vec2(0), Vec2(100))->Sprite = "Ahead_Shown";
     auto* hidden = Image("Hidden", nullptr, Vec2(0), Vec2(100));
     hidden->Sprite = "Ahead_Hidden";
-    hidden->Game_Object()->Set_Active(false);
+    hidden->Owner().Set_Active(false);
     Image("Card", nullptr, Vec2(0), Vec2(100))->Sprite = "Rounded";
 
     // A budget of nothing still draws a band of an icon's rows a call: three layers take many calls.
@@ -275,7 +275,7 @@ TEST_F(Drawing, Labels_Draw_Their_Text_Inside_Their_Rectangle) {
 }
 
 TEST_F(Drawing, A_Pressed_Button_Shrinks_And_Darkens) {
-    Object* o = Image("Button", nullptr, Vec2(0), Vec2(200))->Game_Object();
+    Object* o = &Image("Button", nullptr, Vec2(0), Vec2(200))->Owner();
     o->Add_Component<engine::Button>();
     host.Press(Screen(Vec2(0)));
     host.Run_Frames(10);
@@ -337,6 +337,6 @@ TEST_F(Drawing, The_Font_Draws_The_Dollar_Sign_As_The_Coin) {
 
     // Its shadow and rim copy only the coin's outline, once per copy.
     label->Outline_Width = 3;
-    label->Game_Object()->Add_Component<engine::Shadow>();
+    label->Owner().Add_Component<engine::Shadow>();
     EXPECT_EQ(Draw().Quads.size(), 9u * 3 + coin->size() + 2);
 }

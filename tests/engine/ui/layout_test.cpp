@@ -72,9 +72,9 @@ TEST_F(Layout, A_Label_Moves_Its_Neighbours_Only_When_The_Group_Is_Enabled_Again
     Object* icon = Child("Icon", Vec2(100, 100));
     icon->Add_Component<engine::Layout_Element>()->Preferred_Width = 100;
     host.Run_Frames(1);
-    const float narrow = Rect(label->Game_Object()).Size().x;
+    const float narrow = Rect(&label->Owner()).Size().x;
     EXPECT_GT(narrow, 10);
-    EXPECT_FLOAT_EQ(Rect(icon).Min.x, Rect(label->Game_Object()).Max.x + 10);
+    EXPECT_FLOAT_EQ(Rect(icon).Min.x, Rect(&label->Owner()).Max.x + 10);
 
     label->Value = "5000000";
     const float icon_before = Rect(icon).Min.x;
@@ -84,9 +84,9 @@ TEST_F(Layout, A_Label_Moves_Its_Neighbours_Only_When_The_Group_Is_Enabled_Again
     group->Set_Enabled(false);
     group->Set_Enabled(true);
     host.Run_Frames(1);
-    const float wide = Rect(label->Game_Object()).Size().x;
+    const float wide = Rect(&label->Owner()).Size().x;
     EXPECT_NEAR(wide, narrow * 7, narrow * 0.5f);
-    EXPECT_FLOAT_EQ(Rect(icon).Min.x, Rect(label->Game_Object()).Max.x + 10);
+    EXPECT_FLOAT_EQ(Rect(icon).Min.x, Rect(&label->Owner()).Max.x + 10);
 }
 
 TEST_F(Layout, A_Fitted_Container_Grows_With_Its_Children) {

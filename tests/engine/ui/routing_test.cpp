@@ -66,7 +66,7 @@ TEST_F(Routing, The_Topmost_Element_Under_The_Pointer_Takes_The_Press) {
     Button("Back", nullptr, Vec2(0), Vec2(400));
     auto* front = Button("Front", nullptr, Vec2(150, 0), Vec2(400));
     // A child graphic without handlers passes the press to the nearest handler above it.
-    Image("Front_Label", front->Game_Object(), Vec2(0), Vec2(100));
+    Image("Front_Label", &front->Owner(), Vec2(0), Vec2(100));
     // A canvas with a higher sort order is on top even of elements made after it.
     Object* overlay = engine::Create_Object("Overlay");
     overlay->Add_Component<engine::Canvas>()->Sort_Order = 5;
@@ -132,7 +132,7 @@ TEST_F(Routing, A_Group_That_Does_Not_Block_Lets_Presses_Reach_What_Lies_Beneath
 }
 
 TEST_F(Routing, A_Press_Event_Fires_At_The_Press_Even_When_The_Finger_Slides_Off) {
-    Object* tap = Image("Tap", nullptr, Vec2(0), Vec2(200))->Game_Object();
+    Object* tap = &Image("Tap", nullptr, Vec2(0), Vec2(200))->Owner();
     tap->Add_Component<Press_Action>();
     host.Press(Screen(Vec2(0)));
     host.Run_Frames(1);
@@ -170,7 +170,7 @@ TEST_F(Routing, A_Button_Clicks_Only_On_Release_Over_Itself_While_Interactable) 
     button->Interactable = false;
     Tap(centre);
     button->Interactable = true;
-    Object* group_owner = button->Game_Object()->Parent();
+    Object* group_owner = button->Owner().Parent();
     group_owner->Add_Component<engine::Canvas_Group>()->Interactable = false;
     Tap(centre);
     EXPECT_TRUE(Events().empty());
@@ -245,7 +245,7 @@ TEST_F(Routing, A_Press_Whose_Handler_Goes_Before_The_Release_Sends_It_Nothing_M
         Events().clear();
         Object* surface = Surface();
         auto* button = Button("Ok", nullptr, Vec2(0, -600), Vec2(300));
-        Object* ok = button->Game_Object();
+        Object* ok = &button->Owner();
         engine.Queue_Pointer_Event({engine::Pointer_Event::Type::Down, Screen(Vec2(0, 400)), 1});
         engine.Queue_Pointer_Event({engine::Pointer_Event::Type::Down, Screen(Vec2(0, -600)), 2});
         host.Run_Frames(1);
@@ -283,13 +283,13 @@ TEST_F(Routing, Each_Finger_Is_Its_Own_Press_And_Each_Release_Reaches_Its_Elemen
 }
 
 TEST_F(Routing, Dragging_A_Button_Inside_A_Scroll_View_Scrolls_And_Cancels_The_Click) {
-    Object* view = Image("View", nullptr, Vec2(0), Vec2(1000, 300))->Game_Object();
+    Object* view = &Image("View", nullptr, Vec2(0), Vec2(1000, 300))->Owner();
     auto* scroll = view->Add_Component<engine::Scroll_Rect>();
     scroll->Content = Element("Content", view, Vec2(1000, 0), Vec2(3000, 300));
     scroll->Inertia = false;
     auto* item = Button("Item", scroll->Content, Vec2(-1000, 0), Vec2(200));
     host.Run_Frames(1);
-    const Vec2 start = Center(item->Game_Object());
+    const Vec2 start = Center(&item->Owner());
     const float before = scroll->Horizontal_Normalized_Position();
 
     host.Press(start);

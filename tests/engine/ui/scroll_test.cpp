@@ -14,7 +14,7 @@ struct Scrolling : ::testing::Test, UI_Fixture {
     engine::Scroll_Rect* scroll = nullptr;
 
     void SetUp() override {
-        view = Image("View", nullptr, Vec2(0), Vec2(1000, 300))->Game_Object();
+        view = &Image("View", nullptr, Vec2(0), Vec2(1000, 300))->Owner();
         scroll = view->Add_Component<engine::Scroll_Rect>();
         scroll->Viewport = Element("Viewport", view, Vec2(0), Vec2(1000, 300));
         content = Element("Content", scroll->Viewport, Vec2(-500, 0), Vec2(0, 300));

@@ -556,9 +556,9 @@ TEST(UI_Canvas, Every_Label_Is_At_Least_11_CSS_Pixels_On_A_Phone) {
     for (engine::Text* text : f.canvas->Get_Components_In_Children<engine::Text>(true)) {
         if (text->Value.empty() || text->Drawn_Font_Size() == 0) continue;  // nothing drawn (faded out)
         float scale = 1;
-        for (engine::Object* o = text->Game_Object(); o && o != f.canvas; o = o->Parent()) scale *= o->Local_Scale().y;
+        for (engine::Object* o = &text->Owner(); o && o != f.canvas; o = o->Parent()) scale *= o->Local_Scale().y;
         EXPECT_GE(text->Drawn_Font_Size() * scale * css_pixels_per_unit, 11.0f - 0.01f)
-            << text->Game_Object()->Path() << " (\"" << text->Value << "\")";
+            << text->Owner().Path() << " (\"" << text->Value << "\")";
         ++labels;
     }
     EXPECT_GT(labels, 60);
@@ -578,7 +578,7 @@ TEST(UI_Canvas, The_Coins_Show_In_One_Place_On_Every_Screen) {
             f.At(screen)->Set_Active(true);
             for (const char* number : {"7", "1234567"}) {
                 for (engine::Text* t : f.At(screen)->Get_Components_In_Children<engine::Text>())
-                    if (t->Game_Object()->Parent()->Name == "Coins" || t->Game_Object()->Parent()->Name == "Balance")
+                    if (t->Owner().Parent()->Name == "Coins" || t->Owner().Parent()->Name == "Balance")
                         t->Set_Text(number);
                 f.Run_Frames(2);
                 engine::Object* widget =
