@@ -1,5 +1,5 @@
 // The page's CPU per frame while its bot plays the heaviest level in this machine's headless Chromium,
-// 390 x 844 points at two pixels a point (a 780 x 1688 canvas): the medians of the page's own probe
+// 390 x 844 points at two pixels a point (a 585 x 1266 canvas, the pixel ratio capped at 1.5): the medians of the page's own probe
 // (update: the frame outside the render phase; render: the render phase, the GL calls included), each
 // against its budget (`make bench`).
 //   node bench/web_frame_bench.mjs [SITE_DIR] [--runs N] [--seconds S]
@@ -70,7 +70,7 @@ try {
   const results = [];
   for (let i = 0; i < runs; ++i) results.push(await oneRun(browser, server.base));
   console.log(`page frames in headless Chromium (SwiftShader), ${runs} runs of ${seconds} s of the bot playing ` +
-              `level index ${results.map((r) => r.level).join(', ')}, 780x1688`);
+              `level index ${results.map((r) => r.level).join(', ')}, 585x1266`);
   console.log(`${'figure'.padEnd(40)} ${'median'.padStart(9)} ${'worst'.padStart(9)} ${'budget'.padStart(9)}`);
   for (const f of FIGURES) {
     const values = results.map((r) => f.read(r.probe));

@@ -161,9 +161,10 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     // The content and the game's scene load a slice an animation frame, the page's bar moving meanwhile.
     auto start = std::make_shared<engine::Content_Start>(*game_engine, content, scene);
     engine::Web_Options options;
-    // Three device pixels a point fill four million pixels on a big phone: two look as sharp there and
-    // keep a mid-range GPU at sixty frames a second.
-    options.Max_Pixel_Ratio = 2;
+    // Three device pixels a point fill four million pixels on a big phone: one and a half keep the
+    // interface's text and edges sharp there, as phones' games draw theirs, for a quarter of the pixels.
+    // The scene follows the host's pixel budget below that, smaller while frames run long.
+    options.Max_Pixel_Ratio = 1.5f;
     options.Start = [start, bar_shown, level] {
         const float share = start->Step(8);
         if (share < 0) engine::Log_Warning("web: " + start->Error());

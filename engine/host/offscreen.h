@@ -11,7 +11,9 @@ namespace engine {
 bool Write_Frame_Png(const std::string& path, int width, int height, std::string* error = nullptr);
 
 struct Render_Frame;
-// Draws a frame as it is given, at its size, and reads it back: RGBA rows from the bottom up.
-bool Draw_Frame_Offscreen(const Render_Frame& frame, std::vector<uint8_t>& rgba, std::string* error = nullptr);
+// Draws a frame as it is given, at its size, and reads it back: RGBA rows from the bottom up. The camera
+// passes are drawn at `scene_scale` of that size and stretched over it (the page's pixel budget).
+bool Draw_Frame_Offscreen(const Render_Frame& frame, std::vector<uint8_t>& rgba, std::string* error = nullptr,
+                          float scene_scale = 1);
 
 }  // namespace engine

@@ -166,13 +166,13 @@ try {
   const canvasBox = await page.locator('#canvas').boundingBox();
   const canvasSize = await page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
   report.check('the canvas fills the phone at a capped pixel ratio',
-               canvasBox.width === 390 && canvasSize[0] === 780 && canvasSize[1] === 1688,
+               canvasBox.width === 390 && canvasSize[0] === 585 && canvasSize[1] === 1266,
                `${canvasBox.width} x ${canvasBox.height} CSS, ${canvasSize.join(' x ')} pixels`);
   // The page makes the context while the wasm compiles; the game then draws with that one.
   const attributes = await page.evaluate(() => document.getElementById('canvas').getContext('webgl2').getContextAttributes());
-  report.check('the game draws with the context attributes it asks for (no alpha, depth, no stencil, antialiased)',
+  report.check('the game draws with the context attributes it asks for (no alpha, depth, no stencil, no multisampling)',
                attributes.alpha === false && attributes.depth === true && attributes.stencil === false &&
-               attributes.antialias === true && attributes.preserveDrawingBuffer === false,
+               attributes.antialias === false && attributes.preserveDrawingBuffer === false,
                JSON.stringify(attributes));
 
   // -- the first level --

@@ -93,7 +93,7 @@ try {
   check('the page runs frames', running, running ? '' : lines.slice(-5).join(' | '));
 
   const size = await page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
-  check('the canvas fills the page at the device pixel ratio', size[0] === 780 && size[1] === 1560, size.join(' x '));
+  check('the canvas fills the page at the capped pixel ratio', size[0] === 585 && size[1] === 1170, size.join(' x '));
 
   const shot = await page.locator('#canvas').screenshot();
   if (screenshotPath) fs.writeFileSync(screenshotPath, shot);

@@ -92,7 +92,7 @@
   // game's request then gets this one): making it is one long browser call, spent here while the wasm
   // compiles rather than in the game's start. The canvas stays hidden under the overlay until the game
   // draws, so the browser composites nothing of it before then.
-  var MAX_PIXEL_RATIO = 2;  // the game's own cap (main.cpp): the game then keeps the drawing buffer's size
+  var MAX_PIXEL_RATIO = 1.5;  // the game's own cap (main.cpp): the game then keeps the drawing buffer's size
   var contextMade;
   var context = new Promise(function (resolve) { contextMade = resolve; });
   function makeContext() {
@@ -101,7 +101,7 @@
     canvas.width = Math.max(1, Math.round(box.width * ratio));
     canvas.height = Math.max(1, Math.round(box.height * ratio));
     var gl = canvas.getContext('webgl2', {
-      alpha: false, depth: true, stencil: false, antialias: true, premultipliedAlpha: true,
+      alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: true,
       preserveDrawingBuffer: false, powerPreference: 'high-performance', failIfMajorPerformanceCaveat: false
     });
     if (!gl) window.zorvFailed(NO_WEBGL2);

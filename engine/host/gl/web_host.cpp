@@ -30,6 +30,10 @@ struct Web {
     double scale = 1;  // canvas pixels per CSS pixel
     int width = 0, height = 0;
     long long frames = 0;
+    // The scene's share of the canvas: at most `scene_cap` (the pixel budget), lowered while frames run long.
+    float scene_scale = 1, scene_cap = 1;
+    double frame_seconds = 0;  // the frames' interval, smoothed
+    int long_frames = 0, short_frames = 0;
     int start_stage = 0;  // the start's next slice; Started once it has run them all
 };
 
@@ -50,6 +54,33 @@ void Fit_Canvas(Web& w) {
     w.height = ph;
     emscripten_set_canvas_element_size(w.options.Canvas.c_str(), pw, ph);
     w.engine->Set_Screen_Size(pw, ph);
+    const double budget = static_cast<double>(std::max(1, w.options.Scene_Pixel_Budget));
+    w.scene_cap = static_cast<float>(std::min(1.0, std::sqrt(budget / (static_cast<double>(pw) * ph))));
+    w.scene_scale = std::clamp(w.scene_scale, std::min(w.options.Min_Scene_Scale, w.scene_cap), w.scene_cap);
+    w.renderer.Set_Scene_Scale(w.scene_scale);
+}
+
+// Frames of more than Long_Frame seconds (under 30 a second) for a while draw the scene smaller, by a step;
+// frames of less than Short_Frame for longer draw it larger again, up to the budget. The interval is the
+// browser's between two frames, so it counts the GL work the browser does after the game's own.
+constexpr double Long_Frame = 1.0 / 36, Short_Frame = 1.0 / 52;
+constexpr int Frames_Before_Down = 8, Frames_Before_Up = 90;
+constexpr float Scene_Step = 0.85f;
+
+void Follow_Frame_Time(Web& w, double interval) {
+    if (interval <= 0 || interval > 0.5) return;  // a pause (a hidden page, a debugger), not a slow frame
+    w.frame_seconds = w.frame_seconds > 0 ? w.frame_seconds * 0.8 + interval * 0.2 : interval;
+    w.long_frames = w.frame_seconds > Long_Frame ? w.long_frames + 1 : 0;
+    w.short_frames = w.frame_seconds < Short_Frame ? w.short_frames + 1 : 0;
+    const float floor = std::min(w.options.Min_Scene_Scale, w.scene_cap);
+    float next = w.scene_scale;
+    if (w.long_frames >= Frames_Before_Down) next = std::max(floor, w.scene_scale * Scene_Step);
+    if (w.short_frames >= Frames_Before_Up) next = std::min(w.scene_cap, w.scene_scale / Scene_Step);
+    if (next == w.scene_scale) return;
+    w.scene_scale = next;
+    w.long_frames = w.short_frames = 0;
+    w.frame_seconds = 0;  // the new size's frames decide the next step
+    w.renderer.Set_Scene_Scale(next);
 }
 
 Vec2 Canvas_Point(const Web& w, long x, long y) {
@@ -181,7 +212,9 @@ bool Start_Slice(Web& w) {
             attributes.alpha = EM_FALSE;
             attributes.depth = EM_TRUE;
             attributes.stencil = EM_FALSE;
-            attributes.antialias = EM_TRUE;
+            // No multisampling of the canvas: the scene, drawn at its own size, is stretched over it by a blit,
+            // which a multisampled canvas does not take; the interface's shapes smooth their own edges.
+            attributes.antialias = EM_FALSE;
             attributes.majorVersion = 2;
             attributes.minorVersion = 0;
             attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
@@ -251,14 +284,16 @@ void Frame(void* data) {
     }
     const double now = emscripten_get_now() / 1000.0;
     const double delta = std::clamp(now - w.last, 0.0, 0.1);
+    const double interval = now - w.last;
     w.last = now;
     if (w.hidden || w.lost) return;
+    if (w.frames > 0) Follow_Frame_Time(w, interval);
     Fit_Canvas(w);
     if (w.options.Before_Frame) w.options.Before_Frame();
     w.engine->Run_Frame(delta);
     ++w.frames;
     // clang-format off
-    EM_ASM({ window.zorvFrames = $0; }, static_cast<double>(w.frames));
+    EM_ASM({ window.zorvSceneScale = $1; window.zorvFrames = $0; }, static_cast<double>(w.frames), w.scene_scale);
     // clang-format on
 }
 

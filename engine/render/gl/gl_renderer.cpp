@@ -106,6 +106,15 @@ void main() {
 }
 )";
 
+// The scene drawn at a smaller size, stretched over the frame (with the sky's full-screen triangle).
+const char* Scene_Fragment_Shader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D u_scene;
+in vec2 v_ndc;
+out vec4 o_color;
+void main() { o_color = vec4(texture(u_scene, v_ndc * 0.5 + 0.5).rgb, 1.0); }
+)";
+
 const char* Sprite_Vertex_Shader = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -286,7 +295,8 @@ void Gl_Renderer::Start_Init() {
     for (const Source& s : {Source{&mesh_program_, Mesh_Vertex_Shader, Mesh_Fragment_Shader},
                             Source{&sky_program_, Sky_Vertex_Shader, Sky_Fragment_Shader},
                             Source{&sprite_program_, Sprite_Vertex_Shader, Sprite_Fragment_Shader},
-                            Source{&ui_program_, Ui_Vertex_Shader, Ui_Fragment_Shader}}) {
+                            Source{&ui_program_, Ui_Vertex_Shader, Ui_Fragment_Shader},
+                            Source{&scene_program_, Sky_Vertex_Shader, Scene_Fragment_Shader}}) {
         s.program->uniforms.clear();
         s.program->id = glCreateProgram();
         for (int stage = 0; stage < 2; ++stage) {
@@ -307,7 +317,7 @@ bool Gl_Renderer::Finish_Init(std::string* error) {
     // compile, so asking last lets the browser's GPU process work on all of them in one go.
     bool linked = true;
     int n = 0;
-    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_}) {
+    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_, &scene_program_}) {
         if (!Finish_Link(p->id, stages_[n][0], stages_[n][1], linked ? error : nullptr)) linked = false;
         ++n;
     }
@@ -380,8 +390,10 @@ bool Gl_Renderer::Finish_Init(std::string* error) {
 
 void Gl_Renderer::Forget_Resources() {
     ready_ = false;
-    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_}) *p = Program{};
+    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_, &scene_program_}) *p = Program{};
     empty_vao_ = sprite_vao_ = sprite_vbo_ = ui_vao_ = ui_vbo_ = quad_indices_ = white_texture_ = instance_vbo_ = 0;
+    scene_fbo_ = scene_color_ = scene_depth_ = 0;
+    scene_width_ = scene_height_ = 0;
     meshes_.clear();
     textures_.clear();
 }
@@ -393,13 +405,54 @@ void Gl_Renderer::Release() {
         glDeleteVertexArrays(1, &m.vao);
     }
     for (auto& [t, tex] : textures_) glDeleteTextures(1, &tex.id);
-    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_}) glDeleteProgram(p->id);
+    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_, &scene_program_}) glDeleteProgram(p->id);
     const unsigned arrays[3] = {empty_vao_, sprite_vao_, ui_vao_};
     glDeleteVertexArrays(3, arrays);
     const unsigned buffers[4] = {sprite_vbo_, ui_vbo_, quad_indices_, instance_vbo_};
     glDeleteBuffers(4, buffers);
     glDeleteTextures(1, &white_texture_);
+    Delete_Scene_Target();
     Forget_Resources();
+}
+
+void Gl_Renderer::Set_Scene_Scale(float scale) { scene_scale_ = std::clamp(scale, 0.1f, 1.0f); }
+
+void Gl_Renderer::Delete_Scene_Target() {
+    if (scene_fbo_) glDeleteFramebuffers(1, &scene_fbo_);
+    if (scene_color_) glDeleteTextures(1, &scene_color_);
+    if (scene_depth_) glDeleteRenderbuffers(1, &scene_depth_);
+    scene_fbo_ = scene_color_ = scene_depth_ = 0;
+    scene_width_ = scene_height_ = 0;
+}
+
+bool Gl_Renderer::Bind_Scene_Target(int width, int height) {
+    if (!scene_fbo_ || width != scene_width_ || height != scene_height_) {
+        Delete_Scene_Target();
+        glGenFramebuffers(1, &scene_fbo_);
+        glGenTextures(1, &scene_color_);
+        glBindTexture(GL_TEXTURE_2D, scene_color_);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &scene_depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, scene_depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_color_, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scene_depth_);
+        scene_width_ = width;
+        scene_height_ = height;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Delete_Scene_Target();
+            scene_scale_ = 1;  // the passes draw straight into the frame from now on
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_fbo_);
+    return true;
 }
 
 Gl_Renderer::Gl_Mesh& Gl_Renderer::Mesh_Buffers(const Mesh& mesh) {
@@ -648,8 +701,13 @@ void Gl_Renderer::Draw_UI(const Render_Frame& frame, size_t first, size_t last) 
 void Gl_Renderer::Draw(const Render_Frame& frame) {
     if (!ready_) return;
     ++frame_;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, frame.Width, frame.Height);
+    // The passes' buffer: the frame, or a smaller one stretched over it once they are drawn.
+    const float s = scene_scale_;
+    const auto scaled = [s](int v) { return static_cast<int>(std::lround(v * s)); };
+    const int scene_w = std::max(1, scaled(frame.Width)), scene_h = std::max(1, scaled(frame.Height));
+    const bool apart = s < 1 && frame.Pass_Count > 0 && Bind_Scene_Target(scene_w, scene_h);
+    if (!apart) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glViewport(0, 0, apart ? scene_w : frame.Width, apart ? scene_h : frame.Height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(frame.Sky.Horizon.r, frame.Sky.Horizon.g, frame.Sky.Horizon.b, 1);
@@ -657,9 +715,12 @@ void Gl_Renderer::Draw(const Render_Frame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int i = 0; i < frame.Pass_Count; ++i) {
         const Camera_Pass& pass = frame.Passes[i];
-        glViewport(pass.Viewport[0], pass.Viewport[1], pass.Viewport[2], pass.Viewport[3]);
+        int view[4] = {pass.Viewport[0], pass.Viewport[1], pass.Viewport[2], pass.Viewport[3]};
+        if (apart)
+            for (int& v : view) v = scaled(v);
+        glViewport(view[0], view[1], view[2], view[3]);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(pass.Viewport[0], pass.Viewport[1], pass.Viewport[2], pass.Viewport[3]);
+        glScissor(view[0], view[1], view[2], view[3]);
         glDepthMask(GL_TRUE);
         if (pass.Clear == 1) {
             glClearColor(pass.Background.r, pass.Background.g, pass.Background.b, 1);
@@ -674,6 +735,21 @@ void Gl_Renderer::Draw(const Render_Frame& frame) {
         Draw_Sprites(pass, pass.Shadows, 0.35f);
         Draw_Sprites(pass, pass.Particles, 0.7f);
         Draw_Sprites(pass, pass.Through, 0.35f, false);
+    }
+    if (apart) {
+        // Every pixel of the frame is drawn over: nothing of the last frame need be kept or cleared.
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glViewport(0, 0, frame.Width, frame.Height);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(scene_program_.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene_color_);
+        glUniform1i(scene_program_.U("u_scene"), 0);
+        glBindVertexArray(empty_vao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     const size_t split = std::min(frame.UI.Overlay_Particles_At, frame.UI.Quads.size());
     Draw_UI(frame, 0, split);

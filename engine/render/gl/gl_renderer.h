@@ -10,7 +10,7 @@ namespace engine {
 
 struct Alpha_Texture;
 
-// The OpenGL ES 3 / WebGL2 backend. Needs a current context for every call; four shader programs are
+// The OpenGL ES 3 / WebGL2 backend. Needs a current context for every call; five shader programs are
 // compiled once by Init.
 class Gl_Renderer : public Render_Backend {
 public:
@@ -27,6 +27,11 @@ public:
     bool Ready() const { return ready_; }
     void Draw(const Render_Frame& frame) override;
     void Set_Framebuffer(unsigned framebuffer) { framebuffer_ = framebuffer; }
+    // The camera passes are drawn at this share of the frame's size (0 < scale <= 1) into a buffer of their
+    // own, then stretched over the frame; the interface is drawn after, at the frame's full size. At 1 the
+    // passes draw straight into the frame.
+    void Set_Scene_Scale(float scale);
+    float Scene_Scale() const { return scene_scale_; }
     // The context was lost: every handle is dead; Init again once it is back.
     void Forget_Resources();
     void Release();  // deletes every GL object (the context is still current)
@@ -56,12 +61,14 @@ private:
                       bool depth_test = true);
     void Draw_UI(const Render_Frame& frame, size_t first, size_t last);  // quads [first, last)
     void Evict_Unused();
+    bool Bind_Scene_Target(int width, int height);  // false when the scaled buffer cannot be made
+    void Delete_Scene_Target();
 
     bool ready_ = false;
-    unsigned stages_[4][2] = {};  // each program's shaders between Start_Init and Finish_Init
+    unsigned stages_[5][2] = {};  // each program's shaders between Start_Init and Finish_Init
     unsigned framebuffer_ = 0;
     long long frame_ = 0;
-    Program mesh_program_, sky_program_, sprite_program_, ui_program_;
+    Program mesh_program_, sky_program_, sprite_program_, ui_program_, scene_program_;
     unsigned empty_vao_ = 0;
     unsigned sprite_vao_ = 0, sprite_vbo_ = 0;
     unsigned ui_vao_ = 0, ui_vbo_ = 0;
@@ -73,6 +80,9 @@ private:
     std::map<uint64_t, Gl_Mesh> meshes_;
     std::map<const Alpha_Texture*, Gl_Texture> textures_;
     std::vector<float> ui_vertices_;
+    float scene_scale_ = 1;
+    unsigned scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
+    int scene_width_ = 0, scene_height_ = 0;
 };
 
 }  // namespace engine

@@ -42,10 +42,10 @@ struct Instanced_Draw : ::testing::Test, Core_Fixture {
         return engine::Build_Frame(Width, Height);
     }
 
-    static std::vector<uint8_t> Pixels(const engine::Render_Frame& frame) {
+    static std::vector<uint8_t> Pixels(const engine::Render_Frame& frame, float scene_scale = 1) {
         std::vector<uint8_t> rgba;
         std::string error;
-        EXPECT_TRUE(engine::Draw_Frame_Offscreen(frame, rgba, &error)) << error;
+        EXPECT_TRUE(engine::Draw_Frame_Offscreen(frame, rgba, &error, scene_scale)) << error;
         return rgba;
     }
 
@@ -111,6 +111,47 @@ TEST_F(Instanced_Draw, Draws_The_Same_Pixels_As_One_Draw_Per_Mesh) {
         engine::Render_Frame wrong = batched;
         c.swap(wrong.Passes[0].Meshes[1], wrong.Passes[0].Meshes[4]);
         EXPECT_GT(Differing(Pixels(wrong), reference), 100) << c.swapped;
+    }
+}
+
+// The page draws the scene smaller than the canvas on a slow GPU: the scene is the same picture, stretched,
+// and the interface over it keeps the canvas's own pixels, its edges where they are at full size.
+TEST_F(Instanced_Draw, A_Scene_Drawn_Smaller_Keeps_Its_Picture_And_The_Interface_Sharp) {
+    engine::Render_Frame frame = Frame();
+    engine::Quad_2D panel;  // white, from (21, 17) to (83, 52) in screen pixels (y down)
+    panel.Corners[0] = {21, 17}, panel.Corners[1] = {83, 17}, panel.Corners[2] = {83, 52}, panel.Corners[3] = {21, 52};
+    panel.Softness = 0;
+    frame.UI.Quads.push_back(panel);
+    std::string error;
+    std::vector<uint8_t> full;
+    if (!engine::Draw_Frame_Offscreen(frame, full, &error)) GTEST_SKIP() << error;
+    const auto inside = [](int x, int y) { return x >= 21 && x < 83 && y >= 17 && y < 52; };
+    for (const float scale : {1.0f, 0.5f, 0.37f}) {
+        const std::vector<uint8_t> rgba = Pixels(frame, scale);
+        int scene_differs = 0, scene_pixels = 0, panel_wrong = 0;
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const size_t i = (static_cast<size_t>(Height - 1 - y) * Width + x) * 4;
+                if (inside(x, y)) {
+                    panel_wrong += rgba[i] != 255 || rgba[i + 1] != 255 || rgba[i + 2] != 255;
+                    continue;
+                }
+                ++scene_pixels;
+                for (size_t c = 0; c < 3; ++c)
+                    if (std::abs(int(rgba[i + c]) - int(full[i + c])) > 40) {
+                        ++scene_differs;
+                        break;
+                    }
+            }
+        // The panel's first and last columns and rows are the interface's own: not softened by the stretch.
+        const size_t left_outside = (static_cast<size_t>(Height - 1 - 30) * Width + 20) * 4;
+        const size_t left_inside = left_outside + 4;
+        EXPECT_EQ(panel_wrong, 0) << "scale " << scale;
+        EXPECT_EQ(rgba[left_inside], 255) << "scale " << scale;
+        EXPECT_NE(rgba[left_outside] & rgba[left_outside + 1] & rgba[left_outside + 2], 255) << "scale " << scale;
+        // Only the boxes' edges move: the stretched scene is the full-size one but for a few pixels.
+        EXPECT_LT(scene_differs, scene_pixels / 12) << "scale " << scale;
+        if (scale == 1.0f) EXPECT_EQ(Differing(rgba, full), 0);
     }
 }
 
