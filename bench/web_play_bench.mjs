@@ -2,7 +2,7 @@
 // (SwiftShader, no GPU): frames a second while the bot plays, how long a touch takes to reach the page's
 // handler and the next game frame (from the DevTools touch), and the WebGL draw calls of a frame, counted on
 // the page, the most of any frame in each screen the run went through. Writes build/bench/web_play.json.
-//   node bench/web_play_bench.mjs [SITE_DIR] [--seconds S] [--touches N] [--out FILE]
+//   node bench/web_play_bench.mjs [SITE_DIR] [--seconds S] [--touches N] [--goal end|complete|fail] [--out FILE]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -20,6 +20,7 @@ const site = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1
                           path.join(here, '..', 'build', 'web', 'site'));
 const seconds = +option('--seconds', 20);
 const touches = +option('--touches', 30);
+const goal = option('--goal', 'end');  // the bot's: 'end' (either end), 'complete' or 'fail' (a ragdoll fall)
 const out = path.resolve(option('--out', path.join(here, '..', 'build', 'bench', 'web_play.json')));
 
 // In the page before anything else: the time of every game frame (the host sets window.zorvFrames once a
@@ -91,7 +92,7 @@ async function run(browser, base) {
   }
 
   // Frames a second and draw calls while the bot plays to the level's end and past it, the screens seen.
-  await page.evaluate(() => window.zorvBot('end'));
+  await page.evaluate((goal) => window.zorvBot(goal), goal);
   const draws = {};
   const start = await page.evaluate(() => ({ n: window.zorvProbe.frames.length, t: Date.now() }));
   let playFrames = 0, playTime = 0;
