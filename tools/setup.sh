@@ -26,3 +26,7 @@ fi
 if [ -f tests/web/package.json ] && [ ! -d tests/web/node_modules/playwright-core ]; then
     (cd tests/web && npm install --no-audit --no-fund --silent)
 fi
+# The page's Lighthouse scores (make bench) come from the npm package, run on Debian's chromium.
+if [ -f bench/web/package.json ] && [ ! -d bench/web/node_modules/lighthouse ]; then
+    (cd bench/web && npm install --no-audit --no-fund --silent)
+fi

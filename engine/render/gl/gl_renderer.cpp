@@ -405,7 +405,8 @@ void Gl_Renderer::Release() {
         glDeleteVertexArrays(1, &m.vao);
     }
     for (auto& [t, tex] : textures_) glDeleteTextures(1, &tex.id);
-    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_, &scene_program_}) glDeleteProgram(p->id);
+    for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_, &scene_program_})
+        glDeleteProgram(p->id);
     const unsigned arrays[3] = {empty_vao_, sprite_vao_, ui_vao_};
     glDeleteVertexArrays(3, arrays);
     const unsigned buffers[4] = {sprite_vbo_, ui_vbo_, quad_indices_, instance_vbo_};

@@ -151,7 +151,9 @@ TEST_F(Instanced_Draw, A_Scene_Drawn_Smaller_Keeps_Its_Picture_And_The_Interface
         EXPECT_NE(rgba[left_outside] & rgba[left_outside + 1] & rgba[left_outside + 2], 255) << "scale " << scale;
         // Only the boxes' edges move: the stretched scene is the full-size one but for a few pixels.
         EXPECT_LT(scene_differs, scene_pixels / 12) << "scale " << scale;
-        if (scale == 1.0f) EXPECT_EQ(Differing(rgba, full), 0);
+        if (scale == 1.0f) {
+            EXPECT_EQ(Differing(rgba, full), 0);
+        }
     }
 }
 
