@@ -78,6 +78,7 @@ bench: build web
 	node bench/web_start_bench.mjs build/web/site
 	node bench/web_frame_bench.mjs build/web/site
 	node bench/web_play_bench.mjs build/web/site
+	node bench/web_lighthouse.mjs build/web/site
 
 # Every generated scene and prefab under content/, from its generator (tools/make_content.py): tells what it
 # regenerated and what changed since the last commit, then builds and runs the content checks (every name
