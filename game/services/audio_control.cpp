@@ -6,7 +6,6 @@
 #include "engine/core/random.h"
 #include "engine/core/sequence.h"
 #include "engine/services/services.h"
-#include "game/ui/sound_switch.h"
 
 ZORV_COMPONENT(Audio_Control, 0) {
     Field.Method("Play_Success", &Audio_Control::Play_Success);
@@ -66,12 +65,18 @@ void Audio_Control::Play_Small_Coin() { Play(Small_Coin_Sound); }
 void Audio_Control::Play_Crush_Coin() { Play(Crush_Coin_Sound); }
 void Audio_Control::Play_Coin_Collect() { Play(Coin_Collect_Sound); }
 
-void Audio_Control::Play_Haptic_Success() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Success); }
-void Audio_Control::Play_Haptic_Step() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Medium_Impact); }
-void Audio_Control::Play_Haptic_Failure() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Failure); }
+bool Audio_Control::Sound_On() { return engine::Services::Prefs().Get_Int(Sound_Key, 1) != 0; }
+
+void Audio_Control::Play_Haptic(engine::Haptic_Type type) {
+    if (Sound_On()) engine::Services::Haptics().Play(type);
+}
+
+void Audio_Control::Play_Haptic_Success() { Play_Haptic(engine::Haptic_Type::Success); }
+void Audio_Control::Play_Haptic_Step() { Play_Haptic(engine::Haptic_Type::Medium_Impact); }
+void Audio_Control::Play_Haptic_Failure() { Play_Haptic(engine::Haptic_Type::Failure); }
 void Audio_Control::Play_Haptic_Heavy() {}
 // The service has no heavy pattern; a medium impact is the nearest it has, so the continuous one is felt.
-void Audio_Control::Play_Haptic_Medium() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Medium_Impact); }
+void Audio_Control::Play_Haptic_Medium() { Play_Haptic(engine::Haptic_Type::Medium_Impact); }
 
 void Audio_Control::Play_Haptic_Continuous() {
     Haptic_Continuous_Active = true;

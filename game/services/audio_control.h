@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/services/haptics.h"
 
 namespace engine {
 class Sound_Source;
@@ -11,6 +12,12 @@ class Sound_Source;
 // Sound effects by the names of the sound objects below it, and haptic patterns by type.
 class Audio_Control : public engine::Component {
 public:
+    // The sound-and-vibration switch's choice in the store: 1 on (also when never chosen), 0 off.
+    static constexpr const char* Sound_Key = "Sound_And_Vibration";
+    static bool Sound_On();
+    // Every haptic of the game goes through here: none while the switch is off.
+    static void Play_Haptic(engine::Haptic_Type type);
+
     std::vector<engine::Sound_Source*> Audio_Sources;
     bool Haptic_Continuous_Active = false;
 

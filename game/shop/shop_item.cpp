@@ -7,10 +7,10 @@
 #include "engine/services/services.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
+#include "game/services/audio_control.h"
 #include "game/services/monetization_control.h"
 #include "game/shop/shop_control.h"
 #include "game/ui/message_popup.h"
-#include "game/ui/sound_switch.h"
 #include "game/ui/ui_control.h"
 
 ZORV_ENUM(Shop_Item::e_Item_State, "Locked", "Level_Locked", "RV_Locked", "Buyable", "Owned", "In_Use");
@@ -28,8 +28,8 @@ ZORV_COMPONENT(Shop_Item, 0) {
 }
 
 namespace {
-// The shop's own light tap: straight to the haptics service, not through the audio controller.
-void Light_Haptic() { Sound_Switch::Play_Haptic(engine::Haptic_Type::Light_Impact); }
+// The shop's own light tap: the switch's gate alone, whether or not an audio controller is in the scene.
+void Light_Haptic() { Audio_Control::Play_Haptic(engine::Haptic_Type::Light_Impact); }
 
 void Invoke(const engine::Callback<>& callback) {
     const engine::Callback<> call = callback;  // the call may replace the stored one

@@ -11,12 +11,6 @@ ZORV_COMPONENT(Sound_Switch, 0) {
     Field.Method("Toggle_Clicked", &Sound_Switch::Toggle_Clicked);
 }
 
-bool Sound_Switch::Is_On() { return engine::Services::Prefs().Get_Int(Key, 1) != 0; }
-
-void Sound_Switch::Play_Haptic(engine::Haptic_Type type) {
-    if (Is_On()) engine::Services::Haptics().Play(type);
-}
-
 // The store is loaded before any scene, so the choice holds from the first sound.
 void Sound_Switch::Awake() {
     engine::Services::Prefs().Declare_Key(Key);

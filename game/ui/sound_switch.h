@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/component.h"
 #include "engine/math/math.h"
-#include "engine/services/haptics.h"
+#include "game/services/audio_control.h"
 
 namespace engine {
 class Image;
@@ -12,14 +12,12 @@ class Text;
 // and vibration off or on again; the choice is kept in the store under a key of its own, read at start.
 class Sound_Switch : public engine::Component {
 public:
-    static constexpr const char* Key = "Sound_And_Vibration";  // 1 on (also when never chosen), 0 off
+    static constexpr const char* Key = Audio_Control::Sound_Key;
 
     engine::Image* Background = nullptr;
     engine::Text* State_Text = nullptr;
 
-    static bool Is_On();
-    // Every haptic of the game goes through here: none while the switch is off.
-    static void Play_Haptic(engine::Haptic_Type type);
+    static bool Is_On() { return Audio_Control::Sound_On(); }
     void Toggle_Clicked();
 
 protected:

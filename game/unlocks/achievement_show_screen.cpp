@@ -14,7 +14,6 @@
 #include "game/services/audio_control.h"
 #include "game/shop/shop_item.h"
 #include "game/ui/delay_show_element.h"
-#include "game/ui/sound_switch.h"
 
 ZORV_COMPONENT(Achievement_Show_Screen, 0) {
     Field("Item_Image", &Achievement_Show_Screen::Item_Image);
@@ -85,7 +84,7 @@ void Achievement_Show_Screen::Show_Unlock_Item() {
     }
 
     if (Zorv::Audio_Control) Zorv::Audio_Control->Play_New_Item();
-    Sound_Switch::Play_Haptic(engine::Haptic_Type::Success);
+    Audio_Control::Play_Haptic(engine::Haptic_Type::Success);
 }
 
 void Achievement_Show_Screen::Set_Visible(engine::Object* group, bool visible) {
