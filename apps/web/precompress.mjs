@@ -1,10 +1,10 @@
 // The last step of the release page: writes index.html (with the sizes of the big downloads, so the
 // loading bar can count what arrives even when the server sends it compressed; the page's configuration;
 // and its content security policy with the origins the build allows), sw.js (the offline copy: this
-// build's files and a cache key made from their bytes) and, beside every file worth it, NAME.br (Brotli,
-// quality 11) and NAME.gz (gzip: zopfli's, 6 % smaller than gzip -9 and read by every gzip decoder, or
-// zlib's -9 where zopfli is not installed) for a server that sends precompressed files (tools/serve.py,
-// nginx's gzip_static and brotli_static, Caddy's precompressed).
+// build's files and a cache key made from their bytes), the page's scripts without their comments, and,
+// beside every file worth it, NAME.br (Brotli, quality 11) and NAME.gz (gzip: zopfli's, 6 % smaller than
+// gzip -9 and read by every gzip decoder, or zlib's -9 where zopfli is not installed) for a server that sends
+// precompressed files (tools/serve.py, nginx's gzip_static and brotli_static, Caddy's precompressed).
 //   node precompress.mjs PAGE_DIR SITE_DIR [--collector URL] [--origins "https://a.example https://b.example"]
 import { spawnSync } from 'node:child_process';
 import crypto from 'node:crypto';
@@ -50,6 +50,13 @@ function policyWith(policy) {
   return directives.map((d) => d.join(' ')).join('; ');
 }
 
+// The page's own scripts travel without their whole-line comments and indentation (a quarter to a third of
+// their bytes compressed): page.js here, before index.html, which the build takes to be newer, and sw.js
+// below. zorv.js is the compiler's, already without; ads.js is the adapter's, as its author wrote it.
+const lean = (text) => text.split('\n').filter((line) => !/^\s*\/\//.test(line)).map((line) => line.trim())
+  .filter(Boolean).join('\n') + '\n';
+fs.writeFileSync(path.join(site, 'page.js'), lean(fs.readFileSync(path.join(site, 'page.js'), 'utf8')));
+
 const counted = ['zorv.wasm', 'content.pack'];
 const sizes = {};
 for (const name of counted) sizes[name] = fs.statSync(path.join(site, name)).size;
@@ -72,7 +79,7 @@ const hash = crypto.createHash('sha256');
 for (const name of offline) hash.update(name + '\0').update(fs.readFileSync(path.join(site, name)));
 const worker = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8');
 if (!worker.includes("var BUILD = '';") || !worker.includes('var FILES = [];')) fail('sw.js has no BUILD and FILES to fill');
-fs.writeFileSync(path.join(site, 'sw.js'), worker.replace("var BUILD = '';", `var BUILD = '${hash.digest('hex').slice(0, 16)}';`)
+fs.writeFileSync(path.join(site, 'sw.js'), lean(worker).replace("var BUILD = '';", `var BUILD = '${hash.digest('hex').slice(0, 16)}';`)
                                                  .replace('var FILES = [];', `var FILES = ${JSON.stringify(offline)};`));
 
 function gzip(file, data) {

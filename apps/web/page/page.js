@@ -241,7 +241,9 @@
           later(retry);
           retry = Math.min(retry * 2, 600000);
         }
-        keep();
+        // Thousands of kept lines take a while to write: while the game runs, between its frames.
+        if (document.hidden || !window.requestIdleCallback) keep();
+        else requestIdleCallback(keep, { timeout: 2000 });
       };
       var body = batch.join('\n') + '\n';
       // A browser without keep-alive requests has the beacon, which outlives the page too (no answer comes).
