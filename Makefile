@@ -14,10 +14,12 @@ FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save
 #   Instanced_Draw.*              renders' GL driver brings LeakSanitizer down, and they check art, not memory
 #   Shipped_Levels.The_Bot_...    the bot's walk through every level with every finish set, and the balance of
 #   content_balance               the shipped levels: they check levels, for many minutes under the sanitizers
+#   soak_quick_memory             the heap level by level: the sanitizers' allocator is not the heap it counts, and
+#                                 its 64 levels take minutes under them (soak_quick_restarts runs there)
 # The leak check alone is off for the desktop tests in a virtual display (desktop_saves_on_sigterm_and_sigint,
 # desktop_designer_level): the window's GL driver leaves allocations LeakSanitizer cannot name
 # (tests/scenarios/CMakeLists.txt).
-SANITIZER_EXCLUDE := ^format$$|web_|^scenario_worn_items_show$$|^Instanced_Draw\.|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set|^content_balance$$
+SANITIZER_EXCLUDE := ^format$$|web_|^scenario_worn_items_show$$|^Instanced_Draw\.|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set|^content_balance$$|^soak_quick_memory$$
 
 .PHONY: setup build asan web play desktop sim test bench web-size screenshots shop-screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
 

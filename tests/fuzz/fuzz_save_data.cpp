@@ -1,7 +1,9 @@
 // The saved texts "Shop_Data" and "Shop_Screen_v02_Data" of any bytes: read without crashing, every value
 // read within its range (item states 0 to 5; one unlock count a tier, each 0 to the most a tier holds;
 // prices from the base price to the price after that most), and what is written afterwards is valid JSON
-// again and reads back as the same counts.
+// again and reads back as the same counts. With the clamp of a large saved count taken out on purpose, the
+// kept corpus alone stops it at once ("deadly signal" on {"Unlock_Counts":[4294967,0,0]}); the lower bounds
+// it checked before let that count through.
 #include <cstddef>
 #include <cstdint>
 #include <string>
