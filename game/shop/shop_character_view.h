@@ -19,6 +19,8 @@ public:
     // Where on the screen the character shows: the camera's viewport follows this rectangle of the
     // shop, so the view fills the gap its panels leave on every screen shape. None: the authored viewport.
     engine::Rect_Transform* View_Area = nullptr;
+    // How far in front of his middle the giant and what he wears reach: what is nearer the view is not drawn.
+    static constexpr float Giant_Front = 0.75f;
 
     void Set_Camera(int index);
 

@@ -622,3 +622,29 @@ TEST(UI_Canvas, The_Confetti_Flies_Under_The_Gauge_And_Its_Claim_Button) {
     f.At("Level_Completed_Screen/Title")->Set_Active(false);
     EXPECT_LT(drawn().first, marker) << "the title is drawn under it";
 }
+
+// The shop's view of the giant draws nothing of the level in front of him: from every pose of both shops,
+// a point of the level just in front of him lies before the view's near plane, and his own front beyond it.
+TEST(UI_Canvas, The_Shop_View_Draws_No_Level_Props_In_Front_Of_The_Giant) {
+    Canvas_Fixture f;
+    ASSERT_NE(f.canvas, nullptr);
+    for (bool tiered : {false, true}) {
+        auto* view =
+            tiered ? Zorv::UI_Control->Shop_Screen_v02->Shop_Character_View
+                   : Zorv::UI_Control->Shop_Screen_v01->Character_View_Setup->Get_Component<Shop_Character_View>();
+        ASSERT_TRUE(view && view->Render_Cam);
+        if (tiered)
+            Zorv::UI_Control->Shop_Screen_v02->Show();
+        else
+            Zorv::UI_Control->Shop_Screen_v01->Show();
+        for (size_t pose = 0; pose < view->Cameras.size(); ++pose) {
+            view->Set_Camera(static_cast<int>(pose));
+            f.Run_Frames(30);
+            const engine::Object& cam = view->Render_Cam->Owner();
+            auto depth = [&](engine::Vec3 p) { return glm::dot(p - cam.Position(), cam.Forward()); };
+            const engine::Vec3 aim = cam.Position() + cam.Forward() * depth(engine::Vec3(0));  // his middle, in view
+            EXPECT_LT(depth(aim + engine::Vec3(0, 0, 0.9f)), view->Render_Cam->Near) << tiered << " pose " << pose;
+            EXPECT_GT(depth(aim + engine::Vec3(0, 0, 0.5f)), view->Render_Cam->Near) << tiered << " pose " << pose;
+        }
+    }
+}
