@@ -22,6 +22,10 @@ def read(path):
         return None
 
 
+def shown(value, unit=""):
+    return "none" if value is None else f"{value}{unit}"
+
+
 def lines(site, bench):
     out = []
     play = read(os.path.join(bench, "web_play.json"))
@@ -38,7 +42,8 @@ def lines(site, bench):
             runs = [r for r in audits["runs"] if r["method"] == method]
             if runs:
                 out.append(f"- Lighthouse mobile, {name}: " + "; ".join(
-                    f"{r['score']} (TBT {r['tbt_ms']} ms, SI {r['si_ms']} ms, TTI {r['tti_ms']} ms, load {r['load']})"
+                    f"{shown(r['score'])} (TBT {shown(r['tbt_ms'], ' ms')}, SI {shown(r['si_ms'], ' ms')}, "
+                    f"TTI {shown(r['tti_ms'], ' ms')}, load {r['load']})"
                     for r in runs) + ".")
     if os.path.isdir(site):
         rows = web_size.served(site)
