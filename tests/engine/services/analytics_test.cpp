@@ -88,7 +88,8 @@ TEST_F(Transport, Each_Line_Carries_The_Event_As_Sent_And_Who_When_Which_Build_A
         EXPECT_EQ(lines[i]["seq"], i) << "the line's place in its session";
         EXPECT_EQ(lines[i]["time"], 1798963200000);
         EXPECT_EQ(lines[i]["version"], "v1-test");
-        EXPECT_EQ(lines[i]["remote"], (nlohmann::json{{"level_list", 1}, {"shop_screen", 1}})) << "overrides in force";
+        EXPECT_EQ(lines[i]["remote"], (nlohmann::ordered_json{{"level_list", 1}, {"shop_screen", 1}}))
+            << "overrides in force";
     }
     EXPECT_EQ(transport.players_asked, 1) << "the player's id is read once";
     EXPECT_TRUE(Is_Random_Id(transport.Session()));
@@ -117,12 +118,13 @@ TEST_F(Transport, A_Line_Sent_Before_The_Remote_Defaults_Waits_For_Them_And_Keep
     EXPECT_EQ(lines[0]["event"], "initialize");
     EXPECT_EQ(lines[0]["time"], 1798963200000) << "when it was sent, not when it left";
     EXPECT_EQ(lines[1]["time"], 1798963200016);
-    EXPECT_EQ(lines[1]["remote"], (nlohmann::json{{"level_list", 1}})) << "the values in force when it was sent";
+    EXPECT_EQ(lines[1]["remote"], (nlohmann::ordered_json{{"level_list", 1}}))
+        << "the values in force when it was sent";
     EXPECT_EQ(remote.Get_Values(), (Remote_Values{{"level_list", 2}}));
     transport.Progression_Event("Complete", "Level000", "", -1);
     lines = Json_Lines(transport.text);
     ASSERT_EQ(lines.size(), 3u) << "with the defaults there a line leaves at once";
-    EXPECT_EQ(lines[2]["remote"], (nlohmann::json{{"level_list", 2}}));
+    EXPECT_EQ(lines[2]["remote"], (nlohmann::ordered_json{{"level_list", 2}}));
 }
 
 TEST_F(Transport, Flush_Writes_What_Waits_Even_Without_Remote_Defaults) {
@@ -131,7 +133,7 @@ TEST_F(Transport, Flush_Writes_What_Waits_Even_Without_Remote_Defaults) {
     transport.Flush();  // the page hidden or the game closed before its first frame
     const auto lines = Json_Lines(transport.text);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["remote"], nlohmann::json::object());
+    EXPECT_EQ(lines[0]["remote"], nlohmann::ordered_json::object());
 }
 
 TEST_F(Transport, File_Lines_Stay_On_Disk_And_The_Player_Is_Kept_Beside_Them_Across_Launches) {
