@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/services/services.h"
+#include "engine/ui/ui.h"
 
 // clang-format off
 EM_JS(void, zorv_trace_push, (const char* line), {
@@ -41,6 +42,18 @@ EM_JS(void, zorv_trace_install, (), {
         var canvas = Module.canvas, box = canvas.getBoundingClientRect();
         var xy = JSON.parse(UTF8ToString(found));
         return { x: box.left + xy[0] * box.width / canvas.width, y: box.top + xy[1] * box.height / canvas.height };
+    };
+    window.zorvRect = function (path) {
+        var bytes = new TextEncoder().encode(path);
+        var at = Module._malloc(bytes.length + 1);
+        HEAPU8.set(bytes, at);
+        HEAPU8[at + bytes.length] = 0;
+        var found = Module._zorv_rect(at);
+        Module._free(at);
+        if (!found) return null;
+        var canvas = Module.canvas, box = canvas.getBoundingClientRect(), r = JSON.parse(UTF8ToString(found));
+        var sx = box.width / canvas.width, sy = box.height / canvas.height;
+        return { left: box.left + r[0] * sx, top: box.top + r[1] * sy, right: box.left + r[2] * sx, bottom: box.top + r[3] * sy };
     };
     window.zorvBotAdvice = "";
     window.zorvBot = function (goal) {
@@ -169,6 +182,17 @@ EMSCRIPTEN_KEEPALIVE const char* zorv_find(const char* path) {
     const auto at = Tap_Point(*found[0], why);
     if (!at) return nullptr;
     page_trace::reply = nlohmann::json::array({at->x, at->y}).dump();
+    return page_trace::reply.c_str();
+}
+
+// The screen rectangle (canvas pixels: left, top, right, bottom) of the one active object at a path, or null.
+EMSCRIPTEN_KEEPALIVE const char* zorv_rect(const char* path) {
+    if (!page_trace::the_engine) return nullptr;
+    const auto found = Find_Path(*page_trace::the_engine, path ? path : "");
+    if (found.size() != 1) return nullptr;
+    const auto rect = engine::UI_Screen_Rect(*found[0]);
+    if (!rect) return nullptr;
+    page_trace::reply = nlohmann::json::array({rect->Min.x, rect->Min.y, rect->Max.x, rect->Max.y}).dump();
     return page_trace::reply.c_str();
 }
 

@@ -507,5 +507,6 @@ bool Get_Key(const std::string& name) { return Engine::Current().Key_Held(name);
 bool Get_Key_Down(const std::string& name) { return Engine::Current().Key_Went_Down(name); }
 int Screen_Width() { return Engine::Current().Screen_Width(); }
 int Screen_Height() { return Engine::Current().Screen_Height(); }
+Safe_Insets Screen_Safe_Insets() { return Engine::Current().Screen_Safe_Insets(); }
 
 }  // namespace engine

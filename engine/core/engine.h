@@ -110,6 +110,7 @@ public:
     std::vector<Pointer_Event> Take_Pointer_Events();
     void Set_Key(const std::string& name, bool down);
     void Set_Screen_Size(int width, int height);
+    void Set_Safe_Insets(const Safe_Insets& insets) { safe_insets_ = insets; }
 
     int Add_Hook(Phase phase, std::function<void()> hook, int priority = 0);  // lower priority first
     void Remove_Hook(int id);
@@ -152,6 +153,7 @@ public:
     bool Key_Went_Down(const std::string& name) const { return keys_down_.count(name) > 0; }
     int Screen_Width() const { return screen_width_; }
     int Screen_Height() const { return screen_height_; }
+    const Safe_Insets& Screen_Safe_Insets() const { return safe_insets_; }
 
 private:
     friend class Scene_Steps;
@@ -226,6 +228,7 @@ private:
     std::vector<Pointer_Event> pointer_queue_;
     std::set<std::string> keys_held_, keys_down_, keys_pending_down_;
     int screen_width_ = 1080, screen_height_ = 1920;
+    Safe_Insets safe_insets_;
     std::vector<std::pair<Phase, Hook>> hooks_;
     int next_hook_id_ = 1;
     Clock_State clock_;

@@ -19,5 +19,12 @@ bool Get_Key_Down(const std::string& name);  // went down this frame
 
 int Screen_Width();
 int Screen_Height();
+// The screen's safe area, in pixels kept clear on each side (a notch, a home bar, rounded corners): what the
+// screen draws to the edges, the interface keeps inside. Zero where the host reports none.
+struct Safe_Insets {
+    float Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const Safe_Insets&) const = default;
+};
+Safe_Insets Screen_Safe_Insets();
 
 }  // namespace engine

@@ -39,8 +39,10 @@ void Canvas::On_Enable() { Register_Canvas(this, true); }
 void Canvas::On_Disable() { Register_Canvas(this, false); }
 
 float Canvas::Scale_Factor() const {
-    const float w = static_cast<float>(std::max(1, Screen_Width()));
-    const float h = static_cast<float>(std::max(1, Screen_Height()));
+    // The reference rectangle is fitted to the safe area, where the interface keeps.
+    const Safe_Insets safe = Screen_Safe_Insets();
+    const float w = std::max(1.0f, static_cast<float>(Screen_Width()) - safe.Left - safe.Right);
+    const float h = std::max(1.0f, static_cast<float>(Screen_Height()) - safe.Top - safe.Bottom);
     const float rx = Reference_Resolution.x > 0 ? w / Reference_Resolution.x : 1;
     const float ry = Reference_Resolution.y > 0 ? h / Reference_Resolution.y : 1;
     switch (Screen_Match) {
@@ -113,6 +115,9 @@ UI_Geometry UI_Geometry_Access::Canvas_Geometry(Object& object, const Canvas& ca
     const Vec2 screen(static_cast<float>(Screen_Width()), static_cast<float>(Screen_Height()));
     g.size = screen / s;
     g.min = -g.size * 0.5f;
+    const Safe_Insets safe = Screen_Safe_Insets();
+    g.inner_min = g.min + Vec2(safe.Left, safe.Bottom) / s;
+    g.inner_size = glm::max(Vec2(0), g.size - Vec2(safe.Left + safe.Right, safe.Top + safe.Bottom) / s);
     g.world = Mat4(1);
     g.world[0][0] = s;
     g.world[1][1] = s;
@@ -199,8 +204,13 @@ UI_Box UI_Geometry_Access::Child_Rect(Object& object, Rect_Transform* rt, const 
     UI_Box g;
     g.valid = parent.valid;
     if (rt) {
-        const Vec2 box_min = parent.min + rt->Anchor_Min * parent.size;
-        const Vec2 box_max = parent.min + rt->Anchor_Max * parent.size;
+        // A layer stretched over its parent fills what the parent fills (to the screen's edges for a
+        // full-screen parent); everything else is placed inside the parent's inner rectangle.
+        const bool layer = rt->Anchor_Min == Vec2(0) && rt->Anchor_Max == Vec2(1) && rt->Size_Delta == Vec2(0);
+        const Vec2 area_min = layer ? parent.min : parent.inner_min;
+        const Vec2 area_size = layer ? parent.size : parent.inner_size;
+        const Vec2 box_min = area_min + rt->Anchor_Min * area_size;
+        const Vec2 box_max = area_min + rt->Anchor_Max * area_size;
         g.size = (box_max - box_min) + rt->Size_Delta;
         const Vec2 reference = box_min + (box_max - box_min) * rt->Pivot;
         const Vec2 local(object.Local_Position().x, object.Local_Position().y);
@@ -215,12 +225,21 @@ UI_Box UI_Geometry_Access::Child_Rect(Object& object, Rect_Transform* rt, const 
         rt->written_position_ = placed;
         rt->synced_ = true;
         rt->size_ = g.size;
-        rt->parent_size_ = parent.size;
+        rt->parent_size_ = area_size;
         g.min = -rt->Pivot * g.size;
+        g.inner_min = g.min;
+        g.inner_size = g.size;
+        const Vec2 scale(object.Local_Scale());
+        if (layer && scale.x != 0 && scale.y != 0) {
+            g.inner_min = (parent.inner_min - placed) / scale;
+            g.inner_size = parent.inner_size / glm::abs(scale);
+        }
     } else {
         // A plain object fills its parent, its origin on the parent's pivot.
         g.size = parent.size;
         g.min = parent.min;
+        g.inner_min = parent.inner_min;
+        g.inner_size = parent.inner_size;
     }
     return g;
 }

@@ -10,9 +10,13 @@
 namespace engine {
 
 // An element's rectangle in its own space (canvas units, y up, origin at the pivot): all the layout needs.
+// `inner` is where its children are anchored: the rectangle itself, except for a layer that fills the
+// screen (the canvas, and an element stretched over a full-screen parent), whose children keep inside the
+// screen's safe area while the layer itself reaches the edges.
 struct UI_Box {
     bool valid = false;
     Vec2 min = Vec2(0), size = Vec2(0);
+    Vec2 inner_min = Vec2(0), inner_size = Vec2(0);
 };
 
 // The rectangle and where it sits: `world` maps element space to y-up screen pixels.

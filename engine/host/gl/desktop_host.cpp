@@ -59,6 +59,13 @@ void Update_Scale(Desktop& d) {
 }
 }  // namespace
 
+Window_Size Fit_To_Work_Area(Window_Size wanted, Window_Size area, int title) {
+    if (wanted.Width <= 0 || wanted.Height <= 0 || area.Width <= 0 || area.Height <= title) return wanted;
+    const double scale = std::min({1.0, static_cast<double>(area.Width) / wanted.Width,
+                                   static_cast<double>(area.Height - title) / wanted.Height});
+    return {std::max(1, static_cast<int>(wanted.Width * scale)), std::max(1, static_cast<int>(wanted.Height * scale))};
+}
+
 int Run_Desktop(Engine& engine, const Desktop_Options& options) {
     glfwSetErrorCallback([](int code, const char* text) { Log_Warning("GLFW " + std::to_string(code) + ": " + text); });
     if (!glfwInit()) {
@@ -71,13 +78,23 @@ int Run_Desktop(Engine& engine, const Desktop_Options& options) {
     glfwWindowHint(GLFW_SAMPLES, 4);
     Desktop d;
     d.engine = &engine;
-    d.window = glfwCreateWindow(std::max(1, options.Width), std::max(1, options.Height), options.Title.c_str(), nullptr,
-                                nullptr);
+    // A portrait window taller than a small screen would run off it: it is fitted to the work area.
+    Window_Size size{options.Width, options.Height};
+    int area_x = 0, area_y = 0, area_w = 0, area_h = 0;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+        glfwGetMonitorWorkarea(monitor, &area_x, &area_y, &area_w, &area_h);
+        size = Fit_To_Work_Area(size, {area_w, area_h});
+    }
+    d.window =
+        glfwCreateWindow(std::max(1, size.Width), std::max(1, size.Height), options.Title.c_str(), nullptr, nullptr);
     if (!d.window) {
         Log_Warning("desktop: cannot open a window with OpenGL ES 3");
         glfwTerminate();
         return 1;
     }
+    if (area_w > 0 && area_h > 0)
+        glfwSetWindowPos(d.window, area_x + std::max(0, (area_w - size.Width) / 2),
+                         area_y + std::max(0, (area_h - size.Height) / 2));
     glfwSetWindowUserPointer(d.window, &d);
     glfwMakeContextCurrent(d.window);
     glfwSwapInterval(options.Fixed_Step > 0 ? 0 : 1);

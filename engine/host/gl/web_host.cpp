@@ -41,6 +41,29 @@ enum Start_Stage { Size_Canvas, Make_Context, Compile_Shaders, Start_Game, Link_
 
 Web* web = nullptr;
 
+// clang-format off
+// The safe area's insets over the canvas, in CSS pixels (left, top, right, bottom): the page's probe element
+// is padded by the browser's env(safe-area-inset-*).
+EM_JS(void, zorv_safe_insets, (float* out), {
+    var i = out >> 2, probe = document.getElementById('safe-area'), canvas = Module.canvas;
+    HEAPF32[i] = HEAPF32[i + 1] = HEAPF32[i + 2] = HEAPF32[i + 3] = 0;
+    if (!probe || !canvas) return;
+    var s = getComputedStyle(probe), v = probe.getBoundingClientRect(), c = canvas.getBoundingClientRect();
+    HEAPF32[i] = Math.max(0, v.left + parseFloat(s.paddingLeft) - c.left);
+    HEAPF32[i + 1] = Math.max(0, v.top + parseFloat(s.paddingTop) - c.top);
+    HEAPF32[i + 2] = Math.max(0, c.right - (v.right - parseFloat(s.paddingRight)));
+    HEAPF32[i + 3] = Math.max(0, c.bottom - (v.bottom - parseFloat(s.paddingBottom)));
+});
+// clang-format on
+
+void Fit_Safe_Area(Web& w) {
+    float css[4];
+    zorv_safe_insets(css);
+    const float s = static_cast<float>(w.scale);
+    const Safe_Insets insets{css[0] * s, css[1] * s, css[2] * s, css[3] * s};
+    if (!(insets == w.engine->Screen_Safe_Insets())) w.engine->Set_Safe_Insets(insets);
+}
+
 void Fit_Canvas(Web& w) {
     double css_w = 0, css_h = 0;
     emscripten_get_element_css_size(w.options.Canvas.c_str(), &css_w, &css_h);
@@ -289,6 +312,8 @@ void Frame(void* data) {
     if (w.hidden || w.lost) return;
     if (w.frames > 0) Follow_Frame_Time(w, interval);
     Fit_Canvas(w);
+    // A turned phone moves its notch: looked at again twice a second.
+    if (w.frames % 30 == 0) Fit_Safe_Area(w);
     if (w.options.Before_Frame) w.options.Before_Frame();
     w.engine->Run_Frame(delta);
     ++w.frames;

@@ -156,3 +156,46 @@ TEST_F(Layout, World_Corners_Agree_With_The_Objects_Own_Transforms) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phone with a notch above and a home bar below (insets of 141 and 102 pixels on a 1170 x 2532 screen): a
+// layer that fills the screen (a dim, the touch surface) reaches the edges, while what sits on it keeps inside
+// the safe area, and the reference rectangle is fitted to the safe area.
+TEST(Safe_Area, Full_Screen_Layers_Reach_The_Edges_And_The_Rest_Keeps_Inside) {
+    UI_Fixture f;
+    f.engine.Set_Screen_Size(1170, 2532);
+    f.engine.Set_Safe_Insets({0, 141, 0, 102});
+    auto fill = [&](const std::string& name, engine::Object* parent) {
+        engine::Object* o = f.Element(name, parent, engine::Vec2(0), engine::Vec2(0));
+        auto* rt = o->Get_Component<engine::Rect_Transform>();
+        rt->Anchor_Min = engine::Vec2(0);
+        rt->Anchor_Max = engine::Vec2(1);
+        return o;
+    };
+    engine::Object* screen = fill("Screen", f.canvas);
+    engine::Object* dim = fill("Dim", screen);
+    engine::Object* top = f.Element("Top_Bar", screen, engine::Vec2(0, -50), engine::Vec2(400, 100));
+    auto* top_rt = top->Get_Component<engine::Rect_Transform>();
+    top_rt->Anchor_Min = top_rt->Anchor_Max = engine::Vec2(0.5f, 1);
+    engine::Object* bottom = f.Element("Bottom_Bar", screen, engine::Vec2(0, 50), engine::Vec2(400, 100));
+    auto* bottom_rt = bottom->Get_Component<engine::Rect_Transform>();
+    bottom_rt->Anchor_Min = bottom_rt->Anchor_Max = engine::Vec2(0.5f, 0);
+    f.host.Run_Frames(1);
+
+    const auto dim_rect = engine::UI_Screen_Rect(*dim), top_rect = engine::UI_Screen_Rect(*top),
+               bottom_rect = engine::UI_Screen_Rect(*bottom);
+    ASSERT_TRUE(dim_rect && top_rect && bottom_rect);
+    EXPECT_NEAR(dim_rect->Min.y, 0, 0.5f);
+    EXPECT_NEAR(dim_rect->Max.y, 2532, 0.5f);
+    EXPECT_NEAR(top_rect->Min.y, 141, 0.5f) << "under the notch";
+    EXPECT_NEAR(bottom_rect->Max.y, 2532 - 102, 0.5f) << "over the home bar";
+    // 1080 reference units across the 1170 pixels: the safe height (2289) holds the reference's 1920 * 1.083.
+    EXPECT_NEAR(top_rect->Size().x, 400 * 1170.0f / 1080, 0.5f);
+    // Without insets the same layout is as before.
+    f.engine.Set_Safe_Insets({});
+    f.host.Run_Frames(1);
+    EXPECT_NEAR(engine::UI_Screen_Rect(*top)->Min.y, 0, 0.5f);
+}
+
+}  // namespace
