@@ -397,13 +397,25 @@ def test_ads_panel():
                [banner, panel])
 
 
+def play_overlays():
+    # Drawn over the game and its screens, catching no touch: the wipe over a change of level and the white
+    # flash of a blast.
+    wipe = obj("Level_Wipe", [kit.fill(), {"type": "Canvas_Group", "Alpha": 0, "Blocks_Raycasts": False,
+                                           "Interactable": False},
+                              {"type": "Level_Wipe", "Group": "Play_Overlays/Level_Wipe"}],
+               [obj("Shade", [kit.fill(), image("Rect", "#17192a")]),
+                label("Title", "ZORV", 200, GOLD, (0, 120), (900, 260))])
+    flash = obj("Screen_Flash", [kit.fill(), image("Rect", [1, 0.97, 0.85, 0])], active=False)
+    return obj("Play_Overlays", [kit.fill()], [flash, wipe])
+
+
 def ui_canvas():
     children = [screen_touch(), game_screen(), tutorial_elements(), home_screen(), level_failed_screen(),
                 level_completed_screen(),
                 # The shops come from the shop's own prefabs; the coins popup opens over them.
                 {"name": "Shop_Screen_v01", "prefab": "Shop_Screen_v01"},
                 {"name": "Shop_Screen_v02", "prefab": "Shop_Screen_v02"},
-                not_enough_coins_popup(), message_popup(), loading_screen(),
+                not_enough_coins_popup(), message_popup(), play_overlays(), loading_screen(),
                 test_ads_panel()]
     ui_control = {"type": "UI_Control", "Screen_Touch": "Screen_Touch", "Loading_Screen": "Loading_Screen",
                   "Home_Screen": "Home_Screen", "Game_Screen": "Game_Screen",

@@ -1,5 +1,8 @@
 #include "game/player/crush_object.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -25,7 +28,22 @@ ZORV_COMPONENT(Crush_Object, 0) {
     Field("Crushed", &Crush_Object::Crushed);
 }
 
-engine::Callback<Crush_Object&> Crush_Object::Crush_Shown;
+namespace {
+std::vector<engine::Callback<Crush_Object&>>& Crush_Watchers() {
+    static std::vector<engine::Callback<Crush_Object&>> watchers;
+    return watchers;
+}
+}  // namespace
+
+void Crush_Object::Add_Crush_Watcher(const engine::Callback<Crush_Object&>& watcher) {
+    auto& watchers = Crush_Watchers();
+    if (std::find(watchers.begin(), watchers.end(), watcher) == watchers.end()) watchers.push_back(watcher);
+}
+
+void Crush_Object::Remove_Crush_Watcher(const engine::Callback<Crush_Object&>& watcher) {
+    auto& watchers = Crush_Watchers();
+    watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
+}
 
 namespace {
 constexpr int Big_Coin_Threshold = 50;  // fifty coins still sound small
@@ -80,5 +98,10 @@ void Crush_Object::Crush() {
     }
     if (!Wear_Item.empty() && Zorv::Player_Control && Zorv::Player_Control->Wearing_Control)
         Zorv::Player_Control->Wearing_Control->Wear_Temporary(Wear_Item);
-    if (Crush_Shown) Crush_Shown(*this);
+    // By index, the length read again: a watcher may go while told.
+    auto& watchers = Crush_Watchers();
+    for (size_t i = 0; i < watchers.size(); ++i) {
+        const auto watcher = watchers[i];
+        if (watcher) watcher(*this);
+    }
 }

@@ -34,8 +34,10 @@ public:
     static void Set_Layer_Recursively(engine::Object* object, int layer);
 
     // Told of every crush after the game has taken it (coins earned, the fall begun), for what only
-    // shows it: figures, flying coins, a camera kick. One watcher; empty: none.
-    static engine::Callback<Crush_Object&> Crush_Shown;
+    // shows it: figures, flying coins, a camera kick, a blast. In the order they were added; a watcher
+    // added twice is told once.
+    static void Add_Crush_Watcher(const engine::Callback<Crush_Object&>& watcher);
+    static void Remove_Crush_Watcher(const engine::Callback<Crush_Object&>& watcher);
 
 protected:
     void Awake() override;

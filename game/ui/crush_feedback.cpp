@@ -44,12 +44,11 @@ void Crush_Feedback::Awake() {
         if (figure) figure->Owner().Set_Active(false);
     for (auto* coin : Coins)
         if (coin) coin->Set_Active(false);
-    Crush_Object::Crush_Shown = engine::Callback<Crush_Object&>(this, &Crush_Feedback::Show_Crush);
+    Crush_Object::Add_Crush_Watcher(engine::Callback<Crush_Object&>(this, &Crush_Feedback::Show_Crush));
 }
 
 void Crush_Feedback::On_Destroy() {
-    if (Crush_Object::Crush_Shown == engine::Callback<Crush_Object&>(this, &Crush_Feedback::Show_Crush))
-        Crush_Object::Crush_Shown = {};
+    Crush_Object::Remove_Crush_Watcher(engine::Callback<Crush_Object&>(this, &Crush_Feedback::Show_Crush));
 }
 
 void Crush_Feedback::Show_Crush(Crush_Object& crushed) {
