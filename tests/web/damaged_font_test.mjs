@@ -6,26 +6,11 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { PHONE, Report, SKIP, findChromium, launch, serve } from './harness.mjs';
+import { browserTools, launch, PHONE, Report, serve } from './harness.mjs';
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
 const FONT = 'fonts/DejaVuSans-Bold.ttf';
-const executablePath = findChromium();
-if (!executablePath) {
-  console.log('skipped: no chromium on PATH');
-  process.exit(SKIP);
-}
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch (e) {
-  console.log('FAIL playwright-core is missing: make setup (npm install in tests/web)');
-  process.exit(1);
-}
-if (!fs.existsSync(path.join(site, 'content.pack'))) {
-  console.log(`FAIL no built page in ${site}: make web`);
-  process.exit(1);
-}
+const { chromium, executablePath } = await browserTools(site);
 
 // The pack: "ZORVPACK", u32 count, then per file u32 name length, name, u32 size, bytes (little endian).
 function withDamagedFont(pack) {

@@ -4,19 +4,10 @@
 //   node designer_level_test.mjs SITE_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { PHONE, Report, SKIP, findChromium, launch, serve } from './harness.mjs';
+import { browserTools, launch, PHONE, Report, serve } from './harness.mjs';
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
-const executablePath = findChromium();
-if (!executablePath) {
-  console.log('skipped: no chromium on PATH');
-  process.exit(SKIP);
-}
-const { chromium } = await import('playwright-core');
-if (!fs.existsSync(path.join(site, 'zorv.wasm'))) {
-  console.log(`FAIL no built page in ${site}: make web`);
-  process.exit(1);
-}
+const { chromium, executablePath } = await browserTools(site);
 
 // A player's saved game, as the page's store keeps it.
 const SAVED = { 'zorv.Save_Data_Version': '3', 'zorv.Coins': '777', 'zorv.Current_Level_Index': '4' };

@@ -6,7 +6,7 @@
 //   node game_test.mjs SITE_DIR [--screenshots DIR]   (DIR/playing.png and DIR/completed.png)
 import fs from 'node:fs';
 import path from 'node:path';
-import { Finger, PHONE, Report, SKIP, elementCentre, findChromium, launch, pngPixels, serve } from './harness.mjs';
+import { browserTools, elementCentre, Finger, launch, PHONE, pngPixels, Report, serve } from './harness.mjs';
 
 const args = process.argv.slice(2);
 const site = path.resolve(args[0] || 'build/web/site');
@@ -16,22 +16,7 @@ const shoot = async (page, name) => {
   if (screenshotDir) fs.writeFileSync(path.join(screenshotDir, name), await page.screenshot({ scale: 'css' }));
 };
 
-const executablePath = findChromium();
-if (!executablePath) {
-  console.log('skipped: no chromium on PATH');
-  process.exit(SKIP);
-}
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch (e) {
-  console.log('FAIL playwright-core is missing: make setup (npm install in tests/web)');
-  process.exit(1);
-}
-if (!fs.existsSync(path.join(site, 'zorv.wasm'))) {
-  console.log(`FAIL no built page in ${site}: make web`);
-  process.exit(1);
-}
+const { chromium, executablePath } = await browserTools(site);
 
 const report = new Report();
 const server = await serve(site);

@@ -43,6 +43,28 @@ export async function serve(site) {
   return { base: `http://127.0.0.1:${server.address().port}/`, requests, close: () => server.close() };
 }
 
+// What every browser test needs before it starts: Debian's chromium (without it the test is skipped),
+// playwright-core and a built page in `site` (its file `built`); a test that lacks one ends here, saying what to do.
+export async function browserTools(site, built = 'zorv.wasm') {
+  const executablePath = findChromium();
+  if (!executablePath) {
+    console.log('skipped: no chromium on PATH');
+    process.exit(SKIP);
+  }
+  let chromium;
+  try {
+    ({ chromium } = await import('playwright-core'));
+  } catch (e) {
+    console.log('FAIL playwright-core is missing: make setup (npm install in tests/web)');
+    process.exit(1);
+  }
+  if (!fs.existsSync(path.join(site, built))) {
+    console.log(`FAIL no built page in ${site}: make web`);
+    process.exit(1);
+  }
+  return { chromium, executablePath };
+}
+
 export async function launch(chromium, executablePath) {
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'];

@@ -4,21 +4,12 @@
 //   node safe_area_test.mjs SITE_DIR [--screenshot FILE.png]
 import fs from 'node:fs';
 import path from 'node:path';
-import { Finger, PHONE, Report, SKIP, findChromium, launch, pngPixels, serve } from './harness.mjs';
+import { browserTools, Finger, launch, PHONE, pngPixels, Report, serve } from './harness.mjs';
 
 const args = process.argv.slice(2);
 const site = path.resolve(args[0] || 'build/web/site');
 const shotAt = args.indexOf('--screenshot') >= 0 ? args[args.indexOf('--screenshot') + 1] : null;
-const executablePath = findChromium();
-if (!executablePath) {
-  console.log('skipped: no chromium on PATH');
-  process.exit(SKIP);
-}
-const { chromium } = await import('playwright-core');
-if (!fs.existsSync(path.join(site, 'zorv.wasm'))) {
-  console.log(`FAIL no built page in ${site}: make web`);
-  process.exit(1);
-}
+const { chromium, executablePath } = await browserTools(site);
 const INSETS = { top: 47, bottom: 34, left: 0, right: 0 };
 const report = new Report();
 const server = await serve(site);

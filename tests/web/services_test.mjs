@@ -10,26 +10,11 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { PHONE, Report, SKIP, findChromium, launch } from './harness.mjs';
+import { browserTools, launch, PHONE, Report } from './harness.mjs';
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
 const serveScript = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'serve.py');
-const executablePath = findChromium();
-if (!executablePath) {
-  console.log('skipped: no chromium on PATH');
-  process.exit(SKIP);
-}
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch (e) {
-  console.log('FAIL playwright-core is missing: make setup (npm install in tests/web)');
-  process.exit(1);
-}
-if (!fs.existsSync(path.join(site, 'sw.js'))) {
-  console.log(`FAIL no built page in ${site}: make web`);
-  process.exit(1);
-}
+const { chromium, executablePath } = await browserTools(site, 'sw.js');
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'zorv-services-'));
 const events = path.join(scratch, 'events');

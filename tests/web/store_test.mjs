@@ -4,25 +4,10 @@
 //   node store_test.mjs SITE_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { PHONE, Report, SKIP, findChromium, launch, serve } from './harness.mjs';
+import { browserTools, launch, PHONE, Report, serve } from './harness.mjs';
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
-const executablePath = findChromium();
-if (!executablePath) {
-  console.log('skipped: no chromium on PATH');
-  process.exit(SKIP);
-}
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch (e) {
-  console.log('FAIL playwright-core is missing: make setup (npm install in tests/web)');
-  process.exit(1);
-}
-if (!fs.existsSync(path.join(site, 'zorv.wasm'))) {
-  console.log(`FAIL no built page in ${site}: make web`);
-  process.exit(1);
-}
+const { chromium, executablePath } = await browserTools(site);
 
 const report = new Report();
 const server = await serve(site);
