@@ -21,8 +21,8 @@ CHECKS = [
      "two tops at one height: raise or lower one of the two objects named by a few millimetres where it is made"),
     ("every shop item has an icon and its pieces on the giant", r"^Shipped_Catalogue\.",
      "a piece missing: add it to WARDROBES in content/shop/make_wardrobe.py (named like the item, in its slots); "
-     "an icon missing: draw it in game/shop/item_icons.cpp; or fix the item's entry in CATALOGUE in "
-     "content/shop/make_shop_lists.py"),
+     "an icon wrong or too pale for its card: fix the item's entry in ICONS (a kind drawn in "
+     "game/shop/item_icons.cpp, its parameters, its colour) or in CATALOGUE in content/shop/make_shop_lists.py"),
     ("every sound is made and audible", r"^Sound_Bank\.The_Shipped_Sounds",
      "fix the sound's description in content/sounds.json"),
     ("the balance stays within its bounds", "^content_balance$",

@@ -71,6 +71,7 @@ public:
     // Content and the manifest of scenes, prefabs and layers.
     void Set_Content(std::shared_ptr<Content_Source> content);
     const Content_Source& Content() const { return *content_; }
+    bool Has_Content() const { return content_ != nullptr; }
     bool Load_Manifest(std::string* error = nullptr);  // reads "manifest.json" from the content
     bool Has_Scene(const std::string& name) const;
     bool Has_Prefab(const std::string& name) const;

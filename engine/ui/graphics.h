@@ -120,6 +120,9 @@ struct Icon_Layer {
     std::function<float(Vec2)> Distance;
 };
 void Register_Icon(const std::string& name, std::vector<Icon_Layer> layers);
+// Icons described by content: `load` registers them and says whether it could (false: asked again at the next
+// look-up of an icon not yet drawn, as once the engine has its content).
+void Add_Icon_Source(std::function<bool()> load);
 std::vector<std::string> Sprite_Names();  // every shape and icon name
 bool Is_Sprite_Name(const std::string& name);
 

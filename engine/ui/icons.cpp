@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -372,6 +373,23 @@ const std::vector<std::string>& Shape_Names() {
 
 }  // namespace
 
+namespace {
+std::vector<std::function<bool()>>& Icon_Sources() {
+    static std::vector<std::function<bool()>> sources;
+    return sources;
+}
+void Load_Icon_Sources() {
+    auto& sources = Icon_Sources();
+    if (sources.empty()) return;
+    std::vector<std::function<bool()>> waiting;
+    for (auto& load : std::exchange(sources, {}))
+        if (!load()) waiting.push_back(std::move(load));
+    for (auto& load : waiting) sources.push_back(std::move(load));
+}
+}  // namespace
+
+void Add_Icon_Source(std::function<bool()> load) { Icon_Sources().push_back(std::move(load)); }
+
 void Register_Icon(const std::string& name, std::vector<Icon_Layer> layers) {
     auto& atlas = Atlas();
     atlas.custom[name] = std::move(layers);
@@ -380,6 +398,7 @@ void Register_Icon(const std::string& name, std::vector<Icon_Layer> layers) {
 }
 
 std::vector<std::string> Sprite_Names() {
+    Load_Icon_Sources();
     std::vector<std::string> names = Shape_Names();
     for (auto& [name, builder] : Built_In()) names.push_back(name);
     for (auto& [name, layers] : Atlas().custom)
@@ -389,6 +408,7 @@ std::vector<std::string> Sprite_Names() {
 
 bool Is_Sprite_Name(const std::string& name) {
     if (name.empty()) return true;
+    Load_Icon_Sources();
     for (auto& shape : Shape_Names())
         if (shape == name) return true;
     return Built_In().count(name) || Atlas().custom.count(name);
@@ -421,6 +441,7 @@ const std::vector<Icon_Part>* Find_Icon(const std::string& name, const Alpha_Tex
     auto& atlas = Atlas();
     texture = &atlas.texture;
     if (auto it = atlas.icons.find(name); it != atlas.icons.end()) return &it->second;
+    Load_Icon_Sources();
     if (!atlas.ahead.name.empty() && atlas.ahead.name == name) {
         // Begun ahead: its cells are finished, not drawn again.
         Icon_Drawing d = std::move(atlas.ahead);
@@ -436,6 +457,7 @@ const std::vector<Icon_Part>* Find_Icon(const std::string& name, const Alpha_Tex
 
 bool Draw_Icons_Ahead(double milliseconds) {
     if (!Engine::Exists()) return true;
+    Load_Icon_Sources();
     auto& atlas = Atlas();
     std::set<std::string> waiting;
     for (Scene* scene : Engine::Current().Scenes())

@@ -25,6 +25,7 @@
 #include "engine/core/types.h"
 #include "engine/ui/graphics.h"
 #include "game/services/audio_control.h"
+#include "game/shop/item_icons.h"
 
 namespace {
 
@@ -283,6 +284,8 @@ struct Checker {
     int Run() {
         engine::Engine engine;  // what the component types are made in
         Read_Manifest("manifest.json", "manifest.json");
+        if (!Register_Item_Icons(content, faults))  // before the "Item_" names are checked
+            Fault(Item_Icons_File, "", "missing (content/shop/make_shop_lists.py writes it)");
         if (const auto bank = Read_Json("sounds.json", "", "sounds.json"))
             for (const auto& [name, description] : Map(*bank, "sounds").items()) clips.insert(name);
         for (const auto& file : files)

@@ -19,6 +19,7 @@
 #include "game/player/crush_object.h"
 #include "game/player/wear_item.h"
 #include "game/player/wearing_control.h"
+#include "game/shop/item_icons.h"
 #include "game/shop/shop_control.h"
 #include "game/shop/shop_item.h"
 
@@ -104,7 +105,7 @@ TEST_F(Shipped_Catalogue, Every_Item_Has_An_Icon_And_Pieces_On_The_Giant_In_Its_
             EXPECT_FALSE(item->Image.empty()) << Where(list, item) << "Shop_Item.Image is empty";
             EXPECT_TRUE(engine::Is_Sprite_Name(item->Image))
                 << Where(list, item) << "Shop_Item.Image \"" << item->Image
-                << "\" names no icon (the icons are drawn in game/shop/item_icons.cpp)";
+                << "\" names no icon (the icons are described in ICONS in content/shop/make_shop_lists.py)";
             ASSERT_TRUE(pieces.count(item->Item_Name()))
                 << Where(list, item) << "no piece on the giant: " << add_pieces;
             for (auto group : item->Toggle_Groups) {
@@ -126,10 +127,31 @@ TEST_F(Shipped_Catalogue, Every_Item_Icon_Fits_Its_Square) {
             const engine::Alpha_Texture* texture = nullptr;
             EXPECT_NE(engine::Find_Icon(item->Image, texture), nullptr)
                 << Where(list, item) << "Shop_Item.Image \"" << item->Image
-                << "\" names no icon (the icons are drawn in game/shop/item_icons.cpp)";
+                << "\" names no icon (the icons are described in ICONS in content/shop/make_shop_lists.py)";
         }
     engine::Remove_Log_Sink(sink);
     for (const auto& line : warnings) EXPECT_EQ(line.find("reaches past"), std::string::npos) << line;
+}
+
+// Every icon shows on its card: its bottom layer against the card, each layer against the one under it.
+TEST_F(Shipped_Catalogue, Every_Item_Icon_Contrasts_With_Its_Card) {
+    const auto text = engine.Content().Read(Item_Icons_File);
+    ASSERT_TRUE(text) << Item_Icons_File;
+    std::vector<std::string> faults;
+    std::map<std::string, Item_Icon> icons;
+    for (auto& icon : Read_Item_Icons(*text, faults)) icons[icon.Item] = icon;
+    for (const auto& fault : faults) ADD_FAILURE() << fault;
+    for (int list = 0; list < 3; ++list)
+        for (auto* item : List(list)) {
+            const auto icon = icons.find(item->Item_Name());
+            ASSERT_NE(icon, icons.end()) << Where(list, item) << "no entry in content/shop/item_icons.json";
+            engine::Color under = Item_Card_Color;
+            for (const auto& layer : icon->second.Layers) {
+                EXPECT_GE(Contrast_Ratio(layer.Color, under), Item_Icon_Min_Contrast)
+                    << Where(list, item) << "its icon's colour is lost on what lies under it";
+                under = layer.Color;
+            }
+        }
 }
 
 // A crushed prop puts its item on for the rest of the level, each piece of the item hiding every piece of
