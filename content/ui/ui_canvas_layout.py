@@ -397,6 +397,13 @@ def test_ads_panel():
                [banner, panel])
 
 
+def game_screen_exit():
+    # The game screen's widgets sliding away as it goes (a drawn copy, catching no touch), under every screen
+    # that may come up over the game.
+    return obj("Game_Screen_Exit", [kit.fill(), {"type": "Canvas_Group", "Blocks_Raycasts": False, "Interactable": False},
+                                    {"type": "Screen_Exit", "Screen": "Game_Screen"}])
+
+
 def play_overlays():
     # Drawn over the game and its screens, catching no touch: the wipe over a change of level and the white
     # flash of a blast.
@@ -410,7 +417,7 @@ def play_overlays():
 
 
 def ui_canvas():
-    children = [screen_touch(), game_screen(), tutorial_elements(), home_screen(), level_failed_screen(),
+    children = [screen_touch(), game_screen(), game_screen_exit(), tutorial_elements(), home_screen(), level_failed_screen(),
                 level_completed_screen(),
                 # The shops come from the shop's own prefabs; the coins popup opens over them.
                 {"name": "Shop_Screen_v01", "prefab": "Shop_Screen_v01"},
