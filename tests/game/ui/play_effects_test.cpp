@@ -120,7 +120,8 @@ TEST(Play_Effects, A_Mine_Goes_Off_Where_It_Lies_As_It_Is_Set_Off) {
         ASSERT_GT(burst->Particle_Count(), 0) << burst->Owner().Name;
         float farthest = 0;
         for (const auto& p : burst->Particles())
-            farthest = std::max(farthest, glm::distance(Ground(burst->World_Position(p)), Ground(mine->Owner().Position())));
+            farthest =
+                std::max(farthest, glm::distance(Ground(burst->World_Position(p)), Ground(mine->Owner().Position())));
         EXPECT_LT(farthest, 0.5f) << burst->Owner().Name << ": particles far from the mine";
     }
     Expect_Out_Of_Play(effects->Owner(), "the blast");
