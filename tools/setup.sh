@@ -22,11 +22,12 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# Browser tests drive Debian's chromium through playwright-core (never a downloaded browser).
-if [ -f tests/web/package.json ] && [ ! -d tests/web/node_modules/playwright-core ]; then
-    (cd tests/web && npm install --no-audit --no-fund --silent)
-fi
-# The page's Lighthouse scores (make bench) come from the npm package, run on Debian's chromium.
-if [ -f bench/web/package.json ] && [ ! -d bench/web/node_modules/lighthouse ]; then
-    (cd bench/web && npm install --no-audit --no-fund --silent)
-fi
+# The browser tests' playwright-core and the page's Lighthouse (make bench) come from npm, exactly as their
+# committed package-lock.json names them: `npm ci` installs from the lock and never writes it (npm install
+# would rewrite it in every work tree). Again only when the lock is newer than what was installed.
+for dir in tests/web bench/web; do
+    [ -f "$dir/package-lock.json" ] || continue
+    if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+        (cd "$dir" && npm ci --no-audit --no-fund --silent)
+    fi
+done
