@@ -205,7 +205,6 @@ void Fail_Start(bool no_webgl) {
         if (window.zorvFailed) window.zorvFailed($0 ? 'WebGL2 is not available' : 'Zorv could not start. The browser console says why.');
     }, no_webgl);
     // clang-format on
-    emscripten_cancel_main_loop();
 }
 
 void Show_Start_Progress(float share) {
@@ -216,9 +215,18 @@ void Show_Start_Progress(float share) {
 
 void Listen(Web& w);
 
-// A frame of the start begins no new slice after this long: with a slice's own ~20 ms, no task
-// comes near 50 ms.
-constexpr double Start_Frame_Milliseconds = 6;
+// clang-format off
+// Calls zorv_web_start_slice in a task of its own, soon: a message to the page itself, which waits for no
+// frame (a timer of 0 ms is held to 4 ms once nested, an animation frame to the display).
+EM_JS(void, zorv_next_start_slice, (), {
+    var channel = Module.zorvStartChannel;
+    if (!channel) {
+        channel = Module.zorvStartChannel = new MessageChannel();
+        channel.port1.onmessage = function () { _zorv_web_start_slice(); };
+    }
+    channel.port2.postMessage(0);
+});
+// clang-format on
 
 // One slice of the start, false when the start has failed. Each stays under ~20 ms of the page's
 // time, except where a single browser call takes longer (the context).
@@ -296,15 +304,6 @@ bool Start_Slice(Web& w) {
 
 void Frame(void* data) {
     Web& w = *static_cast<Web*>(data);
-    if (w.start_stage != Started) {
-        // Slices follow each other within a frame while it has time left: one a frame would spend a
-        // frame's wait on each.
-        const double begin = emscripten_get_now();
-        do {
-            if (!Start_Slice(w)) return;
-        } while (w.start_stage != Started && emscripten_get_now() - begin < Start_Frame_Milliseconds);
-        return;
-    }
     const double now = emscripten_get_now() / 1000.0;
     const double delta = std::clamp(now - w.last, 0.0, 0.1);
     const double interval = now - w.last;
@@ -321,6 +320,22 @@ void Frame(void* data) {
     EM_ASM({ window.zorvSceneScale = $1; window.zorvFrames = $0; }, static_cast<double>(w.frames), w.scene_scale);
     // clang-format on
 }
+
+}  // namespace
+
+// Each slice of the start is a task of its own, so the page answers between any two (slices run back to
+// back within a frame made one task of their sum); the game's frames follow, an animation frame each.
+extern "C" EMSCRIPTEN_KEEPALIVE void zorv_web_start_slice() {
+    Web* w = web;
+    if (!w || w->start_stage == Started) return;
+    if (!Start_Slice(*w)) return;
+    if (w->start_stage == Started)
+        emscripten_set_main_loop_arg(Frame, w, 0, EM_FALSE);
+    else
+        zorv_next_start_slice();
+}
+
+namespace {
 
 void Listen(Web& w) {
     const char* canvas = w.options.Canvas.c_str();
@@ -345,7 +360,7 @@ bool Run_Web(Engine& engine, const Web_Options& options) {
     web = new Web();  // lives as long as the page
     web->engine = &engine;
     web->options = options;
-    emscripten_set_main_loop_arg(Frame, web, 0, EM_FALSE);
+    zorv_next_start_slice();
     return true;
 }
 

@@ -15,7 +15,7 @@ struct Web_Options {
     int Scene_Pixel_Budget = 1 << 20;
     float Min_Scene_Scale = 0.5f;
     std::function<void()> Before_Frame;
-    // The game's part of the start (its content and first scene), a slice an animation frame, until it
+    // The game's part of the start (its content and first scene), a slice a task, until it
     // returns 1; it returns how far it is, 0..1, and below 0 when the game cannot start.
     std::function<float()> Start;
 };
@@ -24,9 +24,9 @@ struct Web_Options {
 // pixel ratio (capped); touches (each finger its own pointer) and the mouse (pointer 0) as pointer events in
 // canvas pixels; keys; game time and sound paused while the page is hidden; the GL resources made
 // again after a lost context comes back. Returns at once: the browser calls the frames. The engine
-// must live for the rest of the page. The start is a slice an animation frame, none holding the page
-// long: the WebGL2 context, the shaders handed to the driver, Start's slices while they compile, the
-// shaders' link; the page hears how far it is (window.zorvStartProgress(share)) and why it failed
+// must live for the rest of the page. The start is a slice a task (a message the page posts itself),
+// none holding the page long: the WebGL2 context, the shaders handed to the driver, Start's slices while they compile,
+// the shaders' link; the page hears how far it is (window.zorvStartProgress(share)) and why it failed
 // (window.zorvFailed(why)). The first game frame follows, its clock starting there. False only when
 // it already runs. The sound backend is the caller's to set (Open_OpenAL_Audio_At_First_Gesture()).
 bool Run_Web(Engine& engine, const Web_Options& options = {});
