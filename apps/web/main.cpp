@@ -21,6 +21,7 @@
 #include "engine/core/random.h"
 #include "engine/host/app_start.h"
 #include "engine/host/web/web_host.h"
+#include "engine/render/renderer.h"
 #include "engine/services/services.h"
 #include "engine/services/web/web_services.h"
 #include "engine/ui/ui.h"
@@ -117,6 +118,32 @@ void Tell_Ads_Where_The_Game_Is() {
     ads.Lifecycle(playing ? engine::Ad_Lifecycle::Gameplay_Started : engine::Ad_Lifecycle::Gameplay_Stopped);
 }
 
+// The page's overlay draws the loading screen's picture from its first paint (index.html) and stays over
+// the canvas while the game's loading screen shows that picture, its bar following the game's; once the
+// loading screen begins to fade (or the game has none) the page shows the canvas. Meanwhile the hidden
+// canvas is drawn once (the first frame readies the driver's shaders) and then not at all: nobody would
+// see it, and a software GL would queue every unseen frame for the first one shown.
+void Tell_Page_About_The_Loading_Screen(long long frame) {
+    static bool told = false;
+    if (told) return;
+    Loading_Screen* screen = Zorv::UI_Control ? Zorv::UI_Control->Loading_Screen : nullptr;
+    if (screen && screen->Alpha() >= 1) {
+        engine::Set_Frame_Drawing(frame == 0);
+        float fill = -1;
+        for (auto* art : screen->Owner().Get_Components_In_Children<Loading_Art>())
+            if (art->Progress_Fill) fill = art->Progress_Fill->Fill_Amount;
+        // clang-format off
+        EM_ASM({ if (window.zorvLoadingFill) window.zorvLoadingFill($0); }, fill);
+        // clang-format on
+        return;
+    }
+    told = true;
+    engine::Set_Frame_Drawing(true);
+    // clang-format off
+    EM_ASM({ if (window.zorvLoadingDone) window.zorvLoadingDone(); });
+    // clang-format on
+}
+
 }  // namespace
 
 extern "C" {
@@ -158,7 +185,7 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     // it whole.
     engine::Set_Font_Deferred(true);
     page_trace::Attach(*game_engine, trace != 0);
-    // The content and the game's scene load a slice an animation frame, the page's bar moving meanwhile.
+    // The content and the game's scene load a slice a task, the page's bar moving meanwhile.
     auto start = std::make_shared<engine::Content_Start>(*game_engine, content, scene);
     engine::Web_Options options;
     // Three device pixels a point fill four million pixels on a big phone: one and a half keep the
@@ -190,6 +217,7 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
         // screen's icons as long, every sound a quarter of a second.
         static int ahead = 0;  // 0 the font, 1 the icons, 2 the sounds, 3 all made
         static long long frames = 0;
+        Tell_Page_About_The_Loading_Screen(frames);
         if (frames++ > 0 && ahead < 3) {
             const bool done = ahead == 0   ? engine::Bake_Font_Ahead(6)
                               : ahead == 1 ? engine::Draw_Icons_Ahead(6)

@@ -5,7 +5,10 @@
 // beside every file worth it, NAME.br (Brotli, quality 11) and NAME.gz (gzip: zopfli's, 6 % smaller than
 // gzip -9 and read by every gzip decoder, or zlib's -9 where zopfli is not installed) for a server that sends
 // precompressed files (tools/serve.py, nginx's gzip_static and brotli_static, Caddy's precompressed).
+// With --content, index.html's loading overlay also gets the art of the game's loading screen (its giant over
+// the town, from the interface canvas's Loading_Screen), so the first paint is the picture the game then draws.
 //   node precompress.mjs PAGE_DIR SITE_DIR [--collector URL] [--origins "https://a.example https://b.example"]
+//                        [--content CONTENT_DIR]
 import { spawnSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -57,6 +60,49 @@ const lean = (text) => text.split('\n').filter((line) => !/^\s*\/\//.test(line))
   .filter(Boolean).join('\n') + '\n';
 fs.writeFileSync(path.join(site, 'page.js'), lean(fs.readFileSync(path.join(site, 'page.js'), 'utf8')));
 
+// The loading screen's art as SVG: each shape of the game's Loading_Screen/Art/Giant (its images: rectangles,
+// rounded ones, pills, ellipses, a ring cut by its fill) in canvas units, y up as the interface lays it out.
+function loadingArt(contentDir) {
+  const canvasFile = path.join(contentDir, 'ui', 'ui_canvas.json');
+  const find = (node, name) => (node.children || []).find((c) => c.name === name);
+  const search = (node) => node.name === 'Loading_Screen' ? node
+    : (node.children || []).map(search).find(Boolean) ?? null;
+  let giant = search(JSON.parse(fs.readFileSync(canvasFile, 'utf8')));
+  for (const name of ['Art', 'Giant']) giant = giant && find(giant, name);
+  if (!giant) fail(`${canvasFile} has no Loading_Screen/Art/Giant`);
+  const component = (node, type) => node.components.find((c) => c.type === type);
+  const colour = (c) => {
+    if (typeof c === 'string') return c;
+    const hex = c.slice(0, 3).map((v) => Math.round(v * 255).toString(16).padStart(2, '0')).join('');
+    return '#' + hex + (c.length > 3 && c[3] < 1 ? Math.round(c[3] * 255).toString(16).padStart(2, '0') : '');
+  };
+  const box = component(giant, 'Rect_Transform').Size_Delta;
+  const n = (v) => +v.toFixed(2);
+  const shapes = giant.children.map((part) => {
+    const rect = component(part, 'Rect_Transform'), image = component(part, 'Image');
+    if (!rect || !image) return '';
+    const [x, y] = rect.Anchored_Position, [w, h] = rect.Size_Delta;
+    const angle = part.rotation ? -part.rotation[2] : 0;  // y down: clockwise is positive
+    const place = `transform="translate(${n(x)} ${n(-y)})${angle ? ` rotate(${n(angle)})` : ''}"`;
+    const fill = colour(image.Color ?? [1, 1, 1, 1]), sprite = image.Sprite ?? 'Rect';
+    const smaller = Math.min(w, h);
+    if (sprite === 'Circle') return `<ellipse ${place} rx="${n(w / 2)}" ry="${n(h / 2)}" fill="${fill}"/>`;
+    if (sprite === 'Ring') {
+      const width = image.Ring_Width || smaller / 8, rx = (w - width) / 2, ry = (h - width) / 2;
+      const turn = Math.min(Math.max(image.Fill_Amount ?? 1, 0), 1) * 2 * Math.PI;  // clockwise from 12 o'clock
+      const end = [rx * Math.sin(turn), -ry * Math.cos(turn)];
+      const arc = turn >= 2 * Math.PI - 1e-6
+        ? `M0 ${n(-ry)}A${n(rx)} ${n(ry)} 0 1 1 0 ${n(ry)}A${n(rx)} ${n(ry)} 0 1 1 0 ${n(-ry)}`
+        : `M0 ${n(-ry)}A${n(rx)} ${n(ry)} 0 ${turn > Math.PI ? 1 : 0} 1 ${n(end[0])} ${n(end[1])}`;
+      return `<path ${place} d="${arc}" fill="none" stroke="${fill}" stroke-width="${n(width)}"/>`;
+    }
+    const radius = sprite === 'Pill' ? smaller / 2 : sprite === 'Rounded' ? Math.min(image.Corner_Radius ?? 24, smaller / 2) : 0;
+    return `<rect ${place} x="${n(-w / 2)}" y="${n(-h / 2)}" width="${n(w)}" height="${n(h)}"` +
+           (radius ? ` rx="${n(radius)}"` : '') + ` fill="${fill}"/>`;
+  }).join('');
+  return `<svg class="art" viewBox="${n(-box[0] / 2)} ${n(-box[1] / 2)} ${n(box[0])} ${n(box[1])}" aria-hidden="true">${shapes}</svg>`;
+}
+
 const counted = ['zorv.wasm', 'content.pack'];
 const sizes = {};
 for (const name of counted) sizes[name] = fs.statSync(path.join(site, name)).size;
@@ -67,6 +113,11 @@ if (!policyTag.test(html)) fail('index.html has no content security policy');
 html = html.replace('data-sizes=""', `data-sizes='${JSON.stringify(sizes)}'`)
            .replace('data-config=""', `data-config='${JSON.stringify({ collector }).replace(/&/g, '&amp;').replace(/'/g, '&#39;')}'`)
            .replace(policyTag, (all, open, policy, close) => open + policyWith(policy) + close);
+const content = option('--content', '');
+if (content) {
+  if (!html.includes('<!-- loading art -->')) fail('index.html has no <!-- loading art --> to fill');
+  html = html.replace('<!-- loading art -->', loadingArt(content));
+}
 fs.writeFileSync(path.join(site, 'index.html'), html);
 
 // The offline copy: every file of the site as served (not the compressed siblings), under a key that

@@ -6,7 +6,7 @@
 //   node game_test.mjs SITE_DIR [--screenshots DIR]   (DIR/playing.png and DIR/completed.png)
 import fs from 'node:fs';
 import path from 'node:path';
-import { browserTools, elementCentre, Finger, launch, PHONE, pngPixels, Report, serve } from './harness.mjs';
+import { browserTools, elementCentre, Finger, launch, PHONE, Report, serve } from './harness.mjs';
 
 const args = process.argv.slice(2);
 const site = path.resolve(args[0] || 'build/web/site');
@@ -117,30 +117,37 @@ try {
   const started = await waitFor(page, () => (window.zorvFrames || 0) >= 1, null, 60000);
   report.check('the game draws its first frame', started, started ? '' : lastLines());
 
-  // -- one bar for the whole loading: under the page's overlay, the game's own bar lies where the page's
-  // bar was, starting at its left end and filled at least as far --
-  const pageBar = await page.evaluate(() => {
+  // -- one loading screen: the page's overlay draws the game's loading picture and stays over the hidden
+  // canvas while the game's own loading screen covers the game, its bar following the game's past the
+  // share of the downloads and the start; when that screen fades the canvas shows and the overlay goes --
+  const covered = await page.evaluate(() => ({
+    overlay: !document.getElementById('loading').classList.contains('done'),
+    canvasHidden: getComputedStyle(document.getElementById('canvas')).visibility === 'hidden',
+    art: document.querySelectorAll('#loading svg.art > *').length,
+  }));
+  report.check('the page\'s overlay, with the loading screen\'s art, covers the hidden canvas as the game starts',
+               covered.overlay && covered.canvasHidden && covered.art > 10, JSON.stringify(covered));
+  const followed = await waitFor(page, () => {
     const bar = document.querySelector('#loading .bar').getBoundingClientRect();
     const fill = document.getElementById('loading-fill').getBoundingClientRect();
-    const overlay = document.getElementById('loading');
-    overlay.style.transition = 'none';
-    overlay.style.visibility = 'hidden';
-    return { left: bar.left, y: bar.top + bar.height / 2, fillTo: fill.right };
-  });
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  const row = pngPixels(await page.screenshot({ clip: { x: 0, y: Math.round(pageBar.y) - 1, width: 390, height: 2 } }));
-  await page.evaluate(() => { document.getElementById('loading').style.visibility = ''; });
-  const perPoint = row.width / 390;
-  const green = [];
-  for (let x = 0; x < row.width; x++) {
-    const [r, g, b] = row.at(x, Math.floor(row.height / 2));
-    if (Math.abs(r - 0x35) < 24 && Math.abs(g - 0xc2) < 24 && Math.abs(b - 0x5a) < 24) green.push(x / perPoint);
-  }
-  const gameFill = green.length ? { from: green[0], to: green[green.length - 1] } : null;
-  report.check('the game\'s loading bar carries on from the page\'s, in its place',
-               gameFill && Math.abs(gameFill.from - pageBar.left) <= 2 && gameFill.to >= pageBar.fillTo - 2,
-               `page bar from ${pageBar.left.toFixed(1)} filled to ${pageBar.fillTo.toFixed(1)} at y ${pageBar.y.toFixed(1)}; ` +
-               (gameFill ? `game bar filled ${gameFill.from.toFixed(1)} to ${gameFill.to.toFixed(1)}` : 'no game bar there'));
+    return fill.width / bar.width > 0.6 || document.getElementById('loading').classList.contains('done');
+  }, null, 60000);
+  const beforeShown = await page.evaluate(() => ({
+    shown: performance.getEntriesByName('zorv-canvas-shown').length > 0,
+    fill: document.getElementById('loading-fill').getBoundingClientRect().width /
+          document.querySelector('#loading .bar').getBoundingClientRect().width,
+  }));
+  report.check('the overlay\'s bar follows the game\'s while it covers the game',
+               followed && beforeShown.fill > 0.6 && !beforeShown.shown,
+               JSON.stringify(beforeShown));
+  const revealed = await waitFor(page, () => performance.getEntriesByName('zorv-canvas-shown').length > 0, null, 60000);
+  const after = await page.evaluate(() => ({
+    overlayGone: getComputedStyle(document.getElementById('loading')).display === 'none',
+    canvasShown: getComputedStyle(document.getElementById('canvas')).visibility === 'visible',
+    frames: window.zorvFrames,
+  }));
+  report.check('the canvas shows and the overlay goes once the game\'s loading screen fades',
+               revealed && after.overlayGone && after.canvasShown, JSON.stringify(after));
   const timing = await page.evaluate(() => {
     const paint = performance.getEntriesByName('first-contentful-paint')[0];
     const first = performance.getEntriesByName('zorv-first-frame')[0];

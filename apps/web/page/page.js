@@ -1,5 +1,6 @@
-// The page around the game: the first part of the loading bar while the wasm and the content download (the
-// game's own loading screen draws the bar in the same place and fills the rest), the messages when
+// The page around the game: the loading screen (index.html draws the game's own loading picture from the
+// first paint; its bar fills while the wasm and the content download and the game starts, then follows the
+// game's bar until the game's loading screen fades and the canvas shows), the messages when
 // the game cannot start, the save when the page is hidden or closed, the analytics transport, the ads
 // bridge, the notice when progress cannot be saved, and the offline copy (sw.js) once the game has drawn.
 // The page's configuration is written into <body data-config> when it is built.
@@ -44,7 +45,7 @@
   // them compressed) over the sizes the build wrote into the page, else the sizes the server announces.
   // They fill the bar's first DOWNLOAD_SHARE (about their part of the time to the first level on a phone);
   // the game's loading fills the rest.
-  // The game's start (a slice an animation frame, before its first frame) fills the next START_SHARE.
+  // The game's start (a slice a task, before its first frame) fills the next START_SHARE.
   var DOWNLOAD_SHARE = 0.3, START_SHARE = 0.15;
   var sizes = {};
   try { sizes = JSON.parse(document.body.dataset.sizes || '{}'); } catch (e) { sizes = {}; }
@@ -65,6 +66,19 @@
   window.zorvStartProgress = function (share) {
     shown = Math.max(shown, DOWNLOAD_SHARE + Math.min(1, share) * START_SHARE);
     fill.style.width = (shown * 100).toFixed(2) + '%';
+  };
+  // The overlay is the game's loading screen until that screen begins to fade (main.cpp tells): the bar
+  // follows the game's own meanwhile, and the canvas, drawing the same picture under it, is then shown
+  // and the overlay taken away at once.
+  window.zorvLoadingFill = function (share) {
+    if (!(share >= shown)) return;
+    shown = Math.min(1, share);
+    fill.style.width = (shown * 100).toFixed(2) + '%';
+  };
+  window.zorvLoadingDone = function () {
+    if (performance.mark) performance.mark('zorv-canvas-shown');
+    canvas.classList.remove('starting');
+    loading.classList.add('done', 'gone');
   };
   function download(url) {
     return fetch(url, { credentials: 'same-origin' }).then(function (response) {
@@ -90,8 +104,8 @@
 
   // The game's WebGL2 context, made on its canvas at its size with the attributes the game asks for (the
   // game's request then gets this one): making it is one long browser call, spent here while the wasm
-  // compiles rather than in the game's start. The canvas stays hidden under the overlay until the game
-  // draws, so the browser composites nothing of it before then.
+  // compiles rather than in the game's start. The canvas stays hidden under the overlay while that shows
+  // the game's loading screen, so the browser composites nothing of it before then.
   var MAX_PIXEL_RATIO = 1.5;  // the game's own cap (main.cpp): the game then keeps the drawing buffer's size
   var contextMade;
   var context = new Promise(function (resolve) { contextMade = resolve; });
@@ -164,14 +178,11 @@
       if (!failed) window.zorvFailed('Zorv could not start. The browser console says why.');
       return;
     }
-    // The overlay goes once the game has drawn its first frame (its own loading screen).
+    // The offline copy of this build once the game has drawn its first frame, off the start's path, and a
+    // look for a newer build (sw.js: it takes over at the next launch).
     (function waitForFrame() {
       if ((window.zorvFrames || 0) < 1) { requestAnimationFrame(waitForFrame); return; }
       if (performance.mark) performance.mark('zorv-first-frame');
-      canvas.classList.remove('starting');
-      loading.classList.add('done');
-      // The offline copy of this build, off the start's path, and a look for a newer build (sw.js: it takes
-      // over at the next launch).
       if ('serviceWorker' in navigator) {
         navigator.serviceWorker.register('sw.js').then(function (registration) {
           if (registration.active) return registration.update();
