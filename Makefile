@@ -21,7 +21,7 @@ FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save
 # (tests/scenarios/CMakeLists.txt).
 SANITIZER_EXCLUDE := ^format$$|web_|^scenario_worn_items_show$$|^Instanced_Draw\.|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set|^content_balance$$|^soak_quick_memory$$
 
-.PHONY: setup build asan web play desktop sim test bench web-size screenshots shop-screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
+.PHONY: setup build asan web play desktop sim test bench web-figures web-size screenshots shop-screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
 
 setup:
 	@bash tools/setup.sh
@@ -73,7 +73,9 @@ soak: build
 	python3 tools/soak.py build/native/apps/zorv-sim/zorv-sim --levels 1000 --restart 0
 	python3 tools/soak.py build/native/apps/zorv-sim/zorv-sim --levels 300 --restart 50
 
-# Then the page's start in headless Chromium (bench/web_start_bench.mjs), against its budgets.
+# Then the page in headless Chromium: its start, its frames, play and Lighthouse's mobile audit (simulated
+# and with a real 4x CPU slowdown), each writing its figures to build/bench; the READMEs' web figures are
+# then written from them (tools/web_figures.py; `make web-figures` alone rewrites them from the last runs).
 bench: build web
 	./build/native/bench/zorv_bench
 	python3 bench/bot_run_bench.py build/native/apps/zorv-sim/zorv-sim
@@ -81,6 +83,10 @@ bench: build web
 	node bench/web_frame_bench.mjs build/web/site
 	node bench/web_play_bench.mjs build/web/site
 	node bench/web_lighthouse.mjs build/web/site
+	python3 tools/web_figures.py
+
+web-figures:
+	python3 tools/web_figures.py
 
 # Every generated scene and prefab under content/, from its generator (tools/make_content.py): tells what it
 # regenerated and what changed since the last commit, then builds and runs the content checks (every name

@@ -1,10 +1,11 @@
 // The page's CPU per frame while its bot plays the heaviest level in this machine's headless Chromium,
 // 390 x 844 points at two pixels a point (a 585 x 1266 canvas, the pixel ratio capped at 1.5): the medians of the page's own probe
 // (update: the frame outside the render phase; render: the render phase, the GL calls included), each
-// against its budget (`make bench`).
-//   node bench/web_frame_bench.mjs [SITE_DIR] [--runs N] [--seconds S]
+// against its budget (`make bench`). Writes the figures to build/bench/web_frame.json (tools/web_figures.py).
+//   node bench/web_frame_bench.mjs [SITE_DIR] [--runs N] [--seconds S] [--out FILE]
 // A figure is one entry of FIGURES: a name, a unit, a budget and how to read it from one run's probe.
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
@@ -20,6 +21,8 @@ const site = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1
                           path.join(here, '..', 'build', 'web', 'site'));
 const runs = option('--runs', 3);
 const seconds = option('--seconds', 60);
+const out = path.resolve(args.includes('--out') ? args[args.indexOf('--out') + 1]
+                                                : path.join(here, '..', 'build', 'bench', 'web_frame.json'));
 // The last of the default list (Game_Control's Level_List_1) in the levels' file.
 const HEAVIEST_LEVEL_INDEX = JSON.parse(fs.readFileSync(path.join(here, '..', 'content', 'levels', 'levels.json')))
   .levels.filter((level) => level.lists.includes(1)).length - 1;
@@ -66,20 +69,28 @@ if (!executablePath || !fs.existsSync(path.join(site, 'index.html'))) {
 }
 const server = await serve(site);
 const browser = await launch(chromium, executablePath);
+const loadBefore = os.loadavg()[0];
 try {
   const results = [];
   for (let i = 0; i < runs; ++i) results.push(await oneRun(browser, server.base));
+  const figures = [];
   console.log(`page frames in headless Chromium (SwiftShader), ${runs} runs of ${seconds} s of the bot playing ` +
               `level index ${results.map((r) => r.level).join(', ')}, 585x1266`);
   console.log(`${'figure'.padEnd(40)} ${'median'.padStart(9)} ${'worst'.padStart(9)} ${'budget'.padStart(9)}`);
   for (const f of FIGURES) {
     const values = results.map((r) => f.read(r.probe));
     const worst = Math.max(...values);
+    figures.push({ name: f.name, unit: f.unit, median: +median(values).toFixed(3), worst: +worst.toFixed(3), budget: f.budget });
     const verdict = f.budget === null ? '' : worst <= f.budget ? '  within' : '  OVER';
     console.log(`${f.name.padEnd(40)} ${(median(values).toFixed(3) + ' ' + f.unit).padStart(9)} ` +
                 `${(worst.toFixed(3) + ' ' + f.unit).padStart(9)} ${(f.budget === null ? '' : f.budget + ' ' + f.unit).padStart(9)}${verdict}`);
   }
   console.log('frames per run: ' + results.map((r) => r.probe.frames).join(', '));
+  fs.mkdirSync(path.dirname(out), { recursive: true });
+  fs.writeFileSync(out, JSON.stringify({
+    site, runs, seconds, levels: results.map((r) => r.level), frames: results.map((r) => r.probe.frames),
+    cores: os.cpus().length, load: +loadBefore.toFixed(1), load_after: +os.loadavg()[0].toFixed(1), figures,
+  }, null, 2) + '\n');
 } finally {
   await browser.close();
   server.close();

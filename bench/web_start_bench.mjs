@@ -1,12 +1,14 @@
 // The page's start in this machine's headless Chromium, loopback, a phone's viewport: the longest task
 // on the page's main thread from navigation until the first level plays, the game's first frame after
-// navigation, and the bundle as tools/serve.py sends it, each against its budget (`make bench`).
-//   node bench/web_start_bench.mjs [SITE_DIR] [--runs N]
+// navigation, and the bundle as tools/serve.py sends it, each against its budget (`make bench`). Writes the
+// figures to build/bench/web_start.json (tools/web_figures.py puts them in the READMEs).
+//   node bench/web_start_bench.mjs [SITE_DIR] [--runs N] [--out FILE]
 // A figure is one entry of FIGURES: a name, a unit, a budget and how to read it from one run (`run`
 // holds the page, the trace's main-thread tasks and the page's own marks); more can join the list.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { createRequire } from 'node:module';
 import { fileURLToPath } from 'node:url';
@@ -17,9 +19,11 @@ const { chromium } = require('playwright-core');
 const { findChromium, launch, PHONE } = await import(path.join(here, '..', 'tests', 'web', 'harness.mjs'));
 
 const args = process.argv.slice(2);
-const site = path.resolve(args.find((a) => !a.startsWith('--') && args[args.indexOf(a) - 1] !== '--runs') ||
+const site = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ||
                           path.join(here, '..', 'build', 'web', 'site'));
-const runs = +(args[args.indexOf('--runs') + 1] || 0) || 5;
+const runs = +(args.includes('--runs') ? args[args.indexOf('--runs') + 1] : 0) || 5;
+const out = path.resolve(args.includes('--out') ? args[args.indexOf('--out') + 1]
+                                                : path.join(here, '..', 'build', 'bench', 'web_start.json'));
 const START_WAIT_MS = 2000;  // after navigation, before the harness looks at the page
 const SETTLE_MS = 4000;  // after the first frame: the loading wait (2.35 s) and the first level's load
 
@@ -105,6 +109,7 @@ if (!executablePath || !fs.existsSync(path.join(site, 'index.html'))) {
 }
 const { server, port } = await startServer();
 const browser = await launch(chromium, executablePath);
+const loadBefore = os.loadavg()[0];
 try {
   const results = [];
   for (let i = 0; i < runs; ++i) results.push(await oneRun(browser, `http://127.0.0.1:${port}/`));
@@ -132,6 +137,11 @@ try {
   const own = results.flatMap((r) => r.tasks).sort((a, b) => (b.ms - b.readback) - (a.ms - a.readback)).slice(0, 5);
   console.log('longest tasks, readback aside (ms after navigation: ms): ' +
               own.map((t) => `${t.at.toFixed(0)}: ${(t.ms - t.readback).toFixed(1)}`).join(', '));
+  fs.mkdirSync(path.dirname(out), { recursive: true });
+  fs.writeFileSync(out, JSON.stringify({
+    site, runs, cores: os.cpus().length, load: +loadBefore.toFixed(1), load_after: +os.loadavg()[0].toFixed(1),
+    figures: rows.map(([name, med, worst, budget, unit]) => ({ name, unit, median: +med.toFixed(1), worst: +worst.toFixed(1), budget })),
+  }, null, 2) + '\n');
 } finally {
   await browser.close();
   server.kill();

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the page's figures into bench/README.md, between its "web figures" markers, from what the
-benchmarks last wrote to build/bench (web_play.json, web_lighthouse.json) and the built page's served sizes
-(tools/web_size.py's reading), so the figures there are the last measured ones, never typed.
-    python3 tools/web_figures.py [--site build/web/site] [--bench build/bench] [--readme bench/README.md]"""
+"""Writes the page's figures into README.md and bench/README.md, between their "web figures" markers, from
+what the benchmarks last wrote to build/bench (web_start.json, web_frame.json, web_play.json,
+web_lighthouse.json) and the built page's served sizes (tools/web_size.py's reading), so the figures there
+are the last measured ones, never typed.
+    python3 tools/web_figures.py [--site build/web/site] [--bench build/bench] [--readme FILE ...]"""
 import argparse
 import json
 import os
@@ -26,8 +27,22 @@ def shown(value, unit=""):
     return "none" if value is None else f"{value}{unit}"
 
 
+def figure_list(figures):
+    return ", ".join(f"{f['name']} {f['median']:g} {f['unit']} (worst {f['worst']:g})" for f in figures)
+
+
 def lines(site, bench):
     out = []
+    start = read(os.path.join(bench, "web_start.json"))
+    if start:
+        out.append(f"- The page's start in headless Chromium on loopback at 390x844, three pixels a point, medians of "
+                   f"{start['runs']} runs at load {start['load']}-{start['load_after']} on {start['cores']} cores: "
+                   + figure_list(start["figures"]) + ".")
+    frame = read(os.path.join(bench, "web_frame.json"))
+    if frame:
+        out.append(f"- The page's CPU a frame while its bot plays level index {frame['levels'][0]}, medians of "
+                   f"{frame['runs']} runs of {frame['seconds']} s at load {frame['load']}-{frame['load_after']}: "
+                   + figure_list([f for f in frame["figures"] if f["median"] == f["median"]]) + ".")
     play = read(os.path.join(bench, "web_play.json"))
     if play:
         out.append(f"- In play at 390x844, three pixels a point (canvas {play['canvas'][0]}x{play['canvas'][1]}, "
@@ -47,26 +62,39 @@ def lines(site, bench):
                     for r in runs) + ".")
     if os.path.isdir(site):
         rows = web_size.served(site)
+        kinds = {}
+        for name, _, gz, br in rows:
+            kind = ("wasm" if name.endswith(".wasm") else "content pack" if name.endswith(".pack")
+                    else "JavaScript" if name.endswith(".js") else "page, icons and manifest")
+            kinds.setdefault(kind, [0, 0])
+            kinds[kind][0] += gz
+            kinds[kind][1] += br
         out.append(f"- The page as served: {sum(r[2] for r in rows) / 1024:.1f} KB gzip, "
-                   f"{sum(r[3] for r in rows) / 1024:.1f} KB Brotli ({len(rows)} files).")
+                   f"{sum(r[3] for r in rows) / 1024:.1f} KB Brotli ({len(rows)} files: "
+                   + ", ".join(f"{k} {v[0] / 1024:.0f} / {v[1] / 1024:.0f} KB" for k, v in kinds.items()) + ").")
     return out
+
+
+def write(readme, body):
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    if BEGIN not in text or END not in text:
+        sys.exit(f"web_figures: {readme} has no {BEGIN} ... {END} block")
+    head, rest = text.split(BEGIN, 1)
+    _, tail = rest.split(END, 1)
+    with open(readme, "w", encoding="utf-8") as f:
+        f.write(head + BEGIN + "\n" + "\n".join(body) + "\n" + END + tail)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", default="build/web/site")
     parser.add_argument("--bench", default="build/bench")
-    parser.add_argument("--readme", default="bench/README.md")
+    parser.add_argument("--readme", action="append", help="README.md and bench/README.md unless given")
     a = parser.parse_args()
-    with open(a.readme, encoding="utf-8") as f:
-        text = f.read()
-    if BEGIN not in text or END not in text:
-        sys.exit(f"web_figures: {a.readme} has no {BEGIN} ... {END} block")
-    head, rest = text.split(BEGIN, 1)
-    _, tail = rest.split(END, 1)
     body = lines(a.site, a.bench) or ["- (no figures yet: make bench)"]
-    with open(a.readme, "w", encoding="utf-8") as f:
-        f.write(head + BEGIN + "\n" + "\n".join(body) + "\n" + END + tail)
+    for readme in a.readme or ["README.md", "bench/README.md"]:
+        write(readme, body)
 
 
 if __name__ == "__main__":
