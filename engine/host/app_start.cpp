@@ -27,15 +27,15 @@ private:
     std::shared_ptr<Content_Source> root_;
     std::string folder_;
 };
+
+// The modules in the order they are installed, the services' frame hooks last.
+constexpr void (*Modules[])(Engine&) = {Install_Render, Install_UI,      Install_Tweens,
+                                        Install_Audio,  Install_Physics, Attach_Services};
+constexpr size_t Module_Count = sizeof(Modules) / sizeof(Modules[0]);
 }  // namespace
 
 void Install_Modules(Engine& engine) {
-    Install_Render(engine);
-    Install_UI(engine);
-    Install_Tweens(engine);
-    Install_Audio(engine);
-    Install_Physics(engine);
-    Attach_Services(engine);
+    for (auto install : Modules) install(engine);
 }
 
 std::shared_ptr<Content_Source> Sample_Content(std::shared_ptr<Content_Source> root) {
@@ -66,8 +66,12 @@ float Content_Start::Step(double milliseconds) {
         }
         return 0.05f;
     }
+    // A module a step (the sounds' descriptions are read with the audio's), in Install_Modules' order.
+    if (modules_done_ < Module_Count) {
+        Modules[modules_done_++](engine_);
+        return 0.05f + 0.05f * static_cast<float>(modules_done_) / Module_Count;
+    }
     if (!steps_) {
-        Install_Modules(engine_);  // the sounds' descriptions are read here
         steps_ = engine_.Load_Scene_In_Steps(scene_);
         return 0.1f;
     }

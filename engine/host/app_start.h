@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,8 @@ bool Start_Content(Engine& engine, std::shared_ptr<Content_Source> content, cons
                    std::string* error);
 
 // Start_Content a piece at a time, for a host that must not hold its page that long (the web page):
-// each Step works for about `milliseconds` (the manifest and the modules are one piece, the scene's
-// file another, then its objects) and returns how far the start is, 0..1: 1 once the scene is
+// each Step works for about `milliseconds` (the manifest is one piece, each module another, then the
+// scene's file, then its objects) and returns how far the start is, 0..1: 1 once the scene is
 // loaded, below 0 after a failure (Error() names it; its warning is logged).
 class Content_Start {
 public:
@@ -38,6 +39,7 @@ private:
     std::shared_ptr<Content_Source> content_;
     std::string scene_, error_;
     std::unique_ptr<Scene_Steps> steps_;
+    size_t modules_done_ = 0;
     bool failed_ = false;
 };
 
