@@ -64,8 +64,7 @@ try {
     (n) => window.zorvTrace.slice(n).some((e) => e.event === 'sound' && e.name === 'Foot_Step'), before,
     { timeout: 30000, polling: 100 }).then(() => true, () => false);
   report.check('a tap takes a step', stepped);
-  const errors = lines.filter((l) => l.startsWith('page error'));
-  report.check('no script errors', errors.length === 0, errors.slice(0, 2).join(' | '));
+  report.noScriptErrors(lines);
 } finally {
   await browser.close();
   server.close();

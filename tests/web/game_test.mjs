@@ -6,7 +6,7 @@
 //   node game_test.mjs SITE_DIR [--screenshots DIR]   (DIR/playing.png and DIR/completed.png)
 import fs from 'node:fs';
 import path from 'node:path';
-import { browserTools, elementCentre, Finger, launch, PHONE, Report, serve } from './harness.mjs';
+import { browserTools, elementCentre, Finger, launch, PHONE, Report, serve, waitFor } from './harness.mjs';
 
 const args = process.argv.slice(2);
 const site = path.resolve(args[0] || 'build/web/site');
@@ -26,14 +26,6 @@ const outside = [];
 const slow = { timeout: 120000, polling: 100 };
 
 async function snapshot(page) { return page.evaluate(() => window.zorvSnapshot()); }
-async function waitFor(page, fn, arg, timeout = 120000) {
-  try {
-    await page.waitForFunction(fn, arg, { timeout, polling: 100 });
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
 // The centre of a user-interface object by its path (CSS pixels), once it is there.
 async function find(page, pathName, timeout = 30000) {
   if (!(await waitFor(page, (p) => window.zorvFind(p) !== null, pathName, timeout))) return null;
@@ -335,8 +327,7 @@ try {
   report.check('no request leaves the page\'s origin', outside.length === 0, outside.slice(0, 3).join(' '));
   const csp = lines.filter((l) => /Content Security Policy/i.test(l));
   report.check('the page keeps to its content security policy', csp.length === 0, csp.slice(0, 2).join(' | '));
-  const errors = lines.filter((l) => l.startsWith('page error'));
-  report.check('no script errors', errors.length === 0, errors.slice(0, 2).join(' | '));
+  report.noScriptErrors(lines);
 } finally {
   await browser.close();
   server.close();

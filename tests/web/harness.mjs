@@ -65,6 +65,16 @@ export async function browserTools(site, built = 'zorv.wasm') {
   return { chromium, executablePath };
 }
 
+// The arguments of a screenshot script, `SITE_DIR OUT_DIR [more...]`: the page's folder, the folder the pictures
+// go to (made here; `defaultOut` when not given) and the rest.
+export function screenshotArgs(defaultOut) {
+  const [siteArg, outArg, ...rest] = process.argv.slice(2);
+  const site = path.resolve(siteArg || 'build/web/site');
+  const out = path.resolve(outArg || defaultOut);
+  fs.mkdirSync(out, { recursive: true });
+  return { site, out, rest };
+}
+
 export async function launch(chromium, executablePath) {
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'];
@@ -107,12 +117,27 @@ export async function elementCentre(page, selector, timeout = 30000) {
   }, selector);
 }
 
+// Whether fn(arg) held in the page within `timeout` ms (polled every 100 ms).
+export async function waitFor(page, fn, arg, timeout = 120000) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout, polling: 100 });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
 export class Report {
   constructor() { this.results = []; }
   check(name, ok, detail = '') {
     this.results.push(!!ok);
     console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
     return !!ok;
+  }
+  // No script error among the lines a test kept of its pages ('page error: ...').
+  noScriptErrors(lines) {
+    const errors = lines.filter((l) => l.startsWith('page error'));
+    return this.check('no script errors', errors.length === 0, errors.slice(0, 2).join(' | '));
   }
   finish() {
     const failed = this.results.filter((r) => !r).length;

@@ -5,18 +5,10 @@
 //   node play_screenshots.mjs SITE_DIR OUT_DIR [moment...]   (moments: fall slip marker continue beach notch)
 import fs from 'node:fs';
 import path from 'node:path';
-import { Finger, PHONE, SKIP, findChromium, launch, serve } from './harness.mjs';
+import { Finger, PHONE, browserTools, launch, screenshotArgs, serve } from './harness.mjs';
 
-const [siteArg, outArg, ...only] = process.argv.slice(2);
-const site = path.resolve(siteArg || 'build/web/site');
-const out = path.resolve(outArg || 'build/play_screenshots');
-fs.mkdirSync(out, { recursive: true });
-const executablePath = findChromium();
-if (!executablePath) {
-  console.log('skipped: no chromium on PATH');
-  process.exit(SKIP);
-}
-const { chromium } = await import('playwright-core');
+const { site, out, rest: only } = screenshotArgs('build/play_screenshots');
+const { chromium, executablePath } = await browserTools(site);
 const content = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../content');
 
 // Where a level's hazards lie along the walk, from its scene and the hazards' prefabs.

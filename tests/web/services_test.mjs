@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { browserTools, launch, PHONE, Report } from './harness.mjs';
+import { browserTools, launch, PHONE, Report, waitFor } from './harness.mjs';
 
 const site = path.resolve(process.argv[2] || 'build/web/site');
 const serveScript = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'tools', 'serve.py');
@@ -49,14 +49,6 @@ async function until(test, timeout) {
     await new Promise((r) => setTimeout(r, 200));
   }
   return false;
-}
-async function waitFor(page, fn, arg, timeout = 120000) {
-  try {
-    await page.waitForFunction(fn, arg, { timeout, polling: 100 });
-    return true;
-  } catch (e) {
-    return false;
-  }
 }
 const playing = (page) => waitFor(page, () => window.zorvSnapshot && window.zorvSnapshot().playing === true);
 // As a phone hides a page sent to the background (a closed tab is hidden first).

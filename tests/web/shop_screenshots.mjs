@@ -4,18 +4,10 @@
 //   node shop_screenshots.mjs SITE_DIR OUT_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { Finger, PHONE, SKIP, elementCentre, findChromium, launch, serve } from './harness.mjs';
+import { Finger, PHONE, browserTools, elementCentre, launch, screenshotArgs, serve } from './harness.mjs';
 
-const [siteArg, outArg] = process.argv.slice(2);
-const site = path.resolve(siteArg || 'build/web/site');
-const out = path.resolve(outArg || 'build/screenshots');
-fs.mkdirSync(out, { recursive: true });
-const executablePath = findChromium();
-if (!executablePath) {
-  console.log('skipped: no chromium on PATH');
-  process.exit(SKIP);
-}
-const { chromium } = await import('playwright-core');
+const { site, out } = screenshotArgs('build/screenshots');
+const { chromium, executablePath } = await browserTools(site);
 const server = await serve(site);
 const browser = await launch(chromium, executablePath);
 let failed = 0;

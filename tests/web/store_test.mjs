@@ -46,8 +46,7 @@ try {
   }
   const left = await page.evaluate((keys) => keys.filter((k) => localStorage.getItem(k) !== null), foreign);
   report.check('the foreign entries are left as they were', left.length === foreign.length, left.join(' '));
-  const errors = lines.filter((l) => l.startsWith('page error'));
-  report.check('no script errors', errors.length === 0, errors.slice(0, 2).join(' | '));
+  report.noScriptErrors(lines);
 } finally {
   await browser.close();
   server.close();
