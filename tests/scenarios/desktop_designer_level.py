@@ -8,13 +8,12 @@ Exit 77 (skipped) where xvfb-run is not installed.
 """
 import json
 import os
-import shutil
 import signal
-import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
+
+import desktop_game
 
 SAVED = {"Save_Data_Version": 3, "Coins": 777, "Current_Level_Index": 4}
 
@@ -22,19 +21,10 @@ SAVED = {"Save_Data_Version": 3, "Coins": 777, "Current_Level_Index": 4}
 def play(zorv, level, data):
     """Starts the game with the flag, waits until the game has read its store and loaded a level, stops it
     as a closed window does; returns its exit code and what it said."""
-    env = dict(os.environ, XDG_DATA_HOME=data, ALSOFT_DRIVERS="null")
-    game = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", "-c",
-                             'echo "pid $$" >&2; exec "$0" "$@"', zorv, "--level", level],
-                            env=env, stderr=subprocess.PIPE, text=True)
-    pid, said = None, []
+    game = desktop_game.start(zorv, ["--level", level], data)
+    pid = None
     try:
-        deadline = time.monotonic() + 120
-        for line in game.stderr:
-            said.append(line.strip())
-            if pid is None and line.startswith("pid "):
-                pid = int(line.split()[1])
-            if line.startswith("Level_Finish_Configurator") or time.monotonic() > deadline:
-                break
+        pid, said, _ = desktop_game.read_until(game, lambda line: line.startswith("Level_Finish_Configurator"))
         if pid is not None and game.poll() is None:
             try:
                 os.kill(pid, signal.SIGTERM)
@@ -43,15 +33,12 @@ def play(zorv, level, data):
         rest = game.communicate(timeout=60)[1]
         return game.returncode, said + rest.splitlines()
     finally:
-        if game.poll() is None:
-            game.kill()
-            game.wait()
+        desktop_game.end(game, pid)
 
 
 def main():
-    if not shutil.which("xvfb-run"):
-        print("no Xvfb: skipped")
-        return 77
+    if not desktop_game.have_xvfb():
+        return desktop_game.SKIP
     failures = []
     for level, code, told in (("Level_07", 0, "zorv: Level_07 alone, on a store in memory"),
                               ("Level_99", 2, "zorv: --level Level_99: the content has no scene of that name")):

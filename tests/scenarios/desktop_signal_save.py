@@ -14,13 +14,13 @@ With the save at close taken out on purpose it printed:
 """
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
+
+import desktop_game
 
 
 PLAYER = {"Save_Data_Version": 3, "Coins": 652, "Current_Level_Index": 2,
@@ -51,23 +51,12 @@ def run(zorv, signum):
     with tempfile.TemporaryDirectory() as data:
         (Path(data) / "zorv").mkdir()
         (Path(data) / "zorv" / "prefs.json").write_text(json.dumps(PLAYER, indent=2))
-        # xvfb-run finds a free display; the shell tells its process id and becomes the game.
-        env = dict(os.environ, XDG_DATA_HOME=data, ALSOFT_DRIVERS="null")
-        game = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "sh", "-c",
-                                 'echo "pid $$" >&2; exec "$0"', zorv], env=env, stderr=subprocess.PIPE, text=True)
+        game = desktop_game.start(zorv, [], data)
+        pid = None
         try:
-            pid = None
-            deadline = time.monotonic() + 120
-            said = []
-            for line in game.stderr:
-                said.append(line.strip())
-                if pid is None and line.startswith("pid "):
-                    pid = int(line.split()[1])
-                if line.strip() in ("Game data invalid!", "Game Data Loaded!"):
-                    break
-                if time.monotonic() > deadline:
-                    break
-            else:
+            pid, said, read = desktop_game.read_until(
+                game, lambda line: line.strip() in ("Game data invalid!", "Game Data Loaded!"))
+            if not read:
                 return f"the game ended before reading its save (exit {game.wait()}): {' / '.join(said[-5:])}"
             if pid is None:
                 return "the game's process id was not told"
@@ -90,20 +79,12 @@ def run(zorv, signum):
                 return f"after {signal.Signals(signum).name} the game exited {game.returncode}"
             return None
         finally:
-            if pid is not None and game.poll() is None:
-                try:
-                    os.kill(pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            if game.poll() is None:
-                game.kill()
-                game.wait()
+            desktop_game.end(game, pid)
 
 
 def main():
-    if not shutil.which("xvfb-run"):
-        print("no Xvfb: skipped")
-        return 77
+    if not desktop_game.have_xvfb():
+        return desktop_game.SKIP
     failures = [f for f in (run(sys.argv[1], s) for s in (signal.SIGTERM, signal.SIGINT)) if f]
     for f in failures:
         print(f)
