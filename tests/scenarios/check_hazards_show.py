@@ -17,7 +17,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-from check_worn_items_show import LEVEL_LIST, changed_pixels, shoot
+from check_worn_items_show import default_levels, hardly_shows, report, shoot
 
 # Pixels a hazard must change (of 329 160), above what every hazard drawn flat on the road used to change: a
 # dark mine hidden behind the giant's legs changed 5 from the camera high on the right and 330 to 470 from the
@@ -31,14 +31,6 @@ SCRIPT = [
     {"wait": 0.5},
     {"screenshot": "{png}"},
 ]
-
-
-def find(objects, path):
-    name, _, rest = path.partition("/")
-    for o in objects:
-        if o.get("name") == name:
-            return find(o.get("children", []), rest) if rest else o
-    return None
 
 
 def walk(o):
@@ -55,9 +47,7 @@ def scene_objects(data):
 def cases(content):
     """(camera, hazard prefab, level index, level scene, instance name, z) for each camera and hazard kind."""
     manifest = json.loads((content / "levels" / "manifest.json").read_text())
-    game = json.loads((content / "game" / "game.json").read_text())
-    lst = find(game.get("objects", game.get("children", [])), LEVEL_LIST)
-    levels = next(c["Levels"] for c in lst["components"] if c["type"] == "Level_List")
+    levels = default_levels(content)
     hazards = sorted(n for n in manifest["prefabs"] if n.startswith("Hazard_"))
     found = {}
     for index, scene in enumerate(levels):
@@ -120,18 +110,9 @@ def main():
 
         with ThreadPoolExecutor(3) as pool:
             pngs = dict(zip((j[0] for j in jobs), pool.map(job, jobs)))
-        for (cam, h), case in table.items():
-            if not case:
-                continue
-            count = changed_pixels(pngs[f"{cam}_{h}_shown"], pngs[f"{cam}_{h}_hidden"])
-            if "--all" in sys.argv:
-                print(f"{cam} {h} ({case[1]} {case[2]}): {count}")
-            if count < MIN_PIXELS:
-                failures.append(f"{h} from {cam} ({case[1]} {case[2]}): {count} pixels change, fewer than {MIN_PIXELS}")
-    for f in failures:
-        print(f)
-    print(f"{len(hazards)} hazards from 3 cameras: {len(failures)} hardly show")
-    return 1 if failures else 0
+        failures += hardly_shows([(f"{h} from {cam} ({case[1]} {case[2]})", pngs[f"{cam}_{h}_shown"],
+                                   pngs[f"{cam}_{h}_hidden"]) for (cam, h), case in table.items() if case], MIN_PIXELS)
+    return report(failures, f"{len(hazards)} hazards from 3 cameras")
 
 
 if __name__ == "__main__":

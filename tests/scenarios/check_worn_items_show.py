@@ -45,22 +45,27 @@ def shop_items(content):
     return items
 
 
+def find(objects, path):
+    """The object at `path` ("Parent/Child") among `objects` and their children, or None."""
+    name, _, rest = path.partition("/")
+    for o in objects:
+        if o.get("name") == name:
+            return find(o.get("children", []), rest) if rest else o
+    return None
+
+
+def default_levels(content):
+    """The scenes of the default level list, in order."""
+    game = json.loads((content / "game" / "game.json").read_text())
+    lst = find(game.get("objects", game.get("children", [])), LEVEL_LIST)
+    return next(c["Levels"] for c in lst["components"] if c["type"] == "Level_List")
+
+
 def levels_by_camera(content):
     """The first index of the default level list whose scene uses each camera."""
     manifest = json.loads((content / "levels" / "manifest.json").read_text())["scenes"]
-    game = json.loads((content / "game" / "game.json").read_text())
-
-    def find(objects, path):
-        name, _, rest = path.partition("/")
-        for o in objects:
-            if o.get("name") == name:
-                return find(o.get("children", []), rest) if rest else o
-        return None
-
-    lst = find(game.get("objects", game.get("children", [])), LEVEL_LIST)
-    levels = next(c["Levels"] for c in lst["components"] if c["type"] == "Level_List")
     cameras = {}
-    for index, scene in enumerate(levels):
+    for index, scene in enumerate(default_levels(content)):
         data = json.loads((content / manifest[scene]).read_text())
         for root in data.get("objects", data.get("children", [])):
             for c in root.get("components", []):
@@ -98,6 +103,27 @@ def changed_pixels(a, b):
     return int(float(result.stderr.split()[0]))
 
 
+def hardly_shows(pictures, least):
+    """A failure line for each (what, picture with it, picture without it) whose two pictures differ in fewer than
+    `least` pixels. With --all every count is printed."""
+    failures = []
+    for what, shown, without in pictures:
+        count = changed_pixels(shown, without)
+        if "--all" in sys.argv:
+            print(f"{what}: {count}")
+        if count < least:
+            failures.append(f"{what}: {count} pixels change, fewer than {least}")
+    return failures
+
+
+def report(failures, checked):
+    """Prints the failures and how many of what was checked hardly show; the exit code."""
+    for f in failures:
+        print(f)
+    print(f"{checked}: {len(failures)} hardly show")
+    return 1 if failures else 0
+
+
 def main():
     sim, content = sys.argv[1], Path(sys.argv[2]).resolve()
     keep = Path(sys.argv[sys.argv.index("--keep") + 1]) if "--keep" in sys.argv else None
@@ -115,19 +141,9 @@ def main():
             pngs = list(pool.map(lambda j: render(sim, content, work, f"{j[0]}_{j[2] or 'bare'}", j[1], j[2], names),
                                  jobs))
         shots = {(cam, worn): png for (cam, _, worn), png in zip(jobs, pngs)}
-        failures = []
-        for cam in sorted(cameras):
-            for name, groups in items:
-                count = changed_pixels(shots[(cam, None)], shots[(cam, name)])
-                if "--all" in sys.argv:
-                    print(f"{cam} {name}: {count}")
-                if count < MIN_PIXELS:
-                    failures.append(f"{name} ({', '.join(groups)}) from {cam}: {count} pixels change, "
-                                    f"fewer than {MIN_PIXELS}")
-    for f in failures:
-        print(f)
-    print(f"{len(items)} items from {len(cameras)} cameras: {len(failures)} hardly show")
-    return 1 if failures else 0
+        failures = hardly_shows([(f"{name} ({', '.join(groups)}) from {cam}", shots[(cam, name)], shots[(cam, None)])
+                                 for cam in sorted(cameras) for name, groups in items], MIN_PIXELS)
+    return report(failures, f"{len(items)} items from {len(cameras)} cameras")
 
 
 if __name__ == "__main__":
