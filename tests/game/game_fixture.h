@@ -37,6 +37,13 @@ inline nlohmann::json Game_Control_Object(const std::string& name, nlohmann::jso
     return {{"name", name}, {"components", {fields}}, {"children", lists}};
 }
 
+// The main game controller's object, "Main", its registry filled as `links` say (a controller's name: the path of
+// the object that holds it).
+inline nlohmann::json Main_Object(nlohmann::json links) {
+    links["type"] = "Main_Game_Control";
+    return {{"name", "Main"}, {"components", nlohmann::json::array({links})}};
+}
+
 struct Game_World {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::Headless_Host> host;

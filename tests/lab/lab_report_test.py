@@ -85,12 +85,19 @@ def plays(casual_fails_b=2, seconds_c=30.0):
     return out
 
 
-class Report_For_A_Fixture_List(unittest.TestCase):
+class On_The_Fixture_Content(unittest.TestCase):
+    """The fixture content in a scratch folder, read once for the class's tests."""
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         fixture(cls.tmp.name)
         cls.content = figures.Content(cls.tmp.name)
+
+
+class Report_For_A_Fixture_List(On_The_Fixture_Content):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
         cls.report = json.loads(json.dumps(figures.build(cls.content, plays(), [1], [0])))
 
     def test_levels_show_their_props_hazards_and_finish_sets(self):
@@ -197,13 +204,7 @@ class Economy_With_Videos(unittest.TestCase):
         self.assertLess(figures.video_offer(ui("Gauge", (76, -76), "Smooth"))["multiplier"], cases[3][1])
 
 
-class Bounds_And_Baseline(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        fixture(cls.tmp.name)
-        cls.content = figures.Content(cls.tmp.name)
-
+class Bounds_And_Baseline(On_The_Fixture_Content):
     def report(self, **kw):
         return json.loads(json.dumps(figures.build(self.content, plays(**kw), [1], [0])))
 

@@ -48,18 +48,21 @@ uint32_t First_Glyph(const std::string& d, bool composite) {
     return 0;
 }
 
+// Whether the glyph of `cp` at `size` pixels has a quad to draw.
+bool Has_Quad(int cp, float size) {
+    engine::Vec2 min, max;
+    engine::Vec4 uv;
+    const engine::Alpha_Texture* texture = nullptr;
+    return engine::Glyph_Quad(cp, size, 1, min, max, uv, texture);
+}
+
 // Text laid out and every glyph of the interface's range drawn (its atlas baked).
 void Use_Everything() {
     std::string all;
     for (int c = 32; c < 127; ++c) all += char(c);
     engine::Lay_Out_Text(all + " \xc3\xa9\xc3\xbc", 40, 300, 1);
     for (int cp = 32; cp < 256; ++cp)
-        for (float size : {20.0f, 120.0f}) {
-            engine::Vec2 min, max;
-            engine::Vec4 uv;
-            const engine::Alpha_Texture* texture = nullptr;
-            engine::Glyph_Quad(cp, size, 1, min, max, uv, texture);
-        }
+        for (float size : {20.0f, 120.0f}) Has_Quad(cp, size);
 }
 
 struct Font_Fixture : engine_ui_test::UI_Fixture {
@@ -78,10 +81,7 @@ TEST(Font, The_Shipped_Font_Passes_Its_Checks_And_Draws) {
     EXPECT_EQ(engine::Check_Font_Tables(font), "");
     Font_Fixture f;
     ASSERT_TRUE(engine::Use_Font_Data(font, "shipped"));
-    engine::Vec2 min, max;
-    engine::Vec4 uv;
-    const engine::Alpha_Texture* texture = nullptr;
-    EXPECT_TRUE(engine::Glyph_Quad('A', 40, 1, min, max, uv, texture));
+    EXPECT_TRUE(Has_Quad('A', 40));
     EXPECT_TRUE(f.warnings.empty());
 }
 
@@ -96,15 +96,12 @@ TEST(Font, A_Deferred_Atlas_Is_Baked_Only_Ahead_And_Then_Draws) {
     } undefer;
     engine::Set_Font_Deferred(true);
     ASSERT_TRUE(engine::Use_Font_Data(font, "shipped"));
-    engine::Vec2 min, max;
-    engine::Vec4 uv;
-    const engine::Alpha_Texture* texture = nullptr;
-    EXPECT_FALSE(engine::Glyph_Quad('A', 40, 1, min, max, uv, texture));
-    EXPECT_FALSE(engine::Glyph_Quad('A', 40, 1, min, max, uv, texture));  // still not baked by a label
+    EXPECT_FALSE(Has_Quad('A', 40));
+    EXPECT_FALSE(Has_Quad('A', 40));  // still not baked by a label
     int slices = 1;
     while (!engine::Bake_Font_Ahead(0.5) && slices < 100000) ++slices;
     EXPECT_GT(slices, 1);
-    EXPECT_TRUE(engine::Glyph_Quad('A', 40, 1, min, max, uv, texture));
+    EXPECT_TRUE(Has_Quad('A', 40));
     EXPECT_TRUE(f.warnings.empty());
 }
 
@@ -118,10 +115,7 @@ TEST(Font, The_Build_s_Own_Font_Stands_In_For_One_Missing_Or_Damaged_In_The_Cont
         {
             Font_Fixture f;
             if (damaged) f.content->Put("fonts/DejaVuSans-Bold.ttf", Shipped_Font().substr(0, 40));
-            engine::Vec2 min, max;
-            engine::Vec4 uv;
-            const engine::Alpha_Texture* texture = nullptr;
-            drawn = engine::Glyph_Quad('A', 40, 1, min, max, uv, texture);
+            drawn = Has_Quad('A', 40);
             warnings = f.warnings.size();
         }
         std::fprintf(stderr, "drawn %d, %zu warnings\n", drawn ? 1 : 0, warnings);
@@ -210,10 +204,7 @@ TEST(Font, The_Fuzz_Seeds_Are_Sound_Fonts) {
         EXPECT_EQ(engine::Check_Font_Tables(*data), "") << seed;
         Font_Fixture f;
         ASSERT_TRUE(engine::Use_Font_Data(*data, seed));
-        engine::Vec2 min, max;
-        engine::Vec4 uv;
-        const engine::Alpha_Texture* texture = nullptr;
-        EXPECT_TRUE(engine::Glyph_Quad('C', 40, 1, min, max, uv, texture)) << seed;
+        EXPECT_TRUE(Has_Quad('C', 40)) << seed;
     }
 }
 
@@ -228,10 +219,7 @@ TEST(Font, Glyphs_With_Boxes_Inside_Out_Are_Not_Drawn) {
         }
     Font_Fixture f;
     ASSERT_TRUE(engine::Use_Font_Data(font, "wide"));
-    engine::Vec2 min, max;
-    engine::Vec4 uv;
-    const engine::Alpha_Texture* texture = nullptr;
-    EXPECT_FALSE(engine::Glyph_Quad('A', 120, 1, min, max, uv, texture));
+    EXPECT_FALSE(Has_Quad('A', 120));
 }
 
 // Inputs the fuzzer found that once read outside the font, kept in its corpus.

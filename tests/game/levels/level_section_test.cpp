@@ -40,13 +40,10 @@ struct Section_Fixture : Game_Fixture {
         engine::Random_Seed(7);
         nlohmann::json game = {
             {"objects",
-             {{{"name", "Main"},
-               {"components",
-                {{{"type", "Main_Game_Control"},
-                  {"UI_Control", "Canvas"},
-                  {"Input_Control", "Input"},
-                  {"Game_Control", "Game"},
-                  {"Analytics_Control", "Game"}}}}},
+             {Main_Object({{"UI_Control", "Canvas"},
+                           {"Input_Control", "Input"},
+                           {"Game_Control", "Game"},
+                           {"Analytics_Control", "Game"}}),
               {{"name", "Input"}, {"components", {{{"type", "Input_Control"}, {"Input_Enabled", false}}}}},
               [] {
                   nlohmann::json game = Game_Control_Object("Game");
