@@ -60,15 +60,9 @@ public:
     // A number in [min, max]; `fallback` when absent.
     bool Number(const char* key, float& out, float fallback, float min, float max, std::string& error,
                 bool required = false) {
-        auto it = object_.find(key);
-        if (it == object_.end()) {
-            if (required) {
-                error = Path(key) + ": missing";
-                return false;
-            }
-            out = fallback;
-            return true;
-        }
+        bool ok = true;
+        const json* it = Find(key, out, fallback, required, error, ok);
+        if (!it) return ok;
         if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min ||
             it->get<double>() > max) {
             error = Path(key) + ": expected a number from " + Format(min) + " to " + Format(max);
@@ -80,15 +74,9 @@ public:
 
     bool Choice(const char* key, int& out, std::initializer_list<const char*> names, int fallback, std::string& error,
                 bool required = false) {
-        auto it = object_.find(key);
-        if (it == object_.end()) {
-            if (required) {
-                error = Path(key) + ": missing";
-                return false;
-            }
-            out = fallback;
-            return true;
-        }
+        bool ok = true;
+        const json* it = Find(key, out, fallback, required, error, ok);
+        if (!it) return ok;
         int index = 0;
         std::string list;
         for (const char* n : names) {
@@ -101,6 +89,21 @@ public:
         }
         error = Path(key) + ": expected one of " + list;
         return false;
+    }
+
+    // The value under `key`, or none: then `out` takes `fallback`, or for a required key `error` says it is
+    // missing and `ok` is false.
+    template <class T>
+    const json* Find(const char* key, T& out, T fallback, bool required, std::string& error, bool& ok) const {
+        auto it = object_.find(key);
+        if (it != object_.end()) return &*it;
+        if (required) {
+            error = Path(key) + ": missing";
+            ok = false;
+        } else {
+            out = fallback;
+        }
+        return nullptr;
     }
 
     const json* Child(const char* key) const {

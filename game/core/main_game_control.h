@@ -1,20 +1,7 @@
 #pragma once
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
-
-class UI_Control;
-class Input_Control;
-class Audio_Control;
-class Section_Control;
-class Game_Control;
-class Camera_Control;
-class Game_Elements;
-class Settings;
-class Remote_Config_Control;
-class Analytics_Control;
-class Monetization_Control;
-class Shop_Control;
-class Achievement_Control;
+#include "game/core/zorv.h"  // the controllers' names
 
 // Fills the registry when created (before every other game-scene component) and starts the section flow
 // before its first frame. Owns the timed calls, so they outlive whatever asked for them.
