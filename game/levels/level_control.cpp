@@ -1,6 +1,7 @@
 #include "game/levels/level_control.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
@@ -83,4 +84,10 @@ void Level_Control::Level_Failed() {
 
 std::vector<Finish_Block*> Level_Control::Get_Finish_Blocks() const {
     return Owner().Get_Components_In_Children<Finish_Block>();
+}
+
+float Level_Control::Finish_Z() const {
+    float z = std::numeric_limits<float>::infinity();
+    for (auto* block : Get_Finish_Blocks()) z = std::min(z, block->Owner().Position().z);
+    return z;
 }

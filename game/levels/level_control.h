@@ -32,6 +32,8 @@ public:
     void Level_Failed();
     // Every active finish block below this object, parent before children, asked at contact time.
     std::vector<Finish_Block*> Get_Finish_Blocks() const;
+    // Where the finish row begins along the walk: the z of the nearest of those blocks; infinity without one.
+    float Finish_Z() const;
 
     void Set_Sky_Material();
     void Prepare_Crush_List();

@@ -39,7 +39,7 @@ namespace {
 Tutorial_Elements* Hints() { return Zorv::UI_Control ? Zorv::UI_Control->Tutorial_Elements : nullptr; }
 
 void Hold_Walk_For(Level_Section* section) {
-    if (Zorv::Player_Control) Zorv::Player_Control->Set_Running_Section(section);
+    if (Zorv::Player_Control) Zorv::Player_Control->Set_Running_Section(section, section, section);
 }
 }  // namespace
 

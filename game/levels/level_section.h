@@ -4,22 +4,26 @@
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "game/input/drag_listener.h"
+#include "game/input/pointer_down_listener.h"
+#include "game/input/pointer_up_listener.h"
 
 // An optional stage inside a level scene: hidden until started, then it runs its own interaction,
 // reports its start and end to analytics and calls the completion callback once when it is done.
+// Its pointer operations are not routed by the input router: the player's controller forwards presses,
+// releases and drags to the running section.
 //
 // Level designers: a section does nothing by itself. To run sections in a level, put a
 // Level_Section_Starter (below) on the level and list the sections in it.
-class Level_Section : public engine::Component {
+class Level_Section : public engine::Component,
+                      public Pointer_Down_Listener,
+                      public Pointer_Up_Listener,
+                      public Drag_Listener {
 public:
     engine::Callback<> Section_Completed_Callback;
     bool Started_Section = false;
 
     virtual void Start_Section(engine::Callback<> section_completed);
-    // Not routed by the input router; for a caller that forwards pointer events to a running section.
-    virtual void On_Pointer_Down(engine::Vec2 pos) = 0;
-    virtual void On_Drag(engine::Vec2 pos) = 0;
-    virtual void On_Pointer_Up(engine::Vec2 pos) = 0;
 
 protected:
     virtual void Start_Section() = 0;  // the derived section's own start

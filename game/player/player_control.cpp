@@ -8,8 +8,10 @@
 #include "game/camera/camera_control.h"
 #include "game/core/main_game_control.h"
 #include "game/core/zorv.h"
+#include "game/input/drag_listener.h"
+#include "game/input/pointer_down_listener.h"
+#include "game/input/pointer_up_listener.h"
 #include "game/levels/game_control.h"
-#include "game/levels/level_section.h"
 #include "game/player/character_control.h"
 #include "game/player/crush_object.h"
 #include "game/player/play_calls.h"
@@ -34,8 +36,8 @@ void Player_Control::Init_Player(engine::Callback<> level_complete, engine::Call
 }
 
 void Player_Control::On_Pointer_Down(engine::Vec2 pos) {
-    if (running_section_) {
-        running_section_->On_Pointer_Down(pos);
+    if (section_down_) {
+        section_down_->On_Pointer_Down(pos);
         return;
     }
     Resume_If_Revived();
@@ -44,8 +46,8 @@ void Player_Control::On_Pointer_Down(engine::Vec2 pos) {
 
 // A release while a section runs (the one that ends a tap on its button, say) sets no foot down.
 void Player_Control::On_Pointer_Up(engine::Vec2 pos) {
-    if (running_section_) {
-        running_section_->On_Pointer_Up(pos);
+    if (section_up_) {
+        section_up_->On_Pointer_Up(pos);
         return;
     }
     Resume_If_Revived();
@@ -53,8 +55,10 @@ void Player_Control::On_Pointer_Up(engine::Vec2 pos) {
 }
 
 void Player_Control::On_Drag(engine::Vec2 delta) {
-    if (running_section_) running_section_->On_Drag(delta);
+    if (section_drag_) section_drag_->On_Drag(delta);
 }
+
+std::string Player_Control::Last_Crush_Name() const { return Last_Crush_Object ? Last_Crush_Object->Owner().Name : ""; }
 
 void Player_Control::Update_Player_Control() { Resume_If_Revived(); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/callback.h"
@@ -11,7 +12,9 @@ class Object;
 class Character_Control;
 class Wearing_Control;
 class Crush_Object;
-class Level_Section;
+class Pointer_Down_Listener;
+class Pointer_Up_Listener;
+class Drag_Listener;
 
 // The hub of play in one level: input to the walk, crushes and finish contacts to an outcome, the
 // feedback of play, and foot landings to the step listeners.
@@ -23,6 +26,7 @@ public:
     engine::Callback<> Level_Failed_Callback;
     engine::Object* Camera_Target = nullptr;  // what the game camera follows during play
     Crush_Object* Last_Crush_Object = nullptr;
+    std::string Last_Crush_Name() const;  // its object's name; empty until the first crush
     bool Failed = false;
     Crush_Object* Failed_On = nullptr;
     int Multiply_Amount = 1;
@@ -52,9 +56,13 @@ public:
     // Called by the revive section when it resumes play; input or a frame tick after an outcome also runs
     // it (only a revive lets those through).
     void Revive_Player();
-    // While a level section runs (a drop waiting for its tap), presses and releases go to it and the walk
-    // waits. Set by the level's section starter; none when no section runs.
-    void Set_Running_Section(Level_Section* section) { running_section_ = section; }
+    // While a level section runs (a drop waiting for its tap), presses, releases and drags go to it and the
+    // walk waits. Set by the level's section starter with the section as each listener; none when no section runs.
+    void Set_Running_Section(Pointer_Down_Listener* down, Pointer_Up_Listener* up, Drag_Listener* drag) {
+        section_down_ = down;
+        section_up_ = up;
+        section_drag_ = drag;
+    }
 
 private:
     void Level_Completed();
@@ -64,5 +72,7 @@ private:
     void Resume_If_Revived();
 
     bool outcome_reported_ = false;
-    Level_Section* running_section_ = nullptr;
+    Pointer_Down_Listener* section_down_ = nullptr;
+    Pointer_Up_Listener* section_up_ = nullptr;
+    Drag_Listener* section_drag_ = nullptr;
 };

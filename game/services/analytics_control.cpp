@@ -10,8 +10,6 @@
 #include "game/levels/game_control.h"
 #include "game/player/player_control.h"
 
-#include "game/player/crush_object.h"
-
 ZORV_COMPONENT(Analytics_Control, 0) {}
 
 void Analytics_Control::Awake() { engine::Services::Analytics().Initialize(); }
@@ -31,8 +29,8 @@ std::string Analytics_Control::Level_Name() const {
 }
 
 std::string Analytics_Control::Level_Section() const {
-    if (!Zorv::Player_Control || !Zorv::Player_Control->Last_Crush_Object) return "";
-    std::string name = Zorv::Player_Control->Last_Crush_Object->Owner().Name;
+    if (!Zorv::Player_Control) return "";
+    std::string name = Zorv::Player_Control->Last_Crush_Name();
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
 }

@@ -13,7 +13,6 @@
 #include "game/input/input_control.h"
 #include "game/levels/game_control.h"
 #include "game/levels/level_control.h"
-#include "game/player/finish_block.h"
 #include "game/player/player_control.h"
 #include "game/ui/action_words.h"
 #include "game/ui/progress_bar.h"
@@ -118,8 +117,7 @@ void Game_Screen::Update() {
         tracked_player_ = player;
         if (!Progress_Bar) return;
         start_z_ = walker->Position().z;
-        finish_z_ = std::numeric_limits<float>::infinity();
-        for (auto* block : level->Get_Finish_Blocks()) finish_z_ = std::min(finish_z_, block->Owner().Position().z);
+        finish_z_ = level->Finish_Z();
         Progress_Bar->Show();
     }
     if (!Progress_Bar) return;
