@@ -18,9 +18,7 @@ void Achievement_Unlock_Section::Start_Section() {
 
 void Achievement_Unlock_Section::Unlock_Show_Complete() {
     if (Zorv::Game_Control) Zorv::Game_Control->Finish_Current_Level();
-    End_Section();
-    if (Zorv::Section_Control && Zorv::Section_Control->Home_Section)
-        Zorv::Section_Control->Home_Section->Start_Section();
+    Go_To(&Section_Control::Home_Section);
 }
 
 void Achievement_Unlock_Section::End_Section() {}

@@ -49,16 +49,10 @@ void Game_Section::On_Level_Ready() {
 void Game_Section::On_Level_Completed() {
     // Releases a finger still held before input goes off.
     if (Zorv::Input_Control) Zorv::Input_Control->Disable_Input();
-    End_Section();
-    if (Zorv::Section_Control && Zorv::Section_Control->Level_Complete_Section)
-        Zorv::Section_Control->Level_Complete_Section->Start_Section();
+    Go_To(&Section_Control::Level_Complete_Section);
 }
 
-void Game_Section::On_Level_Failed() {
-    End_Section();
-    if (Zorv::Section_Control && Zorv::Section_Control->Level_Failed_Section)
-        Zorv::Section_Control->Level_Failed_Section->Start_Section();
-}
+void Game_Section::On_Level_Failed() { Go_To(&Section_Control::Level_Failed_Section); }
 
 void Game_Section::End_Section() {
     if (auto* screen = The_Game_Screen()) screen->Hide();

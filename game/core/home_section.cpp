@@ -13,11 +13,7 @@ ZORV_COMPONENT(Home_Section, 0) {
 
 void Home_Section::Start_Section() { On_Play_Clicked(); }
 
-void Home_Section::On_Play_Clicked() {
-    End_Section();
-    if (Zorv::Section_Control && Zorv::Section_Control->Game_Section)
-        Zorv::Section_Control->Game_Section->Start_Section();
-}
+void Home_Section::On_Play_Clicked() { Go_To(&Section_Control::Game_Section); }
 
 void Home_Section::End_Section() {
     if (Zorv::UI_Control && Zorv::UI_Control->Home_Screen) Zorv::UI_Control->Home_Screen->Hide();

@@ -13,11 +13,7 @@ void Level_Complete_Section::Start_Section() {
         Zorv::UI_Control->Level_Completed_Screen->Show(engine::Callback<>(this, &Level_Complete_Section::Next_Clicked));
 }
 
-void Level_Complete_Section::Next_Clicked() {
-    End_Section();
-    if (Zorv::Section_Control && Zorv::Section_Control->Achievement_Unlock_Section)
-        Zorv::Section_Control->Achievement_Unlock_Section->Start_Section();
-}
+void Level_Complete_Section::Next_Clicked() { Go_To(&Section_Control::Achievement_Unlock_Section); }
 
 void Level_Complete_Section::End_Section() {
     if (Zorv::UI_Control && Zorv::UI_Control->Level_Completed_Screen) Zorv::UI_Control->Level_Completed_Screen->Hide();

@@ -15,11 +15,7 @@ void Level_Failed_Section::Start_Section() {
                                                     engine::Callback<>(this, &Level_Failed_Section::Revive_Clicked));
 }
 
-void Level_Failed_Section::Next_Clicked() {
-    End_Section();
-    if (Zorv::Section_Control && Zorv::Section_Control->Home_Section)
-        Zorv::Section_Control->Home_Section->Start_Section();
-}
+void Level_Failed_Section::Next_Clicked() { Go_To(&Section_Control::Home_Section); }
 
 // The section stays until the video pays out; a video that does not leaves both choices open.
 void Level_Failed_Section::Revive_Clicked() {
@@ -27,11 +23,7 @@ void Level_Failed_Section::Revive_Clicked() {
         Zorv::Monetization_Control->Show_Rewarded_Video(engine::Callback<>(this, &Level_Failed_Section::RV_Watched));
 }
 
-void Level_Failed_Section::RV_Watched() {
-    End_Section();
-    if (Zorv::Section_Control && Zorv::Section_Control->Revive_Game_Section)
-        Zorv::Section_Control->Revive_Game_Section->Start_Section();
-}
+void Level_Failed_Section::RV_Watched() { Go_To(&Section_Control::Revive_Game_Section); }
 
 void Level_Failed_Section::End_Section() {
     if (Zorv::UI_Control && Zorv::UI_Control->Level_Failed_Screen) Zorv::UI_Control->Level_Failed_Screen->Hide();
