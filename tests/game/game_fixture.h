@@ -44,6 +44,20 @@ inline nlohmann::json Main_Object(nlohmann::json links) {
     return {{"name", "Main"}, {"components", nlohmann::json::array({links})}};
 }
 
+// The outside services' three controllers (remote values, ads, analytics) on one object, "Services", and
+// the registry's links to them added to `links` (for Main_Object).
+inline nlohmann::json Services_Object() {
+    return {
+        {"name", "Services"},
+        {"components",
+         {{{"type", "Remote_Config_Control"}}, {{"type", "Monetization_Control"}}, {{"type", "Analytics_Control"}}}}};
+}
+inline nlohmann::json With_Services(nlohmann::json links) {
+    for (const char* controller : {"Remote_Config_Control", "Monetization_Control", "Analytics_Control"})
+        links[controller] = "Services";
+    return links;
+}
+
 struct Game_World {
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<engine::Headless_Host> host;

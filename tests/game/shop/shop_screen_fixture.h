@@ -77,41 +77,43 @@ struct Shop_Screen_Fixture : Game_Fixture {
                                      {"Unlock_Level", item_desc.Unlock_Level}}});
     }
 
+    // An item button template: an image that clicks `type`'s Click_Button, with `type` and its links.
+    static Json Item_Button(const std::string& type, Json links, Json children) {
+        links["type"] = type;
+        return Obj("Button",
+                   {Rect(),
+                    {{"type", "Image"}},
+                    {{"type", "Button"}, {"On_Click", {{{"target", "."}, {"call", type + ".Click_Button"}}}}},
+                    links},
+                   children);
+    }
+
     static Json Button_v01() {
-        return Obj(
-            "Button",
-            {Rect(),
-             {{"type", "Image"}},
-             {{"type", "Button"}, {"On_Click", {{{"target", "."}, {"call", "Shop_Item_Button_v01.Click_Button"}}}}},
-             {{"type", "Shop_Item_Button_v01"},
-              {"In_Use_View", "In_Use"},
-              {"Owned_View", "Owned"},
-              {"Buyable_View", "Buyable"},
-              {"Buy_Confirm_Bg", "Confirm"},
-              {"Watch_Ads_View", "Watch"},
-              {"Locked_View", "Locked"},
-              {"Item_Icon", "Icon"},
-              {"Item_Price", "Price"},
-              {"Unlock_Level", "Level"}}},
+        return Item_Button(
+            "Shop_Item_Button_v01",
+            {{"In_Use_View", "In_Use"},
+             {"Owned_View", "Owned"},
+             {"Buyable_View", "Buyable"},
+             {"Buy_Confirm_Bg", "Confirm"},
+             {"Watch_Ads_View", "Watch"},
+             {"Locked_View", "Locked"},
+             {"Item_Icon", "Icon"},
+             {"Item_Price", "Price"},
+             {"Unlock_Level", "Level"}},
             {View("In_Use"), View("Owned"), View("Buyable"), View("Confirm"), View("Watch"), View("Locked"),
              Obj("Icon", {Rect(), {{"type", "Image"}}}), Obj("Price", {Rect(), {{"type", "Text"}}}),
              Obj("Level", {Rect(), {{"type", "Text"}, {"Text", "template"}}})});
     }
 
     static Json Button_v02() {
-        return Obj(
-            "Button",
-            {Rect(),
-             {{"type", "Image"}},
-             {{"type", "Button"}, {"On_Click", {{{"target", "."}, {"call", "Shop_Item_Button_v02.Click_Button"}}}}},
-             {{"type", "Shop_Item_Button_v02"},
-              {"In_Use_View", "In_Use"},
-              {"Owned_View", "Owned"},
-              {"Locked_View", "Locked"},
-              {"Shine", "Shine"},
-              {"Item_Icon", "Icon"}}},
-            {View("In_Use"), View("Owned"), View("Locked"), Obj("Shine", {Rect(), {{"type", "Image"}}}),
-             Obj("Icon", {Rect(), {{"type", "Image"}}})});
+        return Item_Button("Shop_Item_Button_v02",
+                           {{"In_Use_View", "In_Use"},
+                            {"Owned_View", "Owned"},
+                            {"Locked_View", "Locked"},
+                            {"Shine", "Shine"},
+                            {"Item_Icon", "Icon"}},
+                           {View("In_Use"), View("Owned"), View("Locked"), Obj("Shine", {Rect(), {{"type", "Image"}}}),
+                            Obj("Icon", {Rect(), {{"type", "Image"}}})});
     }
 
     // A 1000-wide scroll view at `path` holding a row that grows with its buttons.
@@ -216,17 +218,11 @@ struct Shop_Screen_Fixture : Game_Fixture {
                 {camera("Render", {0, 0, 0}, 60), camera("Cam_0", {0, 1, -3}, 40), camera("Cam_1", {0, -1, -2}, 30)});
         character_view["active"] = false;
         Json scene = {{"objects",
-                       {Main_Object({{"UI_Control", "Canvas"},
-                                     {"Game_Control", "Game"},
-                                     {"Audio_Control", "Audio"},
-                                     {"Remote_Config_Control", "Services"},
-                                     {"Monetization_Control", "Services"},
-                                     {"Analytics_Control", "Services"},
-                                     {"Shop_Control", "Shop"}}),
-                        Obj("Services", {{{"type", "Remote_Config_Control"}},
-                                         {{"type", "Monetization_Control"}},
-                                         {{"type", "Analytics_Control"}}}),
-                        Game_Control_Object("Game", {{"Coins", coins}}),
+                       {Main_Object(With_Services({{"UI_Control", "Canvas"},
+                                                   {"Game_Control", "Game"},
+                                                   {"Audio_Control", "Audio"},
+                                                   {"Shop_Control", "Shop"}})),
+                        Services_Object(), Game_Control_Object("Game", {{"Coins", coins}}),
                         Obj("Audio", {{{"type", "Audio_Control"}}}, {sound("Menu_Click"), sound("Buy_Item")}),
                         Obj("Canvas",
                             {{{"type", "Canvas"}},
