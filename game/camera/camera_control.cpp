@@ -25,6 +25,10 @@ ZORV_COMPONENT(Camera_Control, 110) {
     Field("decreaseFactor", &Camera_Control::decreaseFactor);
 }
 
+engine::Object* Camera_Control::Game_Camera_Rig() const {
+    return Game_Camera_Control ? &Game_Camera_Control->Owner() : nullptr;
+}
+
 namespace {
 constexpr float Kick_Damping = 7;  // per second
 }  // namespace

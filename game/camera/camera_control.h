@@ -6,7 +6,8 @@
 
 namespace engine {
 class Camera;
-}
+class Object;
+}  // namespace engine
 class Game_Camera_Control;
 
 // Places the rendering camera, after every per-frame update, at the pose it has been told to copy
@@ -19,6 +20,7 @@ public:
     std::vector<engine::Camera*> Game_Cameras;
     engine::Camera* Target_Cam = nullptr;
     ::Game_Camera_Control* Game_Camera_Control = nullptr;
+    engine::Object* Game_Camera_Rig() const;  // the game camera's object, which follows the target; none without one
     float Cam_Shake_Duration = 0.2f;
     float shakeDuration = 0;
     float shakeAmount = 0.05f;

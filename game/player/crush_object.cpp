@@ -29,23 +29,6 @@ ZORV_COMPONENT(Crush_Object, 0) {
 }
 
 namespace {
-std::vector<engine::Callback<Crush_Object&>>& Crush_Watchers() {
-    static std::vector<engine::Callback<Crush_Object&>> watchers;
-    return watchers;
-}
-}  // namespace
-
-void Crush_Object::Add_Crush_Watcher(const engine::Callback<Crush_Object&>& watcher) {
-    auto& watchers = Crush_Watchers();
-    if (std::find(watchers.begin(), watchers.end(), watcher) == watchers.end()) watchers.push_back(watcher);
-}
-
-void Crush_Object::Remove_Crush_Watcher(const engine::Callback<Crush_Object&>& watcher) {
-    auto& watchers = Crush_Watchers();
-    watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
-}
-
-namespace {
 constexpr int Big_Coin_Threshold = 50;  // fifty coins still sound small
 constexpr float Full_Squash = 100;
 }  // namespace
@@ -98,10 +81,5 @@ void Crush_Object::Crush() {
     }
     if (!Wear_Item.empty() && Zorv::Player_Control && Zorv::Player_Control->Wearing_Control)
         Zorv::Player_Control->Wearing_Control->Wear_Temporary(Wear_Item);
-    // By index, the length read again: a watcher may go while told.
-    auto& watchers = Crush_Watchers();
-    for (size_t i = 0; i < watchers.size(); ++i) {
-        const auto watcher = watchers[i];
-        if (watcher) watcher(*this);
-    }
+    Player_Control::Tell_Crush_Watchers({&Owner(), Coins, Fail, Slide, Ragdoll});
 }

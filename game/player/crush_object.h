@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/callback.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -32,12 +31,6 @@ public:
 
     void Crush();
     static void Set_Layer_Recursively(engine::Object* object, int layer);
-
-    // Told of every crush after the game has taken it (coins earned, the fall begun), for what only
-    // shows it: figures, flying coins, a camera kick, a blast. In the order they were added; a watcher
-    // added twice is told once.
-    static void Add_Crush_Watcher(const engine::Callback<Crush_Object&>& watcher);
-    static void Remove_Crush_Watcher(const engine::Callback<Crush_Object&>& watcher);
 
 protected:
     void Awake() override;

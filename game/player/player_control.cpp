@@ -58,6 +58,36 @@ void Player_Control::On_Drag(engine::Vec2 delta) {
     if (section_drag_) section_drag_->On_Drag(delta);
 }
 
+engine::Object* Player_Control::Selected_Foot() const {
+    return Character_Control && Character_Control->Foot_List.size() >= 2 ? Character_Control->Selected_Foot() : nullptr;
+}
+
+namespace {
+std::vector<engine::Callback<const Crush_Seen&>>& Crush_Watchers() {
+    static std::vector<engine::Callback<const Crush_Seen&>> watchers;
+    return watchers;
+}
+}  // namespace
+
+void Player_Control::Add_Crush_Watcher(const engine::Callback<const Crush_Seen&>& watcher) {
+    auto& watchers = Crush_Watchers();
+    if (std::find(watchers.begin(), watchers.end(), watcher) == watchers.end()) watchers.push_back(watcher);
+}
+
+void Player_Control::Remove_Crush_Watcher(const engine::Callback<const Crush_Seen&>& watcher) {
+    auto& watchers = Crush_Watchers();
+    watchers.erase(std::remove(watchers.begin(), watchers.end(), watcher), watchers.end());
+}
+
+void Player_Control::Tell_Crush_Watchers(const Crush_Seen& crush) {
+    // By index, the length read again: a watcher may go while told.
+    auto& watchers = Crush_Watchers();
+    for (size_t i = 0; i < watchers.size(); ++i) {
+        const auto watcher = watchers[i];
+        if (watcher) watcher(crush);
+    }
+}
+
 std::string Player_Control::Last_Crush_Name() const { return Last_Crush_Object ? Last_Crush_Object->Owner().Name : ""; }
 
 void Player_Control::Update_Player_Control() { Resume_If_Revived(); }

@@ -16,6 +16,15 @@ class Pointer_Down_Listener;
 class Pointer_Up_Listener;
 class Drag_Listener;
 
+// A crush as its watchers see it: the object crushed and what it was (the crushable's fields of these names).
+struct Crush_Seen {
+    engine::Object* Object = nullptr;
+    int Coins = 0;
+    bool Fail = false;
+    bool Slide = false;
+    bool Ragdoll = false;
+};
+
 // The hub of play in one level: input to the walk, crushes and finish contacts to an outcome, the
 // feedback of play, and foot landings to the step listeners.
 class Player_Control : public engine::Component {
@@ -26,7 +35,8 @@ public:
     engine::Callback<> Level_Failed_Callback;
     engine::Object* Camera_Target = nullptr;  // what the game camera follows during play
     Crush_Object* Last_Crush_Object = nullptr;
-    std::string Last_Crush_Name() const;  // its object's name; empty until the first crush
+    std::string Last_Crush_Name() const;    // its object's name; empty until the first crush
+    engine::Object* Selected_Foot() const;  // the character's foot in play; none without a two-footed character
     bool Failed = false;
     Crush_Object* Failed_On = nullptr;
     int Multiply_Amount = 1;
@@ -58,6 +68,12 @@ public:
     void Revive_Player();
     // While a level section runs (a drop waiting for its tap), presses, releases and drags go to it and the
     // walk waits. Set by the level's section starter with the section as each listener; none when no section runs.
+    // Told of every crush of any level after the game has taken it (coins earned, the fall begun), for what
+    // only shows it: figures, flying coins, a camera kick, a blast. In the order they were added; a watcher
+    // added twice is told once. Crushables tell them.
+    static void Add_Crush_Watcher(const engine::Callback<const Crush_Seen&>& watcher);
+    static void Remove_Crush_Watcher(const engine::Callback<const Crush_Seen&>& watcher);
+    static void Tell_Crush_Watchers(const Crush_Seen& crush);
     void Set_Running_Section(Pointer_Down_Listener* down, Pointer_Up_Listener* up, Drag_Listener* drag) {
         section_down_ = down;
         section_up_ = up;

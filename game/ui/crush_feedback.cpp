@@ -13,7 +13,6 @@
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_control.h"
 #include "game/core/zorv.h"
-#include "game/player/crush_object.h"
 #include "game/player/player_control.h"
 
 ZORV_COMPONENT(Crush_Feedback, 0) {
@@ -44,14 +43,14 @@ void Crush_Feedback::Awake() {
         if (figure) figure->Owner().Set_Active(false);
     for (auto* coin : Coins)
         if (coin) coin->Set_Active(false);
-    Crush_Object::Add_Crush_Watcher(engine::Callback<Crush_Object&>(this, &Crush_Feedback::Show_Crush));
+    Player_Control::Add_Crush_Watcher(engine::Callback<const Crush_Seen&>(this, &Crush_Feedback::Show_Crush));
 }
 
 void Crush_Feedback::On_Destroy() {
-    Crush_Object::Remove_Crush_Watcher(engine::Callback<Crush_Object&>(this, &Crush_Feedback::Show_Crush));
+    Player_Control::Remove_Crush_Watcher(engine::Callback<const Crush_Seen&>(this, &Crush_Feedback::Show_Crush));
 }
 
-void Crush_Feedback::Show_Crush(Crush_Object& crushed) {
+void Crush_Feedback::Show_Crush(const Crush_Seen& crushed) {
     auto* camera_control = Zorv::Camera_Control;
     if (crushed.Fail) return;
     const bool failed = Zorv::Player_Control && Zorv::Player_Control->Failed;
@@ -62,7 +61,7 @@ void Crush_Feedback::Show_Crush(Crush_Object& crushed) {
     // Screen pixels (y down) to the canvas's world (pixels, y up).
     const int width = engine::Screen_Width(), height = engine::Screen_Height();
     const engine::Vec3 at =
-        camera->World_To_Screen_Point(crushed.Owner().Position() + engine::Vec3(0, 0.15f, 0), width, height);
+        camera->World_To_Screen_Point(crushed.Object->Position() + engine::Vec3(0, 0.15f, 0), width, height);
     if (at.z <= 0) return;
     const engine::Vec3 from(at.x, static_cast<float>(height) - at.y, 0);
     const float scale = Canvas_Scale(Owner());

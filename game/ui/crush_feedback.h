@@ -8,7 +8,7 @@ namespace engine {
 class Object;
 class Text;
 }  // namespace engine
-class Crush_Object;
+struct Crush_Seen;
 
 // What a crush shows over the game: a "+N" figure rising from where the prop was, coins flying
 // from there into the counter, and a kick of the drawn view for a big crush (never at a failure:
@@ -25,7 +25,7 @@ public:
     float Figure_Time = 1.0f;
     float Coin_Time = 0.6f;
 
-    void Show_Crush(Crush_Object& crushed);
+    void Show_Crush(const Crush_Seen& crushed);
 
 protected:
     void Awake() override;

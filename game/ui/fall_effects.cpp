@@ -11,8 +11,6 @@
 #include "engine/render/particles.h"
 #include "engine/ui/graphics.h"
 #include "game/core/zorv.h"
-#include "game/player/character_control.h"
-#include "game/player/crush_object.h"
 #include "game/player/player_control.h"
 #include "game/ui/ui_control.h"
 
@@ -41,19 +39,19 @@ void Fall_Effects::Awake() {
     Set_Shown(Skid, false);
     if (Flying_Copy) Flying_Copy->Set_Active(false);
     if (Skid) skid_color_ = Skid->Color();
-    Crush_Object::Add_Crush_Watcher(engine::Callback<Crush_Object&>(this, &Fall_Effects::Show_Fall));
+    Player_Control::Add_Crush_Watcher(engine::Callback<const Crush_Seen&>(this, &Fall_Effects::Show_Fall));
 }
 
 void Fall_Effects::On_Destroy() {
-    Crush_Object::Remove_Crush_Watcher(engine::Callback<Crush_Object&>(this, &Fall_Effects::Show_Fall));
+    Player_Control::Remove_Crush_Watcher(engine::Callback<const Crush_Seen&>(this, &Fall_Effects::Show_Fall));
 }
 
-void Fall_Effects::Show_Fall(Crush_Object& hazard) {
+void Fall_Effects::Show_Fall(const Crush_Seen& hazard) {
     if (!hazard.Fail) return;
     if (hazard.Slide)
         Slip(hazard);
     else if (hazard.Ragdoll)
-        Blast(hazard.Owner().Position());
+        Blast(hazard.Object->Position());
 }
 
 void Fall_Effects::Blast(const engine::Vec3& at) {
@@ -73,11 +71,10 @@ void Fall_Effects::Blast(const engine::Vec3& at) {
     }
 }
 
-void Fall_Effects::Slip(Crush_Object& hazard) {
-    const engine::Vec3 at = hazard.Owner().Position();
+void Fall_Effects::Slip(const Crush_Seen& hazard) {
+    const engine::Vec3 at = hazard.Object->Position();
     // The skid runs from under the foot along its slide.
-    const Character_Control* character = Zorv::Player_Control ? Zorv::Player_Control->Character_Control : nullptr;
-    const engine::Object* foot = character && character->Foot_List.size() >= 2 ? character->Selected_Foot() : nullptr;
+    const engine::Object* foot = Zorv::Player_Control ? Zorv::Player_Control->Selected_Foot() : nullptr;
     if (Skid && foot) {
         sliding_foot_ = foot->Handle();
         skid_from_ = engine::Vec3(foot->Position().x, Skid_Top, foot->Position().z);
@@ -87,7 +84,7 @@ void Fall_Effects::Slip(Crush_Object& hazard) {
     // A copy of the hazard's own pieces (not its flat warning paint or posts) flies off the foot.
     if (!Flying_Copy) return;
     for (engine::Object* old : Flying_Copy->Children()) engine::Destroy(old);
-    for (engine::Object* piece : hazard.Owner().Children()) {
+    for (engine::Object* piece : hazard.Object->Children()) {
         if (piece->Name.rfind("Warning_", 0) == 0) continue;
         auto* mesh = piece->Get_Component<engine::Mesh_Renderer>();
         if (!mesh || mesh->Size().y < 0.015f || mesh->Size().y > 0.1f) continue;

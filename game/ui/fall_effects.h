@@ -10,7 +10,7 @@ class Mesh_Renderer;
 class Particle_System;
 class Image;
 }  // namespace engine
-class Crush_Object;
+struct Crush_Seen;
 
 // What a fall shows around the hazard that caused it, over what the hazard plays itself: a blast (a flash
 // of light, smoke, debris and a white flash of the screen) where a hazard throws the giant down, and for
@@ -30,7 +30,7 @@ public:
     float Copy_Time = 0.9f;
     float Skid_Time = 2.5f;  // the streak stays, then fades
 
-    void Show_Fall(Crush_Object& hazard);
+    void Show_Fall(const Crush_Seen& hazard);
 
 protected:
     void Awake() override;
@@ -39,7 +39,7 @@ protected:
 
 private:
     void Blast(const engine::Vec3& at);
-    void Slip(Crush_Object& hazard);
+    void Slip(const Crush_Seen& hazard);
     float flash_t_ = -1, copy_t_ = -1, skid_t_ = -1, screen_t_ = -1;
     engine::Vec3 copy_from_ = engine::Vec3(0), skid_from_ = engine::Vec3(0);
     engine::Object_Handle sliding_foot_;

@@ -8,7 +8,6 @@
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_control.h"
-#include "game/camera/game_camera_control.h"
 #include "game/core/zorv.h"
 #include "game/levels/game_control.h"
 #include "game/levels/level_control.h"
@@ -55,11 +54,10 @@ bool Level_Wipe::Next_Level_In_View() const {
         return false;
     for (size_t i = 1; i + 1 < scenes.size(); ++i)
         if (scenes[i]->Name().rfind("Level", 0) == 0 || scenes[i]->Name().rfind("Bonus", 0) == 0) return false;
-    const Camera_Control* camera = Zorv::Camera_Control;
-    const Game_Camera_Control* rig = camera ? camera->Game_Camera_Control : nullptr;
+    const engine::Object* rig = Zorv::Camera_Control ? Zorv::Camera_Control->Game_Camera_Rig() : nullptr;
     const engine::Object* target = Zorv::Player_Control->Camera_Target;
     if (!rig || !target) return true;
-    const engine::Vec3 d = rig->Owner().Position() - target->Position();
+    const engine::Vec3 d = rig->Position() - target->Position();
     return d.x * d.x + d.z * d.z < 1.0f;  // the rest of the way is seen as it lifts
 }
 
