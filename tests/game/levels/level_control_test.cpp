@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/render/components.h"
 #include "game/levels/level_control.h"
@@ -161,6 +163,17 @@ TEST(Level_Finish_Configurator, Blocks_Of_A_Switched_Off_Set_Are_No_Longer_Hande
     const auto blocks = play.level->Get_Finish_Blocks();
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks[0]->Owner().Name, "B_x5");
+}
+
+// Where the finish row begins, for the progress bar: the nearest active block along the walk; none, infinity.
+TEST(Level_Control_Finish, The_Row_Begins_At_The_Nearest_Active_Block) {
+    Level_Fixture play;
+    play.Make_Level();
+    EXPECT_EQ(play.level->Finish_Z(), std::numeric_limits<float>::infinity());
+    play.Add_Block("x3", 14, 3, true);
+    play.Add_Block("x2", 12, 2, true);
+    play.Add_Block("Hidden", 8, 5, true)->Owner().Set_Active(false);
+    EXPECT_FLOAT_EQ(play.level->Finish_Z(), 12);
 }
 
 }  // namespace
