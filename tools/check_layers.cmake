@@ -9,7 +9,8 @@ cmake_minimum_required(VERSION 3.20)
 # is neither open to every folder (a header, or a whole folder ending in /) nor one of its own folder's
 # crossings. The engine is open to the game.
 # An include is taken for what it reaches: a quoted one that names a file beside the source ("../ui/ui.h")
-# as that file, any other by its path from the root ("engine/ui/ui.h", <engine/ui/ui.h>).
+# as that file, any other as the file its path names from the root ("engine/ui/ui.h", <engine/ui/ui.h>,
+# "./engine/core/../ui/ui.h").
 if(DEFINED game_dir)
     set(dir ${game_dir})
 else()
@@ -47,8 +48,14 @@ foreach(layer IN LISTS layers)
             set(quoted ${CMAKE_MATCH_1})
             set(path ${CMAKE_MATCH_2})
             set(reached "")
+            set(found "")
             if(quoted STREQUAL "\"" AND EXISTS ${beside}/${path})
-                get_filename_component(resolved ${beside}/${path} ABSOLUTE)
+                set(found ${beside}/${path})
+            elseif(EXISTS ${root}/${path})
+                set(found ${root}/${path})
+            endif()
+            if(found)
+                get_filename_component(resolved ${found} ABSOLUTE)
                 string(FIND "${resolved}" "${root}/" at)
                 if(at EQUAL 0)
                     file(RELATIVE_PATH reached ${root} ${resolved})

@@ -38,6 +38,8 @@ CASES = [
     ("engine/core/a.cpp", "#include <engine/ui/ui.h>", True),
     ("engine/core/a.cpp", '#include "game/zorv.h"', True),
     ("engine/ui/a.cpp", '#include "../../game/zorv.h"', True),
+    ("engine/core/a.cpp", '#include "engine/core/../ui/ui.h"', True),  # found from the root, not beside
+    ("engine/core/a.cpp", '#include "./engine/ui/ui.h"', True),
     ("game/levels/a.cpp", '#include "game/levels/a.h"', False),
     ("game/levels/a.cpp", '#include "a.h"', False),
     ("game/levels/a.cpp", '#include "engine/ui/ui.h"', False),
@@ -52,6 +54,9 @@ CASES = [
     ("game/shop/a.h", ' # include <game/ui/popup.h>', True),
     ("game/ui/a.cpp", '#include "game/shop/shop_item.h"', True),
     ("game/core/a.cpp", '#include "../levels/a.h"', True),
+    ("game/shop/a.cpp", '#include "./game/ui/popup.h"', True),
+    ("game/shop/a.cpp", '#include "engine/../game/ui/popup.h"', True),
+    ("game/levels/a.cpp", '#include "game/ui/../shop/shop_item.h"', False),
 ]
 
 
