@@ -10,7 +10,6 @@
 #include "game/levels/game_control.h"
 #include "game/player/player_control.h"
 #include "game/services/analytics_control.h"
-#include "game/ui/tutorial_elements.h"
 #include "game/ui/ui_control.h"
 
 ZORV_COMPONENT(Level_Section, 0) {}
@@ -36,8 +35,6 @@ void Level_Section::End_Section() {
 }
 
 namespace {
-Tutorial_Elements* Hints() { return Zorv::UI_Control ? Zorv::UI_Control->Tutorial_Elements : nullptr; }
-
 void Hold_Walk_For(Level_Section* section) {
     if (Zorv::Player_Control) Zorv::Player_Control->Set_Running_Section(section, section, section);
 }
@@ -51,7 +48,7 @@ void Level_Section_Starter::Start() {
         return;
     }
     // One hint at a time: the walk's hint waits until the sections have had their say.
-    if (auto* hints = Hints()) hints->Hide_Tap_And_Hold();
+    if (Zorv::UI_Control) Zorv::UI_Control->Hide_Tap_And_Hold();
     Start_Next_Section();
 }
 
@@ -74,5 +71,5 @@ void Level_Section_Starter::All_Sections_Completed() {
     Hold_Walk_For(nullptr);
     if (!Zorv::Game_Control || !Zorv::Game_Control->Playing) return;
     if (Zorv::Input_Control) Zorv::Input_Control->Enable_Input();
-    if (auto* hints = Hints()) hints->Show_Tap_And_Hold();
+    if (Zorv::UI_Control) Zorv::UI_Control->Show_Tap_And_Hold();
 }

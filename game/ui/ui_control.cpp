@@ -6,6 +6,7 @@
 #include "game/services/remote_config_control.h"
 #include "game/ui/game_screen.h"
 #include "game/ui/loading_screen.h"
+#include "game/ui/tutorial_elements.h"
 
 #include "game/shop/shop_screen_v01.h"
 #include "game/shop/shop_screen_v02.h"
@@ -54,4 +55,12 @@ void UI_Control::Cover_Game_Screen(bool covered) {
         game_screen_covered_ = false;
         screen.Set_Active(true);
     }
+}
+
+void UI_Control::Show_Tap_And_Hold() {
+    if (Tutorial_Elements) Tutorial_Elements->Show_Tap_And_Hold();
+}
+
+void UI_Control::Hide_Tap_And_Hold() {
+    if (Tutorial_Elements) Tutorial_Elements->Hide_Tap_And_Hold();
 }

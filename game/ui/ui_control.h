@@ -37,6 +37,9 @@ public:
     // A shop takes the whole screen while it is open: the game screen goes with its opening and comes
     // back with its closing, as it was.
     void Cover_Game_Screen(bool covered);
+    // The tap-and-hold hint, for what holds the walk a while (a level's sections); nothing without the hints.
+    void Show_Tap_And_Hold();
+    void Hide_Tap_And_Hold();
 
 private:
     bool game_screen_covered_ = false;
