@@ -42,7 +42,8 @@ for line in open(sys.argv[1]):
 PY
 )
 run crush_stage.jsonl crush
-run fall_stages.jsonl fall --prefs "$(at_level 5 140)"
+# The rewarded video stays up until the script answers it, as it does until the player claims it.
+run fall_stages.jsonl fall --prefs "$(at_level 5 140)" --ads script
 run finish_stages.jsonl finish --prefs "$(at_level 0 0)"
 # One level of each theme, the level the default list plays at that index.
 while read -r index name; do
@@ -70,6 +71,6 @@ labels=()
 for f in "$out"/stages/*.png; do
     labels+=(-label "$(basename "$f" .png | cut -d_ -f2- | tr '_' ' ')" "$f")
 done
-montage "${labels[@]}" -tile 7x -geometry 390x844+12+12 -pointsize 28 -font "$PWD/content/fonts/DejaVuSans-Bold.ttf" -background '#1d1f2b' -fill white \
+montage "${labels[@]}" -tile 8x -geometry 390x844+12+12 -pointsize 28 -font "$PWD/content/fonts/DejaVuSans-Bold.ttf" -background '#1d1f2b' -fill white \
     "$out/contact_sheet.png"
 echo "contact sheet: $out/contact_sheet.png ($(ls "$out"/stages/*.png | wc -l) stages)"

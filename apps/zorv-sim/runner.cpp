@@ -243,6 +243,8 @@ bool Runner::Start(std::string& error) {
         }
     }
     ads_ = &engine::Services::Install(std::make_unique<engine::Scripted_Ads>());
+    // Its screenshots show the test ads as the page shows them to a player (drawn only).
+    ads_->Set_Drawn(true);
     if (options_.Ads == "fail")
         ads_->Set_Mode(engine::Scripted_Ads::Mode::Always_Fail);
     else if (options_.Ads == "script")

@@ -380,7 +380,7 @@ def test_ads_panel():
     # Drawn only when the game runs on its own test ads (desktop and web builds without an ad network).
     banner = obj("Banner", [rect((0.5, 0), (0, 80), (1080, 160)), image("Rect", [0.1, 0.1, 0.1, 0.92])],
                  [label("Label", "TEST BANNER", 48, WHITE, (0, 0), (1000, 140))], active=False)
-    panel = obj("Panel", [kit.fill(), image("Rect", [0.02, 0.02, 0.05, 0.96], True)],
+    panel = obj("Panel", [kit.fill(), image("Rect", [0.02, 0.02, 0.05, 0.96], True), {"type": "Canvas_Group"}],
                 [label("Title", "TEST AD", 110, WHITE, (0, 420), (1000, 160)),
                  icon("Icon", "Video", 300, (0, 120)),
                  label("Countdown", "", 64, GOLD, (0, -140), (900, 110)),

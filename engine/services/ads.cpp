@@ -60,6 +60,28 @@ bool Scripted_Ads::Answer_Oldest(const std::string& status) {
     return true;
 }
 
+std::optional<Drawn_Ads> Scripted_Ads::Drawn() const {
+    if (!drawn) return std::nullopt;
+    Drawn_Ads shown;
+    shown.Banner = banner_requests > 0;
+    if (pending.empty()) return shown;
+    shown.Panel = pending.front().Kind;
+    if (shown.Panel == Ad_Kind::Rewarded) shown.Countdown_Seconds = static_cast<int>(Test_Ads::Reward_Seconds);
+    shown.Close_Button = true;
+    return shown;
+}
+
+std::optional<Drawn_Ads> Test_Ads::Drawn() const {
+    Drawn_Ads shown;
+    shown.Banner = banner_visible;
+    if (panel != Panel::None) shown.Panel = panel == Panel::Rewarded ? Ad_Kind::Rewarded : Ad_Kind::Interstitial;
+    shown.Countdown_Seconds = Countdown_Seconds();
+    shown.Close_Button = Button_Visible(Close_Button);
+    shown.Claim_Button = Button_Visible(Claim_Button);
+    shown.Pressable = true;
+    return shown;
+}
+
 void Test_Ads::On_Request(Request request) {
     if (panel != Panel::None) {
         // One panel at a time, as a network has one ad ready at a time.

@@ -27,6 +27,16 @@ struct Ad_Observer {
     std::function<void(Ad_Kind kind, const std::string& status)> On_Status;
 };
 
+// What the game draws of a service's ads in the test ads' look (the banner strip, a panel over the game with
+// its countdown and buttons), for services that show nothing of their own.
+struct Drawn_Ads {
+    bool Banner = false;
+    std::optional<Ad_Kind> Panel;  // the interstitial or rewarded video up, if any
+    int Countdown_Seconds = 0;     // of a rewarded video, 0 once the reward is earned
+    bool Close_Button = false, Claim_Button = false;
+    bool Pressable = false;  // the panel takes the touches and its buttons answer; otherwise only drawn
+};
+
 // The ad service. An answer never comes inside the Show call that asked for it.
 class Ad_Service {
 public:
@@ -40,6 +50,8 @@ public:
     void Lifecycle(Ad_Lifecycle moment) { On_Lifecycle(moment); }
     // True while an interstitial or a rewarded video covers the game: the host stops game time and sound.
     virtual bool Ad_Showing() const { return false; }
+    // What the game should draw of the ads now; nothing for a service that draws its own (or none).
+    virtual std::optional<Drawn_Ads> Drawn() const { return std::nullopt; }
 
     // Once per frame, from the host.
     virtual void Update(const Service_Time& now);
@@ -88,6 +100,10 @@ public:
     // Runs the oldest pending request's callback with `status`; false when nothing is pending.
     bool Answer_Oldest(const std::string& status);
     int Banner_Requests() const { return banner_requests; }
+    // Drawn, the ads are seen as a player would see the test ads: the banner once shown, and a panel while
+    // the script holds a request (its countdown where it starts), pressing nothing (the script answers).
+    void Set_Drawn(bool drawn) { this->drawn = drawn; }
+    std::optional<Drawn_Ads> Drawn() const override;
 
 protected:
     void On_Banner() override { ++banner_requests; }
@@ -97,6 +113,7 @@ private:
     Mode mode = Mode::Wait_For_Script;
     std::deque<Request> pending;
     int banner_requests = 0;
+    bool drawn = false;
 };
 
 // Ads drawn by the game itself, for builds without an ad network: a banner strip, an interstitial panel
@@ -113,6 +130,7 @@ public:
     Panel Current_Panel() const { return panel; }
     bool Banner_Visible() const { return banner_visible; }
     bool Ad_Showing() const override { return panel != Panel::None; }  // a panel takes every touch while up
+    std::optional<Drawn_Ads> Drawn() const override;
 
     // Whole seconds left on the rewarded countdown, as shown (5, 4, ... 1), 0 once the reward is earned.
     int Countdown_Seconds() const;

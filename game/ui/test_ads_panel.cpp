@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/services/services.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
 
 ZORV_COMPONENT(Test_Ads_Panel, 0) {
     Field("Banner", &Test_Ads_Panel::Banner);
@@ -27,19 +28,22 @@ void Show(engine::Object* object, bool shown) {
 }  // namespace
 
 void Test_Ads_Panel::Update() {
-    auto* ads = Test_Ads();
-    const auto panel = ads ? ads->Current_Panel() : engine::Test_Ads::Panel::None;
-    Show(Banner, ads && ads->Banner_Visible());
-    Show(Panel, panel != engine::Test_Ads::Panel::None);
-    if (panel == engine::Test_Ads::Panel::None) return;
-    const bool rewarded = panel == engine::Test_Ads::Panel::Rewarded;
+    const auto drawn = engine::Services::Ads().Drawn();
+    Show(Banner, drawn && drawn->Banner);
+    Show(Panel, drawn && drawn->Panel);
+    if (!drawn || !drawn->Panel) return;
+    if (auto* group = Panel->Get_Component<engine::Canvas_Group>()) {
+        group->Blocks_Raycasts = drawn->Pressable;
+        group->Interactable = drawn->Pressable;
+    }
+    const bool rewarded = drawn->Panel == engine::Ad_Kind::Rewarded;
     if (Title) Title->Set_Text(rewarded ? "TEST VIDEO AD" : "TEST AD");
     if (Countdown) {
-        const int seconds = rewarded ? ads->Countdown_Seconds() : 0;
+        const int seconds = drawn->Countdown_Seconds;
         Countdown->Set_Text(seconds > 0 ? "Reward in " + std::to_string(seconds) : (rewarded ? "Reward earned!" : ""));
     }
-    Show(Ad_Close_Button, ads->Button_Visible(engine::Test_Ads::Close_Button));
-    Show(Ad_Claim_Button, ads->Button_Visible(engine::Test_Ads::Claim_Button));
+    Show(Ad_Close_Button, drawn->Close_Button);
+    Show(Ad_Claim_Button, drawn->Claim_Button);
 }
 
 void Test_Ads_Panel::Close_Clicked() {

@@ -8,7 +8,8 @@ class Text;
 
 // Draws the ads that builds without an ad network show themselves (the service's test ads): a banner
 // strip, and a full-screen panel that takes every touch while an interstitial or a rewarded video is up.
-// Hidden whenever another ad service is installed.
+// It draws what the ad service says is seen (Ad_Service::Drawn): the scripted ads of a headless run are
+// drawn so in its screenshots, a panel that takes no touch; hidden for a service that draws its own.
 class Test_Ads_Panel : public engine::Component {
 public:
     engine::Object* Banner = nullptr;

@@ -170,3 +170,61 @@ TEST_F(Test_Ads_Logic, The_Banner_Strip_Shows_Once_Asked_For) {
     EXPECT_TRUE(ads.Banner_Visible());
     EXPECT_FALSE(ads.Ad_Showing()) << "the banner leaves the game playable";
 }
+
+// A headless run's scripted ads, drawn in its screenshots: the banner once shown and a panel only while the
+// script holds a request, never one that takes touches; nothing at all unless asked for.
+TEST(Scripted_Ads, Drawn_As_A_Player_Sees_The_Test_Ads_While_The_Script_Holds_A_Request) {
+    Scripted_Ads ads;
+    Answers answers;
+    ads.Show_Banner();
+    EXPECT_FALSE(ads.Drawn()) << "drawn without being asked";
+    ads.Set_Drawn(true);
+    ASSERT_TRUE(ads.Drawn());
+    EXPECT_TRUE(ads.Drawn()->Banner);
+    EXPECT_FALSE(ads.Drawn()->Panel);
+
+    struct Case {
+        Scripted_Ads::Mode mode;
+        bool rewarded;
+        std::optional<Ad_Kind> panel;
+        int countdown;
+    };
+    using M = Scripted_Ads::Mode;
+    for (const Case c :
+         {Case{M::Wait_For_Script, true, Ad_Kind::Rewarded, 5},
+          Case{M::Wait_For_Script, false, Ad_Kind::Interstitial, 0}, Case{M::Always_Success, true, std::nullopt, 0}}) {
+        ads.Set_Mode(c.mode);
+        if (c.rewarded)
+            ads.Show_Rewarded_Video(answers.Callback());
+        else
+            ads.Show_Interstitial(answers.Callback());
+        const auto drawn = ads.Drawn();
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->Panel, c.panel) << c.rewarded;
+        if (!c.panel) continue;
+        EXPECT_EQ(drawn->Countdown_Seconds, c.countdown) << c.rewarded;
+        EXPECT_TRUE(drawn->Close_Button);
+        EXPECT_FALSE(drawn->Claim_Button);
+        EXPECT_FALSE(drawn->Pressable) << "the script answers, not a press";
+        ads.Answer_Oldest(Ad_Success);
+        EXPECT_FALSE(ads.Drawn()->Panel) << "the panel stays after the answer";
+    }
+}
+
+TEST_F(Test_Ads_Logic, Drawn_As_The_Panel_Stands_And_Pressable) {
+    ads.Show_Banner();
+    Show_Rewarded_At(10);
+    ads.Update(At(12));
+    auto drawn = ads.Drawn();
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(drawn->Banner);
+    EXPECT_EQ(drawn->Panel, Ad_Kind::Rewarded);
+    EXPECT_EQ(drawn->Countdown_Seconds, 3);
+    EXPECT_TRUE(drawn->Close_Button);
+    EXPECT_FALSE(drawn->Claim_Button);
+    EXPECT_TRUE(drawn->Pressable);
+    ads.Update(At(15));
+    EXPECT_TRUE(ads.Drawn()->Claim_Button);
+    ads.Press(Test_Ads::Claim_Button);
+    EXPECT_FALSE(ads.Drawn()->Panel);
+}

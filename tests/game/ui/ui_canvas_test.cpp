@@ -528,6 +528,29 @@ TEST(UI_Canvas, Test_Ads_Draw_Their_Panel_And_Take_Its_Buttons) {
     EXPECT_FALSE(f.At("Test_Ads_Panel/Panel")->Active_Self());
 }
 
+// A headless run's scripted ads are drawn in its screenshots as a player sees the test ads, and its panel
+// takes no touch: the script, not a press, answers them.
+TEST(UI_Canvas, Scripted_Ads_Are_Drawn_As_The_Test_Ads_And_Take_No_Touch) {
+    Canvas_Fixture f;
+    f.ads->Set_Drawn(true);
+    Zorv::UI_Control->Loading_Screen->Hide(0);
+    f.ads->Show_Banner();
+    f.ads->Show_Rewarded_Video([](const std::string&, const std::string&, int) {});
+    f.Run_Frames(2);
+    EXPECT_TRUE(f.At("Test_Ads_Panel/Banner")->Active_Self());
+    ASSERT_TRUE(f.At("Test_Ads_Panel/Panel")->Active_Self());
+    EXPECT_EQ(f.At("Test_Ads_Panel/Panel/Title")->Get_Component<engine::Text>()->Get_Text(), "TEST VIDEO AD");
+    EXPECT_EQ(f.At("Test_Ads_Panel/Panel/Countdown")->Get_Component<engine::Text>()->Get_Text(), "Reward in 5");
+    for (engine::Vec2 at : {engine::Vec2(540, 1700), engine::Vec2(540, 1870)}) {
+        engine::Object* hit = engine::UI_Hit_Test(at);
+        EXPECT_FALSE(hit && hit->Is_Descendant_Of(f.At("Test_Ads_Panel"))) << "caught by " << hit->Path();
+    }
+    f.ads->Answer_Oldest("success");
+    f.Run_Frames(1);
+    EXPECT_FALSE(f.At("Test_Ads_Panel/Panel")->Active_Self());
+    EXPECT_TRUE(f.At("Test_Ads_Panel/Banner")->Active_Self());
+}
+
 }  // namespace
 
 // Every label of every screen, popup and shop button stays readable on a 390 x 844 phone (1170 x 2532
