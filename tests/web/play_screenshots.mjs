@@ -2,7 +2,7 @@
 // fall on a mine, a slip on a banana peel and the revive after it, the foot carried over a hazard, the change
 // to the next level after Continue, a beach level's road and hazards, and a phone with a notch. Each moment is
 // a few frames, written as OUT_DIR/<moment>_<n>.png (390 x 844 CSS pixels).
-//   node play_screenshots.mjs SITE_DIR OUT_DIR [moment...]   (moments: fall slip marker continue beach notch)
+//   node play_screenshots.mjs SITE_DIR OUT_DIR [moment...]   (moments: fall exit slip marker continue beach notch)
 import fs from 'node:fs';
 import path from 'node:path';
 import { Finger, PHONE, browserTools, launch, screenshotArgs, serve } from './harness.mjs';
@@ -102,6 +102,20 @@ const moments = {
     }
     await page.waitForTimeout(900);
     await shoot(page, 'fall_5');
+    await context.close();
+  },
+  // The game screen's widgets at level 1's mine: a frame every 80 ms from the foot's landing on it.
+  async exit() {
+    const { context, page, finger } = await open(1);
+    const mine = hazardsOf(1)[0];
+    await walkUpTo(page, finger, hazardsOf(1), mine.z);
+    await step(page, finger, mine.z, { wait: false });
+    await page.waitForFunction(() => window.zorvSnapshot().screens.Game_Screen === false, null,
+                               { timeout: 10000, polling: 'raf' });
+    for (let i = 0; i < 6; ++i) {
+      await shoot(page, `exit_${i}`);
+      await page.waitForTimeout(80);
+    }
     await context.close();
   },
   // Level 2's banana peel: the slip, then Revive, the video, Claim, and the frames after it.
