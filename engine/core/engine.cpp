@@ -3,7 +3,6 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/clock.h"
@@ -74,20 +73,13 @@ Object* Engine::Create_Object(const std::string& name, Object* parent) {
 }
 
 Object* Engine::Find(Object_Handle handle) const {
-    Object* object = objects_.Find(handle);
-    return object && !object->destroyed_ ? object : nullptr;
+    Object* const* object = objects_.Find(handle);
+    return object && !(*object)->destroyed_ ? *object : nullptr;
 }
 
 Component* Engine::Find(Component_Handle handle) const {
-    Component* component = components_.Find(handle);
-    return component && !component->destroyed_ ? component : nullptr;
-}
-
-uint32_t Next_Generation() {
-    static std::atomic<uint32_t> last{0};
-    uint32_t generation = ++last;
-    while (generation == 0) generation = ++last;  // after four billion, round again past empty
-    return generation;
+    Component* const* component = components_.Find(handle);
+    return component && !(*component)->destroyed_ ? *component : nullptr;
 }
 
 Component* Find(Component_Handle handle) { return Engine::Exists() ? Engine::Current().Find(handle) : nullptr; }

@@ -135,10 +135,10 @@ public:
     void Component_Disabled(Component& component);
     void Queue_Destroy(Object* object);
     void Queue_Destroy(Component* component);
-    Object_Handle Register_Object(Object& object) { return objects_.Take(object); }
-    void Release_Object(Object_Handle handle) { objects_.Release(handle); }
-    Component_Handle Register_Component(Component& component) { return components_.Take(component); }
-    void Release_Component(Component_Handle handle) { components_.Release(handle); }
+    Object_Handle Register_Object(Object& object) { return objects_.Add(&object); }
+    void Release_Object(Object_Handle handle) { objects_.Remove(handle); }
+    Component_Handle Register_Component(Component& component) { return components_.Add(&component); }
+    void Release_Component(Component_Handle handle) { components_.Remove(handle); }
     Scene* New_Runtime_Scene(const std::string& name);
     const nlohmann::json* Prefab_Json(const std::string& name, std::string* error);
 
@@ -202,8 +202,8 @@ private:
     mutable std::unordered_map<std::string, std::unique_ptr<nlohmann::json>> prefab_cache_;
     std::vector<std::string> layers_;
 
-    Slots<Object> objects_;
-    Slots<Component> components_;
+    Slots<Object*, Object> objects_;
+    Slots<Component*, Component> components_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
     int next_scene_handle_ = 1;

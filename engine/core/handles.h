@@ -7,10 +7,10 @@ namespace engine {
 class Object;
 class Component;
 
-// Handles to things that may go, safe to keep, copy and compare after they have: the engine finds the
-// object or component while it lives and nothing afterwards, even when a newer one takes its slot (the
-// generation tells them apart, and no two things in the process share one). An empty handle finds
-// nothing.
+// Handles to things that may go, safe to keep, copy and compare after they have: objects and components
+// here, physics colliders, bodies and joints, tweens. Their table (`Slots`, slots.h) finds the thing while
+// it lives and nothing afterwards, even when a newer one takes its slot (the generation tells them apart,
+// and no two things in the process share one). An empty handle finds nothing.
 template <class T>
 struct Handle {
     uint32_t Index = 0;

@@ -302,10 +302,10 @@ Change_List::Change_List(Engine& engine) : engine_(engine), bit_(32) {
 // Objects still watched keep no bit of it: a list made later may take the same one.
 Change_List::~Change_List() {
     if (watching_ > 0)
-        engine_.objects_.For_Each([this](Object& o) {
-            o.watched_ &= ~(1u << bit_);
-            o.listed_ &= ~(1u << bit_);
-        });
+        for (Object* o : engine_.objects_) {
+            o->watched_ &= ~(1u << bit_);
+            o->listed_ &= ~(1u << bit_);
+        }
     change_lists[bit_] = nullptr;
 }
 

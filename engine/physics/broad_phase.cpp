@@ -53,13 +53,15 @@ void World::State::Sort_Still(bool nearly_sorted) {
 void World::State::Note_Change(uint32_t index, bool was_still, bool was_moving) {
     const Collider& c = colliders[index];
     order_dirty = true;
-    if (was_still != Still(c)) still_stale = true;
-    if (was_moving == Moving(c)) return;
+    const bool live = colliders.Is_Live(index);  // not after its removal
+    const bool now_still = live && Still(c), now_moving = live && Moving(c);
+    if (was_still != now_still) still_stale = true;
+    if (was_moving == now_moving) return;
     const auto at = std::lower_bound(moving.begin(), moving.end(), index);
     const bool listed = at != moving.end() && *at == index;
-    if (Moving(c) && !listed)
+    if (now_moving && !listed)
         moving.insert(at, index);
-    else if (!Moving(c) && listed)
+    else if (!now_moving && listed)
         moving.erase(at);
 }
 
@@ -70,9 +72,9 @@ void World::State::Prepare_Colliders(float dt) {
         still_stale = false;
         still.clear();
         order.clear();
-        for (uint32_t i = 0; i < colliders.size(); ++i) {
+        for (uint32_t i = 0; i < colliders.Size(); ++i) {
             Collider& c = colliders[i];
-            if (!c.used || !c.enabled) continue;
+            if (!colliders.Is_Live(i) || !c.enabled) continue;
             if (Still(c)) {
                 Place_Collider(c);
                 c.fresh = c.switched_on = false;  // as after a step: nothing sweeps from a still one

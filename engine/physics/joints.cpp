@@ -89,12 +89,11 @@ void World::State::Solve_Anchors(const Joint& j, Body& a, Body& b) {
 
 Joint_Id World::Add_Joint(Body_Id body, Body_Id connected, const Joint_Limits& limits) {
     auto& s = *state_;
-    Body* a = s.Find(body);
-    Body* b = s.Find(connected);
+    Body* a = s.Live(body);
+    Body* b = s.Live(connected);
     if (!a || !b || a == b) return {};
-    const uint32_t index = s.joints.Add();
-    Joint& j = s.joints[index];
-    const uint32_t generation = j.generation;
+    const Joint_Id id = s.joints.Add();
+    Joint& j = s.joints[id.Index];
     j.a = body.Index;
     j.b = connected.Index;
     j.anchor_a = limits.Anchor;
@@ -113,21 +112,21 @@ Joint_Id World::Add_Joint(Body_Id body, Body_Id connected, const Joint_Limits& l
     j.cos_inner_swing = std::cos(std::min(j.swing_1, j.swing_2));
     s.Wake(*a);
     s.Wake(*b);
-    return {index, generation};
+    return id;
 }
 
 void World::Remove_Joint(Joint_Id id) {
-    Joint* j = state_->Find(id);
+    Joint* j = state_->Live(id);
     if (!j) return;
     state_->Wake(state_->bodies[j->a]);
     state_->Wake(state_->bodies[j->b]);
-    state_->joints.Remove(id.Index);
+    state_->joints.Remove(id);
 }
 
 bool World::Is_Valid(Joint_Id id) const { return state_->Find(id) != nullptr; }
 
 float World::Joint_Error(Joint_Id id) const {
-    const Joint* j = state_->Find(id);
+    const Joint* j = state_->Live(id);
     if (!j) return 0.0f;
     const Body& a = state_->bodies[j->a];
     const Body& b = state_->bodies[j->b];

@@ -294,7 +294,7 @@ struct Physics_System {
                 body && connected && body != connected && world.Is_Valid(body->id_) && world.Is_Valid(connected->id_);
             if (ready && world.Is_Valid(j->id_) && body == j->joined_body_ && connected == j->joined_connected_)
                 continue;
-            world.Remove_Joint(j->id_);
+            if (world.Is_Valid(j->id_)) world.Remove_Joint(j->id_);  // its body's removal may have taken it
             j->id_ = {};
             j->joined_body_ = j->joined_connected_ = nullptr;
             if (!ready) continue;
@@ -331,6 +331,8 @@ struct Physics_System {
         }
     }
 
+    bool Still_On(physics::Collider_Id id) const { return world.Is_Valid(id) && world.Is_Enabled(id); }
+
     // To the trigger's object and, when the trigger sits on a child of its body's object, to that object too.
     void Deliver_Reports() {
         world.Deliver_Reports([&](const physics::Trigger_Report& report) {
@@ -348,7 +350,7 @@ struct Physics_System {
                     if (!listener || !component->Is_Active_And_Enabled()) continue;
                     listener->On_Trigger_Enter(*other);
                     // A listener may switch either collider off: the rest of this report no longer stands.
-                    if (!world.Is_Enabled(report.Trigger) || !world.Is_Enabled(report.Other)) return;
+                    if (!Still_On(report.Trigger) || !Still_On(report.Other)) return;
                 }
             }
         });
@@ -567,7 +569,7 @@ void Rigidbody::On_Disable() {
     if (!system_) return;
     Remove_From(system_->bodies, this);
     // Its colliders stay where they are as static ones until the attachments are looked at again.
-    system_->world.Remove_Body(id_);
+    if (id_) system_->world.Remove_Body(id_);  // not again when destroyed after being switched off
     id_ = {};
     system_->Forget_Body(this);
 }
@@ -584,7 +586,7 @@ void Character_Joint::On_Enable() {
 void Character_Joint::On_Disable() {
     if (!system_) return;
     Remove_From(system_->joints, this);
-    system_->world.Remove_Joint(id_);
+    if (system_->world.Is_Valid(id_)) system_->world.Remove_Joint(id_);  // never joined, or gone with a body
     id_ = {};
     joined_body_ = joined_connected_ = nullptr;
 }

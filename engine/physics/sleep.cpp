@@ -22,7 +22,7 @@ void World::State::Wake(Body& b) {
 void World::State::Support_Gone(const Collider& c) {
     if (c.body != none || c.trigger) return;
     for (auto& b : bodies)
-        if (b.used && b.sleeping) Wake(b);
+        if (b.sleeping) Wake(b);
 }
 
 uint32_t World::State::Island_Root(uint32_t i) {
@@ -31,10 +31,9 @@ uint32_t World::State::Island_Root(uint32_t i) {
 }
 
 void World::State::Prepare_Bodies(float dt) {
-    island_parent.resize(bodies.size());
+    island_parent.resize(bodies.Size());
     std::iota(island_parent.begin(), island_parent.end(), 0u);
     for (auto& j : joints) {
-        if (!j.used) continue;
         Body& a = bodies[j.a];
         Body& b = bodies[j.b];
         if (!a.kinematic && !b.kinematic) {
@@ -46,15 +45,14 @@ void World::State::Prepare_Bodies(float dt) {
             if (!s.kinematic && (k.x != k.step_x || k.q != k.step_q)) Wake(s);
         }
     }
-    std::vector<uint8_t> island_awake(bodies.size(), 0);
-    for (uint32_t i = 0; i < bodies.size(); ++i) {
+    std::vector<uint8_t> island_awake(bodies.Size(), 0);
+    for (uint32_t i = 0; i < bodies.Size(); ++i) {
         Body& b = bodies[i];
-        if (!b.used || b.kinematic) continue;
+        if (!bodies.Is_Live(i) || b.kinematic) continue;
         b.island = Island_Root(i);
         if (!b.sleeping) island_awake[b.island] = 1;
     }
     for (auto& b : bodies) {
-        if (!b.used) continue;
         if (b.kinematic) {
             b.active = false;
             b.Turn_Inertia();
@@ -73,9 +71,9 @@ void World::State::Prepare_Bodies(float dt) {
 // Bodies that have barely moved for a while go to sleep, a whole joined group at once, so a resting
 // ragdoll stays exactly still instead of trembling.
 void World::State::Settle(float dt) {
-    std::vector<float> least_quiet(bodies.size(), 1e9f);
+    std::vector<float> least_quiet(bodies.Size(), 1e9f);
     for (auto& b : bodies) {
-        if (!b.used || !b.active) continue;
+        if (!b.active) continue;
         const glm::vec3 w_local = glm::conjugate(b.q) * b.w;
         const float energy = 0.5f * glm::dot(b.v, b.v) + 0.5f * glm::dot(w_local, w_local / b.inv_inertia) / b.mass;
         const bool quiet = energy < sleep_energy;
@@ -83,7 +81,7 @@ void World::State::Settle(float dt) {
         least_quiet[b.island] = std::min(least_quiet[b.island], b.quiet_time);
     }
     for (auto& b : bodies) {
-        if (!b.used || !b.active || least_quiet[b.island] < sleep_after) continue;
+        if (!b.active || least_quiet[b.island] < sleep_after) continue;
         b.sleeping = true;
         b.v = b.w = glm::vec3(0.0f);
     }

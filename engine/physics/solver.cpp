@@ -113,7 +113,7 @@ void World::State::Solve_Contact_Velocities(float h) {
 
 void World::State::Simulate(float dt) {
     bool any = false;
-    for (auto& b : bodies) any = any || (b.used && b.active);
+    for (auto& b : bodies) any = any || b.active;
     if (!any) return;
     const int substeps = std::max(1, world.Substeps);
     const float h = dt / float(substeps);
@@ -122,11 +122,12 @@ void World::State::Simulate(float dt) {
     solid_movers.clear();
     for (uint32_t ci : order) {
         const Collider& c = colliders[ci];
-        if (c.used && c.enabled && !c.trigger && c.body != none && bodies[c.body].active) solid_movers.push_back(ci);
+        if (colliders.Is_Live(ci) && c.enabled && !c.trigger && c.body != none && bodies[c.body].active)
+            solid_movers.push_back(ci);
     }
     for (int step = 0; step < substeps; ++step) {
         for (auto& b : bodies) {
-            if (!b.used || !b.active) continue;
+            if (!b.active) continue;
             b.prev_x = b.x;
             b.prev_q = b.q;
             if (b.gravity) b.v += world.Gravity * h;
@@ -136,7 +137,7 @@ void World::State::Simulate(float dt) {
             b.Turn_Inertia();
         }
         for (const auto& j : joints)
-            if (j.used && (bodies[j.a].active || bodies[j.b].active)) Solve_Joint(j);
+            if ((bodies[j.a].active || bodies[j.b].active)) Solve_Joint(j);
         contacts.clear();
         for (uint32_t ci : solid_movers) {
             Collider& c = colliders[ci];
@@ -158,9 +159,9 @@ void World::State::Simulate(float dt) {
         // Anchors again, last: a ragdoll hitting the ground stays joined, and the next substep's contacts
         // take up what the joints pushed back in.
         for (const auto& j : joints)
-            if (j.used && (bodies[j.a].active || bodies[j.b].active)) Solve_Anchors(j, bodies[j.a], bodies[j.b]);
+            if ((bodies[j.a].active || bodies[j.b].active)) Solve_Anchors(j, bodies[j.a], bodies[j.b]);
         for (auto& b : bodies) {
-            if (!b.used || !b.active) continue;
+            if (!b.active) continue;
             b.q = glm::normalize(b.q);
             b.v = (b.x - b.prev_x) / h;
             glm::quat turn = b.q * glm::conjugate(b.prev_q);
@@ -169,7 +170,7 @@ void World::State::Simulate(float dt) {
         }
         Solve_Contact_Velocities(h);
         for (auto& b : bodies) {
-            if (!b.used || !b.active) continue;
+            if (!b.active) continue;
             b.v *= keep_linear;
             b.w *= keep_angular;
         }

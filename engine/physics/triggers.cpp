@@ -66,7 +66,7 @@ void World::State::Find_Trigger_Enters() {
         if (std::binary_search(overlaps.begin(), overlaps.end(), key)) continue;
         const uint32_t t = uint32_t(key >> 32), o = uint32_t(key & 0xffffffffu);
         if (colliders[t].switched_on && !colliders[t].report_on_enable) continue;  // there before it
-        reports.push_back({Collider_Id{t, colliders[t].generation}, Collider_Id{o, colliders[o].generation}});
+        reports.push_back({colliders.Id_At(t), colliders.Id_At(o)});
     }
     overlaps.swap(next_overlaps);
 }

@@ -91,18 +91,17 @@ bool World::Layers_Collide(int layer_a, int layer_b) const {
 
 Collider_Id World::Add_Collider(const Shape& shape, void* user) {
     auto& s = *state_;
-    const uint32_t index = s.colliders.Add();
-    Collider& c = s.colliders[index];
-    const uint32_t generation = c.generation;
+    const Collider_Id id = s.colliders.Add();
+    Collider& c = s.colliders[id.Index];
     c.shape = shape;
     c.user = user;
-    s.Note_Change(index, false, false);
-    return {index, generation};
+    s.Note_Change(id.Index, false, false);
+    return id;
 }
 
 void World::Remove_Collider(Collider_Id id) {
     auto& s = *state_;
-    Collider* c = s.Find(id);
+    Collider* c = s.Live(id);
     if (!c) return;
     const bool was_still = State::Still(*c), was_moving = State::Moving(*c);
     if (c->body != none) {
@@ -112,21 +111,20 @@ void World::Remove_Collider(Collider_Id id) {
         s.Update_Mass_Properties(b);
     }
     s.Support_Gone(*c);
-    c->user = nullptr;
     s.Forget_Overlaps(id.Index);
-    s.colliders.Remove(id.Index);
+    s.colliders.Remove(id);
     s.Note_Change(id.Index, was_still, was_moving);
 }
 
 bool World::Is_Valid(Collider_Id id) const { return state_->Find(id) != nullptr; }
 
 void* World::User(Collider_Id id) const {
-    const Collider* c = state_->Find(id);
+    const Collider* c = state_->Live(id);
     return c ? c->user : nullptr;
 }
 
 void World::Set_Shape(Collider_Id id, const Shape& shape) {
-    Collider* c = state_->Find(id);
+    Collider* c = state_->Live(id);
     if (!c) return;
     c->shape = shape;
     c->placed_dirty = true;
@@ -135,12 +133,12 @@ void World::Set_Shape(Collider_Id id, const Shape& shape) {
 }
 
 Shape World::Get_Shape(Collider_Id id) const {
-    const Collider* c = state_->Find(id);
+    const Collider* c = state_->Live(id);
     return c ? c->shape : Shape{};
 }
 
 void World::Set_Pose(Collider_Id id, const Pose& world_pose) {
-    Collider* c = state_->Find(id);
+    Collider* c = state_->Live(id);
     if (!c || c->body != none || Same_Pose(c->world, world_pose)) return;
     c->world = world_pose;
     c->placed_dirty = true;
@@ -148,14 +146,14 @@ void World::Set_Pose(Collider_Id id, const Pose& world_pose) {
 }
 
 Pose World::Get_Pose(Collider_Id id) const {
-    Collider* c = state_->Find(id);
+    Collider* c = state_->Live(id);
     if (!c) return {};
     if (c->body != none) return Compose(state_->Body_Pose(state_->bodies[c->body]), c->local);
     return c->world;
 }
 
 void World::Set_Trigger(Collider_Id id, bool trigger) {
-    Collider* c = state_->Find(id);
+    Collider* c = state_->Live(id);
     if (!c || c->trigger == trigger) return;
     const bool was_still = State::Still(*c), was_moving = State::Moving(*c);
     c->trigger = trigger;
@@ -165,21 +163,21 @@ void World::Set_Trigger(Collider_Id id, bool trigger) {
 }
 
 void World::Set_Report_On_Enable(Collider_Id id, bool report) {
-    if (Collider* c = state_->Find(id)) c->report_on_enable = report;
+    if (Collider* c = state_->Live(id)) c->report_on_enable = report;
 }
 
 bool World::Reports_On_Enable(Collider_Id id) const {
-    const Collider* c = state_->Find(id);
+    const Collider* c = state_->Live(id);
     return !c || c->report_on_enable;
 }
 
 bool World::Is_Trigger(Collider_Id id) const {
-    const Collider* c = state_->Find(id);
+    const Collider* c = state_->Live(id);
     return c && c->trigger;
 }
 
 void World::Set_Enabled(Collider_Id id, bool enabled) {
-    Collider* c = state_->Find(id);
+    Collider* c = state_->Live(id);
     if (!c || c->enabled == enabled) return;
     const bool was_still = State::Still(*c), was_moving = State::Moving(*c);
     c->enabled = enabled;
@@ -195,22 +193,22 @@ void World::Set_Enabled(Collider_Id id, bool enabled) {
 }
 
 bool World::Is_Enabled(Collider_Id id) const {
-    const Collider* c = state_->Find(id);
+    const Collider* c = state_->Live(id);
     return c && c->enabled;
 }
 
 void World::Set_Layer(Collider_Id id, int layer) {
-    if (Collider* c = state_->Find(id)) c->layer = std::clamp(layer, 0, Layer_Count - 1);
+    if (Collider* c = state_->Live(id)) c->layer = std::clamp(layer, 0, Layer_Count - 1);
 }
 
 int World::Layer(Collider_Id id) const {
-    const Collider* c = state_->Find(id);
+    const Collider* c = state_->Live(id);
     return c ? c->layer : 0;
 }
 
 void World::Attach(Collider_Id id, Body_Id body_id, const Pose& local_pose) {
     auto& s = *state_;
-    Collider* c = s.Find(id);
+    Collider* c = s.Live(id);
     if (!c) return;
     const bool was_still = State::Still(*c), was_moving = State::Moving(*c);
     if (c->body != none) {
@@ -222,7 +220,7 @@ void World::Attach(Collider_Id id, Body_Id body_id, const Pose& local_pose) {
     }
     c->fresh = true;
     c->placed_dirty = true;
-    if (Body* b = s.Find(body_id)) {
+    if (Body* b = body_id ? s.Live(body_id) : nullptr) {
         c->body = body_id.Index;
         c->local = local_pose;
         b->colliders.push_back(id.Index);
@@ -234,7 +232,7 @@ void World::Attach(Collider_Id id, Body_Id body_id, const Pose& local_pose) {
 }
 
 void World::Set_Local_Pose(Collider_Id id, const Pose& local_pose) {
-    Collider* c = state_->Find(id);
+    Collider* c = state_->Live(id);
     if (!c || c->body == none || Same_Pose(c->local, local_pose)) return;
     c->local = local_pose;
     c->placed_dirty = true;
@@ -242,48 +240,45 @@ void World::Set_Local_Pose(Collider_Id id, const Pose& local_pose) {
 }
 
 Body_Id World::Body_Of(Collider_Id id) const {
-    const Collider* c = state_->Find(id);
+    const Collider* c = state_->Live(id);
     if (!c || c->body == none) return {};
-    return {c->body, state_->bodies[c->body].generation};
+    return state_->bodies.Id_At(c->body);
 }
 
 // ---- bodies ----
 
 Body_Id World::Add_Body(const glm::vec3& position, const glm::quat& rotation, void* user) {
     auto& s = *state_;
-    const uint32_t index = s.bodies.Add();
-    Body& b = s.bodies[index];
-    const uint32_t generation = b.generation;
+    const Body_Id id = s.bodies.Add();
+    Body& b = s.bodies[id.Index];
     b.user = user;
     b.x = b.step_x = b.prev_x = position;
     b.q = b.step_q = b.prev_q = glm::normalize(rotation);
     s.Update_Mass_Properties(b);
-    return {index, generation};
+    return id;
 }
 
 void World::Remove_Body(Body_Id id) {
     auto& s = *state_;
-    Body* b = s.Find(id);
+    Body* b = s.Live(id);
     if (!b) return;
-    for (uint32_t ci : std::vector<uint32_t>(b->colliders))
-        Attach(Collider_Id{ci, s.colliders[ci].generation}, Body_Id{}, {});
-    for (uint32_t ji = 0; ji < s.joints.size(); ++ji) {
-        Joint& j = s.joints[ji];
-        if (j.used && (j.a == id.Index || j.b == id.Index)) Remove_Joint(Joint_Id{ji, j.generation});
+    for (uint32_t ci : std::vector<uint32_t>(b->colliders)) Attach(s.colliders.Id_At(ci), Body_Id{}, {});
+    for (uint32_t ji = 0; ji < s.joints.Size(); ++ji) {
+        const Joint& j = s.joints[ji];
+        if (s.joints.Is_Live(ji) && (j.a == id.Index || j.b == id.Index)) Remove_Joint(s.joints.Id_At(ji));
     }
-    b->user = nullptr;
-    s.bodies.Remove(id.Index);
+    s.bodies.Remove(id);
 }
 
 bool World::Is_Valid(Body_Id id) const { return state_->Find(id) != nullptr; }
 
 void* World::User(Body_Id id) const {
-    const Body* b = state_->Find(id);
+    const Body* b = state_->Live(id);
     return b ? b->user : nullptr;
 }
 
 void World::Set_Kinematic(Body_Id id, bool kinematic) {
-    Body* b = state_->Find(id);
+    Body* b = state_->Live(id);
     if (!b || b->kinematic == kinematic) return;
     b->kinematic = kinematic;
     // Either way it starts still: a kinematic body's speed was only the speed of whatever moved it.
@@ -294,53 +289,53 @@ void World::Set_Kinematic(Body_Id id, bool kinematic) {
 }
 
 bool World::Is_Kinematic(Body_Id id) const {
-    const Body* b = state_->Find(id);
+    const Body* b = state_->Live(id);
     return !b || b->kinematic;
 }
 
 void World::Set_Mass(Body_Id id, float mass) {
-    Body* b = state_->Find(id);
+    Body* b = state_->Live(id);
     if (!b) return;
     b->mass = std::isfinite(mass) && mass > 1e-4f ? mass : 1e-4f;
     state_->Update_Mass_Properties(*b);
 }
 
 float World::Mass(Body_Id id) const {
-    const Body* b = state_->Find(id);
+    const Body* b = state_->Live(id);
     return b ? b->mass : 0.0f;
 }
 
 void World::Set_Use_Gravity(Body_Id id, bool use_gravity) {
-    if (Body* b = state_->Find(id)) {
+    if (Body* b = state_->Live(id)) {
         b->gravity = use_gravity;
         state_->Wake(*b);
     }
 }
 
 bool World::Use_Gravity(Body_Id id) const {
-    const Body* b = state_->Find(id);
+    const Body* b = state_->Live(id);
     return b && b->gravity;
 }
 
 void World::Set_Velocity(Body_Id id, const glm::vec3& velocity) {
-    Body* b = state_->Find(id);
+    Body* b = state_->Live(id);
     if (!b || b->kinematic) return;
     b->v = velocity;
     state_->Wake(*b);
 }
 
 glm::vec3 World::Velocity(Body_Id id) const {
-    const Body* b = state_->Find(id);
+    const Body* b = state_->Live(id);
     return b ? b->v : glm::vec3(0.0f);
 }
 
 glm::vec3 World::Angular_Velocity(Body_Id id) const {
-    const Body* b = state_->Find(id);
+    const Body* b = state_->Live(id);
     return b ? b->w : glm::vec3(0.0f);
 }
 
 void World::Set_Body_Pose(Body_Id id, const glm::vec3& position, const glm::quat& rotation) {
-    Body* b = state_->Find(id);
+    Body* b = state_->Live(id);
     if (!b) return;
     b->q = glm::normalize(rotation);
     b->x = position + b->q * b->com_local;
@@ -352,22 +347,22 @@ void World::Set_Body_Pose(Body_Id id, const glm::vec3& position, const glm::quat
 }
 
 glm::vec3 World::Body_Position(Body_Id id) const {
-    const Body* b = state_->Find(id);
+    const Body* b = state_->Live(id);
     return b ? b->Origin() : glm::vec3(0.0f);
 }
 
 glm::quat World::Body_Rotation(Body_Id id) const {
-    const Body* b = state_->Find(id);
+    const Body* b = state_->Live(id);
     return b ? b->q : glm::quat(1, 0, 0, 0);
 }
 
 bool World::Is_Sleeping(Body_Id id) const {
-    const Body* b = state_->Find(id);
+    const Body* b = state_->Live(id);
     return b && b->sleeping;
 }
 
 void World::Wake(Body_Id id) {
-    if (Body* b = state_->Find(id)) state_->Wake(*b);
+    if (Body* b = state_->Live(id)) state_->Wake(*b);
 }
 
 // ---- the step ----

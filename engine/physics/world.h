@@ -4,18 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/handles.h"
 #include "engine/physics/shapes.h"
 
 namespace engine::physics {
 
-// Handles stay safe to hold after their thing is removed: the world then treats them as invalid.
-template <class Tag>
-struct Handle {
-    uint32_t Index = UINT32_MAX;
-    uint32_t Generation = 0;
-    explicit operator bool() const { return Index != UINT32_MAX; }
-    bool operator==(const Handle&) const = default;
-};
+// The engine's handles: safe to hold after their thing is removed, when Is_Valid turns false. Every other
+// call takes a live id (an empty Body_Id where one says so): a removed or empty one stops a debug build,
+// and elsewhere the call does nothing and reads give the defaults.
 using Collider_Id = Handle<struct Collider_Tag>;
 using Body_Id = Handle<struct Body_Tag>;
 using Joint_Id = Handle<struct Joint_Tag>;

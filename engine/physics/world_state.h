@@ -2,10 +2,12 @@
 // What the world keeps, shared by the stages of its step (world.cpp and the files beside it). Private to
 // the world: nothing else includes it.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "engine/core/slots.h"
 #include "engine/physics/world.h"
 
 namespace engine::physics {
@@ -13,8 +15,6 @@ namespace engine::physics {
 constexpr uint32_t none = UINT32_MAX;  // no body, as an index
 
 struct Collider {
-    uint32_t generation = 0;
-    bool used = false;
     Shape shape;
     void* user = nullptr;
     int layer = 0;
@@ -36,8 +36,6 @@ struct Collider {
 };
 
 struct Body {
-    uint32_t generation = 0;
-    bool used = false;
     void* user = nullptr;
     bool kinematic = true;
     bool gravity = true;
@@ -85,8 +83,6 @@ struct Body {
 };
 
 struct Joint {
-    uint32_t generation = 0;
-    bool used = false;
     uint32_t a = none, b = none;
     glm::vec3 anchor_a{0.0f}, anchor_b{0.0f};  // from each origin, body space
     glm::quat frame_a{1.0f, 0.0f, 0.0f, 0.0f}, frame_b{1.0f, 0.0f, 0.0f, 0.0f};
@@ -101,54 +97,11 @@ struct Contact {
     float lambda;
 };
 
-// Slots handed out by index and reused: each reuse bumps the slot's generation, so a handle kept from
-// before finds nothing. T has `generation` and `used`.
-template <class T>
-class Pool {
-public:
-    uint32_t Add() {
-        uint32_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else {
-            index = uint32_t(items_.size());
-            items_.emplace_back();
-        }
-        T& item = items_[index];
-        const uint32_t generation = item.generation + 1;
-        item = T{};
-        item.generation = generation;
-        item.used = true;
-        return index;
-    }
-    void Remove(uint32_t index) {
-        items_[index].used = false;
-        free_.push_back(index);
-    }
-    template <class Tag>
-    T* Find(Handle<Tag> id) {
-        if (id.Index >= items_.size()) return nullptr;
-        T& item = items_[id.Index];
-        return item.used && item.generation == id.Generation ? &item : nullptr;
-    }
-    int Count() const { return int(items_.size() - free_.size()); }
-    size_t size() const { return items_.size(); }
-    T& operator[](size_t index) { return items_[index]; }
-    const T& operator[](size_t index) const { return items_[index]; }
-    auto begin() { return items_.begin(); }
-    auto end() { return items_.end(); }
-
-private:
-    std::vector<T> items_;
-    std::vector<uint32_t> free_;
-};
-
 struct World::State {
     World& world;
-    Pool<Collider> colliders;
-    Pool<Body> bodies;
-    Pool<Joint> joints;
+    Slots<Collider, Collider_Tag> colliders;
+    Slots<Body, Body_Tag> bodies;
+    Slots<Joint, Joint_Tag> joints;
     uint32_t layer_mask[Layer_Count];
 
     std::vector<uint32_t> order;   // enabled colliders that are not still, sorted by the low z of their bounds
@@ -176,6 +129,22 @@ struct World::State {
     Collider* Find(Collider_Id id) { return colliders.Find(id); }
     Body* Find(Body_Id id) { return bodies.Find(id); }
     Joint* Find(Joint_Id id) { return joints.Find(id); }
+    // What a call names: a removed or empty id is the caller's mistake, which stops a debug build.
+    Collider* Live(Collider_Id id) {
+        Collider* c = colliders.Find(id);
+        assert(c && "a removed or empty Collider_Id");
+        return c;
+    }
+    Body* Live(Body_Id id) {
+        Body* b = bodies.Find(id);
+        assert(b && "a removed or empty Body_Id");
+        return b;
+    }
+    Joint* Live(Joint_Id id) {
+        Joint* j = joints.Find(id);
+        assert(j && "a removed or empty Joint_Id");
+        return j;
+    }
 
     Pose Body_Pose(const Body& b) const { return Pose{b.Origin(), b.q, glm::vec3(1.0f)}; }
 
@@ -187,9 +156,9 @@ struct World::State {
 
     // Colliders on no body that are not triggers: nothing moves them but a call that says so, so they are
     // placed and sorted once, and each step looks up only those a mover's bounds reach.
-    static bool Still(const Collider& c) { return c.used && c.enabled && c.body == none && !c.trigger; }
+    static bool Still(const Collider& c) { return c.enabled && c.body == none && !c.trigger; }
 
-    static bool Moving(const Collider& c) { return c.used && c.enabled && !Still(c); }
+    static bool Moving(const Collider& c) { return c.enabled && !Still(c); }
 
     // world.cpp: a body's mass, the end of a step
     void Update_Mass_Properties(Body& b);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -12,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/slots.h"
 
 namespace engine {
 
@@ -25,15 +25,15 @@ enum class Mode { Value, Euler, Offsets, Call, Sequence };
 
 struct Item {
     double at = 0;
-    uint64_t tween = 0;  // 0 for a callback
+    Tween_Id tween;  // empty for a callback
     Callback<> callback;
     bool fired = false;
 };
 
 struct State {
-    uint64_t id = 0;
+    Tween_Id id;
     Mode mode = Mode::Value;
-    uint64_t parent = 0;
+    Tween_Id parent;  // empty at the top level
     bool started = false, completed = false, killed = false;
     bool unscaled = false;
     double clock_start = 0;
@@ -73,26 +73,29 @@ public:
         engine.Add_Hook(Phase::Tween, [] { Tweens::Update(); });
     }
 
-    std::unordered_map<uint64_t, std::unique_ptr<State>> states;
-    std::vector<uint64_t> roots;
-    uint64_t next_id = 1;
+    // Each its own allocation: a callback may make tweens while another one's state is in use.
+    Slots<std::unique_ptr<State>, Tween> states;
+    std::vector<Tween_Id> roots;
     int depth = 0;
 
-    State* Find(uint64_t id) {
-        if (id == 0) return nullptr;
-        auto it = states.find(id);
-        if (it == states.end() || it->second->killed || it->second->completed) return nullptr;
-        return it->second.get();
+    // Ended ones too, until they are swept.
+    State* Stored(Tween_Id id) {
+        std::unique_ptr<State>* found = states.Find(id);
+        return found ? found->get() : nullptr;
+    }
+
+    State* Find(Tween_Id id) {
+        State* s = Stored(id);
+        return s && !s->killed && !s->completed ? s : nullptr;
     }
 
     State& Create(Mode mode) {
-        auto state = std::make_unique<State>();
-        state->id = next_id++;
-        state->mode = mode;
-        state->clock_start = Now(*state);
-        State& made = *state;
-        states[made.id] = std::move(state);
-        roots.push_back(made.id);
+        const Tween_Id id = states.Add(std::make_unique<State>());
+        State& made = *states[id.Index];
+        made.id = id;
+        made.mode = mode;
+        made.clock_start = Now(made);
+        roots.push_back(id);
         return made;
     }
 
@@ -208,7 +211,7 @@ public:
         const size_t count = s.items.size();
         for (size_t i = 0; i < count && !s.killed && !s.completed; ++i) {
             if (local + Time_Epsilon < s.items[i].at) break;
-            if (s.items[i].tween == 0) {
+            if (!s.items[i].tween) {
                 if (!s.items[i].fired) {
                     s.items[i].fired = true;
                     Callback<> call = s.items[i].callback;
@@ -253,36 +256,36 @@ public:
 
     void Sweep() {
         if (depth > 0) return;
-        std::vector<uint64_t> gone;
-        for (auto& [id, state] : states) {
+        std::vector<Tween_Id> gone;
+        for (const auto& state : states) {
             if (state->killed || state->completed) {
-                gone.push_back(id);
+                gone.push_back(state->id);
                 continue;
             }
             // Children of a finished sequence go with it.
-            for (const State* p = state.get(); p->parent != 0;) {
-                auto it = states.find(p->parent);
-                if (it == states.end() || it->second->killed || it->second->completed) {
-                    gone.push_back(id);
+            for (const State* p = state.get(); p->parent;) {
+                const State* parent = Stored(p->parent);
+                if (!parent || parent->killed || parent->completed) {
+                    gone.push_back(state->id);
                     break;
                 }
-                p = it->second.get();
+                p = parent;
             }
         }
-        for (uint64_t id : gone) states.erase(id);
-        roots.erase(std::remove_if(roots.begin(), roots.end(),
-                                   [this](uint64_t id) {
-                                       auto it = states.find(id);
-                                       return it == states.end() || it->second->parent != 0;
-                                   }),
-                    roots.end());
+        for (Tween_Id id : gone) states.Remove(id);
+        std::erase_if(roots, [this](Tween_Id id) {
+            const State* s = Stored(id);
+            return !s || s->parent;
+        });
     }
 
     int Kill_Where(const std::function<bool(const State&)>& match, bool complete) {
         std::vector<State*> found;
-        for (auto& [id, state] : states)
+        for (const auto& state : states)
             if (!state->killed && !state->completed && match(*state)) found.push_back(state.get());
-        std::sort(found.begin(), found.end(), [](const State* a, const State* b) { return a->id < b->id; });
+        // In the order they were made.
+        std::sort(found.begin(), found.end(),
+                  [](const State* a, const State* b) { return a->id.Generation < b->id.Generation; });
         ++depth;
         for (State* s : found)
             if (!s->killed && !s->completed) Kill(*s, complete);
@@ -295,14 +298,14 @@ public:
 Service& The_Service() { return Engine::Current().Module<Service>(); }
 
 // Handles outlive their engine: once it has gone, its tweens have too.
-State* Find(uint64_t id) { return Engine::Exists() ? The_Service().Find(id) : nullptr; }
+State* Find(Tween_Id id) { return Engine::Exists() ? The_Service().Find(id) : nullptr; }
 
 // A tween not yet started and not placed anywhere may join a sequence.
-State* Placeable(uint64_t sequence_id, uint64_t tween_id) {
+State* Placeable(Tween_Id sequence_id, Tween_Id tween_id) {
     State* sequence = Find(sequence_id);
     State* child = Find(tween_id);
     if (!sequence || sequence->mode != Mode::Sequence || !child || child == sequence) return nullptr;
-    if (child->parent != 0 || child->started) {
+    if (child->parent || child->started) {
         Log_Warning(
             "Tween_Sequence: a tween that has started or is in another sequence cannot be placed; "
             "left where it is");
@@ -493,7 +496,7 @@ Tween_Sequence& Tween_Sequence::Insert_Callback(float time, Callback<> callback)
     State* s = Find(id_);
     if (!s || s->mode != Mode::Sequence) return *this;
     const double at = std::max(0.0f, time);
-    Add_Item(*s, Item{at, 0, std::move(callback), false}, at);
+    Add_Item(*s, Item{at, {}, std::move(callback), false}, at);
     return *this;
 }
 
@@ -640,14 +643,14 @@ int Tweens::Kill_All_Of(const Component& target, bool complete) {
 int Tweens::Kill_All(bool complete) {
     // Top-level ones only: a sequence takes its children with it.
     if (!Engine::Exists()) return 0;
-    return The_Service().Kill_Where([](const State& s) { return s.parent == 0; }, complete);
+    return The_Service().Kill_Where([](const State& s) { return !s.parent; }, complete);
 }
 
 int Tweens::Active_Count() {
     int count = 0;
     if (!Engine::Exists()) return count;
-    for (auto& [id, s] : The_Service().states)
-        if (s->parent == 0 && !s->killed && !s->completed) ++count;
+    for (const auto& s : The_Service().states)
+        if (!s->parent && !s->killed && !s->completed) ++count;
     return count;
 }
 
@@ -658,10 +661,10 @@ void Tweens::Update() {
     // Tweens made by the callbacks below join the list and take their first step next frame.
     const size_t count = service.roots.size();
     for (size_t i = 0; i < count; ++i) {
-        auto it = service.states.find(service.roots[i]);
-        if (it == service.states.end()) continue;
-        State& s = *it->second;
-        if (s.parent != 0 || s.killed || s.completed) continue;
+        State* found = service.Stored(service.roots[i]);
+        if (!found) continue;
+        State& s = *found;
+        if (s.parent || s.killed || s.completed) continue;
         service.Goto(s, Service::Now(s) - s.clock_start);
     }
     --service.depth;

@@ -5,6 +5,7 @@
 
 #include "engine/core/callback.h"
 #include "engine/core/component.h"
+#include "engine/core/handles.h"
 #include "engine/math/math.h"
 #include "engine/tween/easing.h"
 
@@ -16,8 +17,12 @@ class Object;
 
 enum class Loop_Type { Restart, Yoyo };
 
-// A handle to a running tween: a plain id, so it stays safe to keep, copy and call after the tween has
-// ended or been killed (calls on an ended tween do nothing, Is_Active() turns false).
+class Tween;
+using Tween_Id = Handle<Tween>;
+
+// A handle to a running tween: the engine's handle, so it stays safe to keep, copy and call after the
+// tween has ended or been killed, even once a newer tween has its slot (calls on an ended tween do
+// nothing, Is_Active() turns false).
 //
 // Tweens run over game time in the frame's tween phase. A tween made during a frame takes its first
 // step on the next frame, and reads its start value when its delay has run out. Set it up (ease,
@@ -25,7 +30,7 @@ enum class Loop_Type { Restart, Yoyo };
 class Tween {
 public:
     Tween() = default;  // an empty handle: never active
-    explicit Tween(uint64_t id) : id_(id) {}
+    explicit Tween(Tween_Id id) : id_(id) {}
 
     Tween& Set_Ease(Ease ease);
     Tween& Set_Delay(float seconds);                                   // ignored once the tween has started
@@ -45,11 +50,11 @@ public:
     bool Is_Active() const;
     bool Is_Sequence() const;
     float Duration() const;  // of one loop, without the delay; 0 for an ended tween
-    uint64_t Id() const { return id_; }
+    Tween_Id Id() const { return id_; }
     bool operator==(const Tween& other) const { return id_ == other.id_; }
 
 protected:
-    uint64_t id_ = 0;
+    Tween_Id id_;
 };
 
 // Tweens and callbacks placed on one time line that plays as one tween. A tween placed into a
@@ -57,7 +62,7 @@ protected:
 class Tween_Sequence : public Tween {
 public:
     Tween_Sequence() = default;
-    explicit Tween_Sequence(uint64_t id) : Tween(id) {}
+    explicit Tween_Sequence(Tween_Id id) : Tween(id) {}
 
     Tween_Sequence& Insert(float time, Tween tween);  // starts `time` seconds into the sequence
     Tween_Sequence& Append(Tween tween);              // starts at the current end

@@ -279,6 +279,32 @@ TEST_F(Physics_Fixture, A_Body_Switched_Off_And_On_Keeps_Its_Collider) {
     EXPECT_NEAR(ball->Position().y, 0.25f, 0.01f) << "rests on the ground instead of falling through it";
 }
 
+// The world is not asked again about what it no longer has (a debug build stops at such a call): a body
+// switched off and then destroyed, a joint its connected body's removal took, then switched off itself.
+TEST_F(Physics_Fixture, A_Body_Or_Joint_Switched_Off_Then_Destroyed_Leaves_The_World_Once) {
+    Object* upper = Box("Upper", {0, 2, 0}, Vec3(0.2f));
+    Object* lower = Box("Lower", {0, 1.5f, 0}, Vec3(0.2f));
+    auto* upper_body = upper->Add_Component<Rigidbody>();
+    lower->Add_Component<Rigidbody>()->Is_Kinematic = upper_body->Is_Kinematic = true;
+    auto* joint = lower->Add_Component<Character_Joint>();
+    joint->Connected_Body = upper_body;
+    host.Run_Frames(2);
+    const physics::Joint_Id joined = joint->Id();
+    ASSERT_TRUE(Physics_World().Is_Valid(joined));
+    ASSERT_EQ(Physics_World().Body_Count(), 2);
+
+    upper->Set_Active(false);
+    joint->Set_Enabled(false);
+    EXPECT_FALSE(Physics_World().Is_Valid(joined));
+    EXPECT_EQ(Physics_World().Body_Count(), 1);
+    Destroy(upper);
+    Destroy(joint);
+    host.Run_Frames(2);
+    EXPECT_EQ(Physics_World().Body_Count(), 1);
+    EXPECT_EQ(Physics_World().Collider_Count(), 1);
+    EXPECT_TRUE(Physics_World().Is_Valid(lower->Get_Component<Rigidbody>()->Id()));
+}
+
 TEST_F(Physics_Fixture, Ragdoll_Limb_Goes_Limp_And_Stays_Joined) {
     // Pelvis, thigh and shin bones, each a child of the one above, as a rig has them.
     Object* pelvis = Create_Object("Pelvis");

@@ -348,6 +348,25 @@ TEST_F(Tween_Fixture, A_Tween_On_A_Destroyed_Object_Stays_Stopped_When_A_New_Obj
     EXPECT_EQ(next->Position(), Vec3(0));
 }
 
+// The engine's first tween takes slot 0, the empty handle's index; the next one takes the ended one's slot.
+TEST_F(Tween_Fixture, Ended_And_Empty_Handles_Leave_The_Tween_In_Their_Slot_Alone) {
+    Tween ended = Tweens::Move(*box, Vec3(1, 0, 0), 0.1f).On_Complete(Note("ended"));
+    host.Run_Frames(10);
+    ASSERT_FALSE(ended.Is_Active());
+    Tween now = Tweens::Move(*box, Vec3(0, 5, 0), 0.5f).On_Complete(Note("now"));
+    ASSERT_EQ(now.Id().Index, ended.Id().Index) << "the slot is reused, or this test shows nothing";
+    for (Tween handle : {ended, Tween{}}) {
+        handle.Set_Delay(1).Set_Loops(3).On_Complete(Note("stale")).Kill(true);
+        handle.Kill();
+        EXPECT_FALSE(handle.Is_Active());
+        EXPECT_EQ(handle.Duration(), 0);
+    }
+    EXPECT_TRUE(now.Is_Active());
+    host.Run_Frames(40);
+    EXPECT_EQ(box->Position(), Vec3(0, 5, 0));
+    EXPECT_EQ(log, (std::vector<std::string>{"ended@6", "now@40"}));
+}
+
 TEST_F(Tween_Fixture, Callbacks_May_Start_And_Kill_Tweens) {
     Tween second;
     Tweens::Move(*box, Vec3(1, 0, 0), 0.25f).On_Complete([&] {
