@@ -2,7 +2,7 @@
 // fall on a mine, a slip on a banana peel and the revive after it, the foot carried over a hazard, the change
 // to the next level after Continue, a beach level's road and hazards, and a phone with a notch. Each moment is
 // a few frames, written as OUT_DIR/<moment>_<n>.png (390 x 844 CSS pixels).
-//   node play_screenshots.mjs SITE_DIR OUT_DIR [moment...]   (moments: fall exit slip marker continue beach notch)
+//   node play_screenshots.mjs SITE_DIR OUT_DIR [moment...]   (moments: fall exit wipe slip marker continue beach notch)
 import fs from 'node:fs';
 import path from 'node:path';
 import { Finger, PHONE, browserTools, launch, screenshotArgs, serve } from './harness.mjs';
@@ -47,7 +47,7 @@ async function open(level, { insets } = {}) {
   await page.goto(server.base + '?trace=1', { waitUntil: 'commit' });
   await page.waitForFunction(() => window.zorvSnapshot && window.zorvSnapshot().playing === true, null,
                              { timeout: 120000, polling: 100 });
-  return { context, page, finger: new Finger(session) };
+  return { context, page, session, finger: new Finger(session) };
 }
 
 const snap = (page) => page.evaluate(() => window.zorvSnapshot());
@@ -55,6 +55,41 @@ const shoot = async (page, name) => {
   fs.writeFileSync(path.join(out, name + '.png'), await page.screenshot({ scale: 'css' }));
   console.log('wrote', name);
 };
+// Frames as the page draws them (the DevTools screencast): a screenshot takes longer than a short tween.
+// `film(session)` starts; the returned stop() ends it and gives the frames with their times in ms.
+async function film(session) {
+  const frames = [];
+  const onFrame = ({ data, metadata, sessionId }) => {
+    frames.push({ png: Buffer.from(data, 'base64'), ms: metadata.timestamp * 1000 });
+    session.send('Page.screencastFrameAck', { sessionId }).catch(() => {});
+  };
+  session.on('Page.screencastFrame', onFrame);
+  await session.send('Page.startScreencast', { format: 'png', maxWidth: 390, maxHeight: 844, everyNthFrame: 1 });
+  return async () => {
+    await session.send('Page.stopScreencast');
+    session.off('Page.screencastFrame', onFrame);
+    return frames;
+  };
+}
+// Writes `count` frames from `from` ms on, `every` ms apart (the nearest frame drawn by then).
+function keep(frames, name, from, every, count) {
+  for (let i = 0; i < count; ++i) {
+    const at = from + i * every;
+    const drawn = frames.filter((f) => f.ms <= at + 1);
+    const frame = drawn.length ? drawn[drawn.length - 1] : frames[0];
+    fs.writeFileSync(path.join(out, `${name}_${i}.png`), frame.png);
+    console.log('wrote', `${name}_${i}`, `(${Math.round(frame.ms - from)} ms)`);
+  }
+}
+// The page's own test ad (its adapter draws it over the game), closed as a player closes it.
+async function closeTestAd(page, finger, waitMs) {
+  const close = await page.waitForSelector('#test-ad-close', { timeout: waitMs }).catch(() => null);
+  if (!close) return;
+  const box = await close.boundingBox();
+  await finger.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForSelector('#test-ad', { state: 'detached', timeout: 5000 }).catch(() => {});
+}
+
 const touchPoint = { x: 195, y: 844 * 1250 / 1920 };
 
 // One step: the finger holds until the moving foot is carried to `land` (or its limit), then lets go.
@@ -104,18 +139,47 @@ const moments = {
     await shoot(page, 'fall_5');
     await context.close();
   },
-  // The game screen's widgets at level 1's mine: a frame every 80 ms from the foot's landing on it.
+  // The game screen's widgets at level 1's mine: from just before the fall, a frame every 60 ms.
   async exit() {
-    const { context, page, finger } = await open(1);
+    const { context, page, session, finger } = await open(1);
     const mine = hazardsOf(1)[0];
-    await walkUpTo(page, finger, hazardsOf(1), mine.z);
-    await step(page, finger, mine.z, { wait: false });
-    await page.waitForFunction(() => window.zorvSnapshot().screens.Game_Screen === false, null,
-                               { timeout: 10000, polling: 'raf' });
-    for (let i = 0; i < 6; ++i) {
-      await shoot(page, `exit_${i}`);
-      await page.waitForTimeout(80);
-    }
+    const stop = await film(session);
+    // The walk may come down on the mine's edge before its last stride: the frames follow the fall wherever.
+    const gone = page.waitForFunction(() => window.zorvSnapshot().screens.Game_Screen === false, null,
+                                      { timeout: 60000, polling: 'raf' });
+    walkUpTo(page, finger, hazardsOf(1), mine.z).then(() => step(page, finger, mine.z, { wait: false }))
+      .catch(() => {});
+    await gone;
+    const fell = Date.now();
+    await page.waitForTimeout(800);
+    const frames = await stop();
+    // The screencast's clock is the wall clock: the fall was seen a moment after it was drawn.
+    keep(frames, 'exit', fell - 80, 60, 8);
+    await context.close();
+  },
+  // Level 1's finish, No thanks, and the change to level 2: from the press, a frame every 100 ms.
+  async wipe() {
+    const { context, page, session, finger } = await open(1);
+    await page.evaluate(() => window.zorvBot('complete'));
+    await page.waitForFunction(() => window.zorvSnapshot().screens.Level_Completed_Screen === true, null,
+                               { timeout: 240000, polling: 100 });
+    await page.evaluate(() => window.zorvBot(''));
+    await closeTestAd(page, finger, 2500);
+    const next = await page.waitForFunction(() => window.zorvFind('Level_Completed_Screen/No_Thanks_Button'), null,
+                                            { timeout: 30000, polling: 100 }).then((h) => h.jsonValue());
+    await page.waitForTimeout(600);
+    await closeTestAd(page, finger, 10);
+    const stop = await film(session);
+    await page.waitForTimeout(300);
+    const pressed = Date.now();
+    await finger.tap(next.x, next.y);
+    await page.waitForFunction(() => window.zorvSnapshot().playing === true, null, { timeout: 20000, polling: 100 });
+    const playing = Date.now() - pressed;
+    await page.waitForTimeout(900);
+    const frames = await stop();
+    console.log(`wipe: the next level plays ${playing} ms after the press`);
+    const every = Math.ceil((playing + 800) / 12 / 10) * 10;
+    keep(frames, 'wipe', pressed, every, 12);
     await context.close();
   },
   // Level 2's banana peel: the slip, then Revive, the video, Claim, and the frames after it.
