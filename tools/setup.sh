@@ -6,7 +6,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     libglfw3-dev libopenal-dev libgles-dev libegl-dev libglm-dev nlohmann-json3-dev libstb-dev
     fonts-dejavu-core xvfb xauth imagemagick chromium
-    emscripten binaryen zopfli node-acorn python3 clang-format
+    emscripten binaryen zopfli node-acorn terser python3 clang-format
 )
 missing=()
 for p in "${packages[@]}"; do
