@@ -55,6 +55,14 @@ std::string Read_Record(std::type_index type, void* self, const nlohmann::json& 
 nlohmann::json Write_Record(std::type_index type, const void* self);
 std::string Read_Event(Event& event, const nlohmann::json& value, Load_Context& context);
 void* Find_Component_By_Pointer_Type(Object& object, std::type_index pointer_type);
+// A reference field, filled once its path resolves: with the object itself when `pointer_type` is null,
+// else with its component of that pointer type. One closure for every field type, not one each.
+void Defer_Pointer(Load_Context& context, const std::string& path, void* slot, const std::type_info* pointer_type,
+                   void (*store)(void* slot, void* target));
+template <class T>
+void Store_Pointer(void* slot, void* target) {
+    *static_cast<T*>(slot) = static_cast<T>(target);
+}
 nlohmann::json Write_Component_Reference(const void* target, std::type_index pointer_type);
 nlohmann::json Write_Event(const Event& event);
 // Out of line, so each described type and field costs the registrations one call.
@@ -136,19 +144,9 @@ std::string Read_Field_Value(T& out, const nlohmann::json& value, Load_Context& 
         out = nullptr;
         if (value.is_null()) return "";
         if (!value.is_string()) return "expected a reference (an object path) or null";
-        const std::string path = value.get<std::string>();
-        T* slot = &out;
-        context.Defer_Reference(path, [slot, path](Object* object) -> std::string {
-            if constexpr (std::is_same_v<Target, Object>) {
-                *slot = object;
-            } else {
-                // The target type may be only declared here; its own registration knows how to find it.
-                void* found = detail::Find_Component_By_Pointer_Type(*object, typeid(T));
-                if (!found) return "\"" + path + "\" has no component of the field's type";
-                *slot = static_cast<T>(found);
-            }
-            return "";
-        });
+        // The target type may be only declared here; its own registration knows how to find it.
+        detail::Defer_Pointer(context, value.get<std::string>(), &out,
+                              std::is_same_v<Target, Object> ? nullptr : &typeid(T), &detail::Store_Pointer<T>);
     } else if constexpr (detail::Is_Vector<T>::value) {
         if (!value.is_array()) return "expected an array";
         out.clear();

@@ -196,6 +196,16 @@ void* Find_Component_By_Pointer_Type(Object& object, std::type_index pointer_typ
     return nullptr;
 }
 
+void Defer_Pointer(Load_Context& context, const std::string& path, void* slot, const std::type_info* pointer_type,
+                   void (*store)(void* slot, void* target)) {
+    context.Defer_Reference(path, [slot, pointer_type, store, path](Object* object) -> std::string {
+        void* found = pointer_type ? Find_Component_By_Pointer_Type(*object, *pointer_type) : object;
+        if (!found) return "\"" + path + "\" has no component of the field's type";
+        store(slot, found);
+        return "";
+    });
+}
+
 nlohmann::json Write_Component_Reference(const void* target, std::type_index pointer_type) {
     const Type_Info* info = Find_Type_By_Pointer(pointer_type);
     if (!target || !info || !info->to_component) return nullptr;
