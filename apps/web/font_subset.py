@@ -2,7 +2,7 @@
 supplement, as engine/ui/font.cpp bakes them), for the page's download. The glyphs kept (those and the
 parts of composite glyphs among them) are numbered afresh in their old order, so the metrics, the
 character map and the kerning pairs shrink with them; the tables a rasteriser does not read (hinting,
-names, OpenType layout) go.
+names, OpenType layout, and each glyph's own instructions) go.
 """
 import struct
 
@@ -69,17 +69,24 @@ def _components(glyph):
 
 
 def _renumbered(glyph, number):
-    """A glyph with the parts of a composite glyph numbered afresh."""
-    if len(glyph) < 10 or struct.unpack(">h", glyph[0:2])[0] >= 0:
+    """A glyph with the parts of a composite glyph numbered afresh, and without its hinting instructions
+    (more than a third of the font; stb_truetype draws outlines as they are): a simple glyph keeps an
+    instruction length of 0, a composite one loses WE_HAVE_INSTRUCTIONS and what followed its parts."""
+    if len(glyph) < 10:
         return glyph
+    contours = struct.unpack(">h", glyph[0:2])[0]
+    if contours >= 0:
+        at = 10 + 2 * contours
+        instructions = struct.unpack(">H", glyph[at:at + 2])[0]
+        return glyph[:at] + b"\0\0" + glyph[at + 2 + instructions:]
     out, at = bytearray(glyph), 10
     while True:
         flags, index = struct.unpack(">HH", glyph[at:at + 4])
-        out[at + 2:at + 4] = struct.pack(">H", number[index])
+        out[at:at + 4] = struct.pack(">HH", flags & ~0x100, number[index])
         at += 4 + (4 if flags & 0x1 else 2)
         at += 2 if flags & 0x8 else 4 if flags & 0x40 else 8 if flags & 0x80 else 0
         if not flags & 0x20:
-            return bytes(out)
+            return bytes(out[:at])
 
 
 def _cmap(characters, number):
@@ -184,6 +191,8 @@ def subset(data, characters=KEPT_CHARACTERS):
     tables[b"hhea"] = bytes(hhea)
     maxp = bytearray(tables[b"maxp"])
     maxp[4:6] = struct.pack(">H", count)
+    if len(maxp) >= 28:
+        maxp[26:28] = b"\0\0"  # maxSizeOfInstructions: none are left
     tables[b"maxp"] = bytes(maxp)
     tables[b"cmap"] = _cmap(_cmap_map(tables[b"cmap"], characters), number)
     if b"kern" in tables:
