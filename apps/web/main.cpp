@@ -12,7 +12,7 @@
 #include "apps/web/page_trace.h"
 #include "build_version.h"
 #include "engine/audio/audio.h"
-#include "engine/audio/openal/openal_audio.h"
+#include "engine/audio/web/web_audio.h"
 #include "engine/core/clock.h"
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
@@ -177,7 +177,7 @@ EMSCRIPTEN_KEEPALIVE int zorv_start(const uint8_t* pack, int pack_size, const ch
     engine::Services::Set_Ads(std::make_unique<engine::Bridge_Ads>());
     // The browser's first audio context holds the page for a tenth of a second or more; made inside
     // the first touch, it also plays at once.
-    engine::Audio::Set_Backend(engine::Open_OpenAL_Audio_At_First_Gesture());
+    engine::Audio::Set_Backend(engine::Open_Web_Audio_At_First_Gesture());
     // Every sound at once would hold the page for a quarter of a second: they are made a slice a frame
     // (or when first played).
     engine::Audio::Sounds().Set_Deferred(true);

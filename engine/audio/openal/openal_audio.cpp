@@ -12,10 +12,6 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 namespace engine {
 namespace {
 
@@ -77,22 +73,6 @@ public:
         alGetSourcei(source_, AL_SOURCE_STATE, &state);
         if (paused && state == AL_PLAYING) alSourcePause(source_);
         if (!paused && state == AL_PAUSED) alSourcePlay(source_);
-    }
-
-    void Resume_After_Gesture() override {
-#ifdef __EMSCRIPTEN__
-        // Browsers create the audio context suspended until a gesture; Emscripten's own resume only
-        // listens for keys and mouse buttons, so touches resume it here.
-        // clang-format off
-        EM_ASM({
-            if (typeof AL === 'undefined' || !AL.contexts) return;
-            for (var id in AL.contexts) {
-                var context = AL.contexts[id];
-                if (context && context.audioCtx && context.audioCtx.state !== 'running') context.audioCtx.resume();
-            }
-        });
-        // clang-format on
-#endif
     }
 
     // The clips are made anew: no voice may read the old ones.
@@ -167,49 +147,6 @@ std::unique_ptr<Audio_Backend> Open_OpenAL_Audio_Or_Silent() {
     if (auto audio = Open_OpenAL_Audio()) return audio;
     Log_Warning("audio: no sound device could be opened; the game runs silent");
     return std::make_unique<Null_Audio>();
-}
-
-namespace {
-// Silent until the first gesture, then the device: plays before it are not heard (a browser holds
-// them back until a gesture anyway) and those voices read as finished.
-class Opened_At_First_Gesture : public Audio_Backend {
-public:
-    int Play(const Sound_Clip& clip, const Sound_Play& play) override { return inner_ ? inner_->Play(clip, play) : 0; }
-    void Stop(int voice) override {
-        if (inner_) inner_->Stop(voice);
-    }
-    bool Is_Playing(int voice) const override { return inner_ && inner_->Is_Playing(voice); }
-    void Set_Muted(bool muted) override {
-        muted_ = muted;
-        if (inner_) inner_->Set_Muted(muted);
-    }
-    void Set_Paused(bool paused) override {
-        paused_ = paused;
-        if (inner_) inner_->Set_Paused(paused);
-    }
-    void Forget_Clips() override {
-        if (inner_) inner_->Forget_Clips();
-    }
-    void Update() override {
-        if (inner_) inner_->Update();
-    }
-    void Resume_After_Gesture() override {
-        if (!inner_) {
-            inner_ = Open_OpenAL_Audio_Or_Silent();
-            inner_->Set_Muted(muted_);
-            inner_->Set_Paused(paused_);
-        }
-        inner_->Resume_After_Gesture();
-    }
-
-private:
-    std::unique_ptr<Audio_Backend> inner_;
-    bool muted_ = false, paused_ = false;
-};
-}  // namespace
-
-std::unique_ptr<Audio_Backend> Open_OpenAL_Audio_At_First_Gesture() {
-    return std::make_unique<Opened_At_First_Gesture>();
 }
 
 }  // namespace engine

@@ -28,7 +28,7 @@ struct Web_Options {
 // none holding the page long: the WebGL2 context, the shaders handed to the driver, Start's slices while they compile,
 // the shaders' link; the page hears how far it is (window.zorvStartProgress(share)) and why it failed
 // (window.zorvFailed(why)). The first game frame follows, its clock starting there. False only when
-// it already runs. The sound backend is the caller's to set (Open_OpenAL_Audio_At_First_Gesture()).
+// it already runs. The sound backend is the caller's to set (Open_Web_Audio_At_First_Gesture()).
 bool Run_Web(Engine& engine, const Web_Options& options = {});
 
 }  // namespace engine
