@@ -83,6 +83,7 @@ bench: build web
 	node bench/web_frame_bench.mjs build/web/site
 	node bench/web_play_bench.mjs build/web/site
 	node bench/web_lighthouse.mjs build/web/site
+	python3 tools/web_size.py build/web/site
 	python3 tools/web_figures.py
 
 web-figures:
@@ -104,6 +105,7 @@ lab: build
 	@python3 tools/lab/lab.py --sim build/native/apps/zorv-sim/zorv-sim --plays $(LAB_PLAYS) --jobs $(JOBS) \
 		--out build/lab $(if $(EVENTS),--events $(EVENTS)) $(if $(BASE),--base $(BASE))
 
+# The page's files as served (raw, gzip, Brotli) against its budgets; the reading goes to build/bench/web_size.json.
 web-size: web
 	@python3 tools/web_size.py build/web/site
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the page's figures into README.md and bench/README.md, between their "web figures" markers, from
 what the benchmarks last wrote to build/bench (web_start.json, web_frame.json, web_play.json,
-web_lighthouse.json) and the built page's served sizes (tools/web_size.py's reading), so the figures there
-are the last measured ones, never typed.
+web_lighthouse.json, and web_size.json from `make web-size`, else the built page's served sizes read now), so
+the figures there are the last measured ones, never typed.
     python3 tools/web_figures.py [--site build/web/site] [--bench build/bench] [--readme FILE ...]"""
 import argparse
 import json
@@ -60,8 +60,11 @@ def lines(site, bench):
                     f"{shown(r['score'])} (TBT {shown(r['tbt_ms'], ' ms')}, SI {shown(r['si_ms'], ' ms')}, "
                     f"TTI {shown(r['tti_ms'], ' ms')}, load {r['load']})"
                     for r in runs) + ".")
-    if os.path.isdir(site):
-        rows = web_size.served(site)
+    size = read(os.path.join(bench, "web_size.json"))
+    if not size and os.path.isdir(site):
+        size = web_size.reading(web_size.served(site))
+    if size:
+        rows = [(name, f["raw"], f["gzip"], f["brotli"]) for name, f in size["files"].items()]
         kinds = {}
         for name, _, gz, br in rows:
             kind = ("wasm" if name.endswith(".wasm") else "content pack" if name.endswith(".pack")

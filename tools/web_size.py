@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Prints every file of the built page as it is served: raw, gzip (-9) and Brotli (the precompressed
+"""Prints every file of the built page as it is served: raw, gzip (zopfli's) and Brotli (the precompressed
 siblings the build writes; a file without one travels as it is), the totals against the page's budgets,
-and what the content pack holds, by folder."""
+and what the content pack holds, by folder; and writes the same reading to build/bench/web_size.json
+(tools/web_figures.py puts it in bench/README.md).
+    python3 tools/web_size.py [SITE_DIR] [--out FILE]"""
 import collections
+import json
 import os
 import struct
 import sys
@@ -24,11 +27,27 @@ def served(root):
     return sorted(rows, key=lambda r: -r[2])
 
 
+def reading(rows):
+    """What web_size.json holds: the totals and every file, in bytes."""
+    return {"gzip": sum(r[2] for r in rows), "brotli": sum(r[3] for r in rows), "raw": sum(r[1] for r in rows),
+            "files": {name: {"raw": raw, "gzip": gz, "brotli": br} for name, raw, gz, br in rows}}
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "build/web/site"
+    args = sys.argv[1:]
+    out = "build/bench/web_size.json"
+    if "--out" in args:
+        at = args.index("--out")
+        out = args[at + 1] if at + 1 < len(args) else sys.exit("web-size: --out needs a file")
+        del args[at:at + 2]
+    root = args[0] if args else "build/web/site"
     if not os.path.isdir(root):
         sys.exit(f"web-size: no built page in {root} (make web)")
     rows = served(root)
+    os.makedirs(os.path.dirname(out) or ".", exist_ok=True)
+    with open(out + ".tmp", "w", encoding="utf-8") as f:
+        json.dump(reading(rows), f, indent=1)
+    os.replace(out + ".tmp", out)
     width = max([len(r[0]) for r in rows] + [5])
     print(f"{'file':<{width}} {'raw KB':>10} {'gzip KB':>10} {'brotli KB':>10}")
     for name, raw, gz, br in rows:
