@@ -321,6 +321,13 @@ void Frame(void* data) {
     // clang-format on
 }
 
+// html5.h's animation frame loop rather than Emscripten's main loop, which brings its whole browser
+// library (full screen, pointer lock, image decoding, ...) into the page's JavaScript.
+EM_BOOL On_Animation_Frame(double, void* data) {
+    Frame(data);
+    return EM_TRUE;
+}
+
 }  // namespace
 
 // Each slice of the start is a task of its own, so the page answers between any two (slices run back to
@@ -330,7 +337,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zorv_web_start_slice() {
     if (!w || w->start_stage == Started) return;
     if (!Start_Slice(*w)) return;
     if (w->start_stage == Started)
-        emscripten_set_main_loop_arg(Frame, w, 0, EM_FALSE);
+        emscripten_request_animation_frame_loop(On_Animation_Frame, w);
     else
         zorv_next_start_slice();
 }
