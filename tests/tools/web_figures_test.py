@@ -23,6 +23,9 @@ RUNS = {
     "web_lighthouse.json": {"runs": [
         {"method": "simulate", "score": 0.93, "tbt_ms": 120, "si_ms": 1400, "tti_ms": 3100, "load": 5.5},
         {"method": "devtools", "score": None, "tbt_ms": None, "si_ms": 6100, "tti_ms": None, "load": 6.0}]},
+    "web_size.json": {"gzip": 348160, "brotli": 286720, "raw": 1048576, "files": {
+        "zorv.wasm": {"raw": 700000, "gzip": 296960, "brotli": 245760},
+        "content.pack": {"raw": 348576, "gzip": 51200, "brotli": 40960}}},
 }
 
 
@@ -54,6 +57,8 @@ class Web_Figures(unittest.TestCase):
                 self.assertNotIn("nan", text.lower())
                 self.assertIn("0.93 (TBT 120 ms, SI 1400 ms, TTI 3100 ms, load 5.5)", text)
                 self.assertIn("none (TBT none, SI 6100 ms, TTI none, load 6.0)", text)
+                self.assertIn("The page as served: 340.0 KB gzip, 280.0 KB Brotli (2 files: wasm 290 / 240 KB, "
+                              "content pack 50 / 40 KB)", text)
             # Again from the same runs: the same text, one block.
             before = readmes[0].read_text()
             self.run_tool(folder, *readmes)
