@@ -405,12 +405,13 @@ def game_screen_exit():
 
 
 def play_overlays():
-    # Drawn over the game and its screens, catching no touch: the wipe over a change of level and the white
-    # flash of a blast.
+    # Drawn over the game and its screens, catching no touch: the wipe over a change of level (the finish's
+    # confetti under it while it is drawn) and the white flash of a blast.
     wipe = obj("Level_Wipe", [kit.fill(), {"type": "Canvas_Group", "Alpha": 0, "Blocks_Raycasts": False,
                                            "Interactable": False},
                               {"type": "Level_Wipe", "Group": "Play_Overlays/Level_Wipe"}],
-               [obj("Shade", [kit.fill(), image("Rect", "#17192a")]),
+               [obj("Confetti_Under", [kit.fill(), {"type": "Particle_Layer"}], active=False),
+                obj("Shade", [kit.fill(), image("Rect", "#17192a")]),
                 label("Title", "ZORV", 200, GOLD, (0, 120), (900, 260))])
     flash = obj("Screen_Flash", [kit.fill(), image("Rect", [1, 0.97, 0.85, 0])], active=False)
     return obj("Play_Overlays", [kit.fill()], [flash, wipe])

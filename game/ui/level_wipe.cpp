@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
+#include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
 #include "game/camera/camera_control.h"
 #include "game/core/zorv.h"
@@ -19,6 +20,7 @@
 
 ZORV_COMPONENT(Level_Wipe, 0) {
     Field("Group", &Level_Wipe::Group);
+    Field("Particles_Under", &Level_Wipe::Particles_Under);
     Field("Fade_In", &Level_Wipe::Fade_In);
     Field("Fade_Out", &Level_Wipe::Fade_Out);
     Field("Longest", &Level_Wipe::Longest);
@@ -30,6 +32,7 @@ bool Shown(const engine::Component* c) { return c && c->Owner().Active_In_Hierar
 
 void Level_Wipe::Awake() {
     if (!Group) Group = Owner().Get_Component<engine::Canvas_Group>();
+    if (!Particles_Under) Particles_Under = Owner().Get_Component_In_Children<engine::Particle_Layer>(true);
     if (Group) {
         Group->Alpha = 0;
         Group->Blocks_Raycasts = false;
@@ -78,4 +81,6 @@ void Level_Wipe::Update() {
     if (!Group) return;
     const float step = dt / std::max(0.01f, covering_ ? Fade_In : Fade_Out);
     Group->Alpha = std::clamp(Group->Alpha + (covering_ ? step : -step), 0.0f, 1.0f);
+    if (Particles_Under && Particles_Under->Owner().Active_Self() != (Group->Alpha > 0))
+        Particles_Under->Owner().Set_Active(Group->Alpha > 0);
 }

@@ -3,7 +3,8 @@
 
 namespace engine {
 class Canvas_Group;
-}
+class Particle_Layer;
+}  // namespace engine
 
 // Covers the change of level: once the flow has left a level (its result screens closed, play not yet
 // going), the wipe comes down over the old level; when the next level is being played, its old scene
@@ -12,7 +13,10 @@ class Canvas_Group;
 class Level_Wipe : public engine::Component {
 public:
     engine::Canvas_Group* Group = nullptr;  // fades the wipe; this object's when left empty
-    float Fade_In = 0.18f;                  // seconds
+    // Where the particles drawn over the interface (the finish's confetti) go while the wipe is seen: under
+    // it. The first Particle_Layer below this object when left empty.
+    engine::Particle_Layer* Particles_Under = nullptr;
+    float Fade_In = 0.18f;  // seconds
     float Fade_Out = 0.35f;
     float Longest = 4;  // a level that never comes: the wipe lifts after this long anyway
 

@@ -15,6 +15,7 @@
 #include "engine/host/app_start.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
+#include "engine/render/draw_list_2d.h"
 #include "engine/render/particles.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/ui.h"
@@ -239,7 +240,7 @@ TEST(Play_Effects, The_Wipe_Covers_The_Change_Of_Level_Catching_No_Touch) {
     game.host->Release(*at);
 
     float alpha_when_old_level_went = -1, alpha_when_screen_came = -1;
-    bool screen_was_up = false, touch_caught = false;
+    bool screen_was_up = false, touch_caught = false, confetti_over_wipe = false;
     const engine::Vec2 centre(engine::Screen_Width() / 2.0f, engine::Screen_Height() / 2.0f);
     for (int frame = 0; frame < 60 * 20 && !(Zorv::Game_Control->Playing && wipe->Group->Alpha == 0); ++frame) {
         game.host->Run_Frames(1);
@@ -250,10 +251,19 @@ TEST(Play_Effects, The_Wipe_Covers_The_Change_Of_Level_Catching_No_Touch) {
         screen_was_up = screen_up;
         if (wipe->Group->Alpha > 0)
             if (engine::Object* hit = engine::UI_Hit_Test(centre)) touch_caught |= Within(*hit, &wipe->Owner());
+        if (wipe->Group->Alpha == 1) {
+            engine::Draw_List_2D drawn;
+            engine::Collect_UI(drawn);
+            confetti_over_wipe |= drawn.Overlay_Particles_At >= drawn.Quads.size();
+        }
     }
     EXPECT_EQ(alpha_when_old_level_went, 1) << "the old level is seen going";
     EXPECT_EQ(alpha_when_screen_came, 1) << "the next level's screen is seen over the old one";
     EXPECT_FALSE(touch_caught) << "the wipe catches touches";
+    EXPECT_FALSE(confetti_over_wipe) << "the finish's confetti is drawn over the wipe";
+    engine::Draw_List_2D drawn;
+    engine::Collect_UI(drawn);
+    EXPECT_EQ(drawn.Overlay_Particles_At, SIZE_MAX) << "particles stay under the lifted wipe";
     EXPECT_TRUE(Zorv::Game_Control->Playing);
     EXPECT_EQ(wipe->Group->Alpha, 0) << "the wipe never lifts";
 }
