@@ -56,6 +56,20 @@ BODY_LIMITS = (-30, 60, 35, 35)
 HIP_LIMITS = (-100, 45, 35, 35)
 KNEE_LIMITS = (-10, 150, 20, 20)
 RAGDOLL_LAYER = "Ragdoll"  # lies down through the crushed props under it (the giant's own Physics_Settings)
+# What the giant draws that has no collider: the shop's view of him draws this layer and his ragdoll's, and
+# nothing of the level.
+CHARACTER_LAYER = "Character"
+COLLIDERS = ("Box_Collider", "Sphere_Collider", "Capsule_Collider")
+
+
+def on_character_layer(o):
+    """Every drawn part without a collider, below `o`, goes to the character's layer (physics never sees it)."""
+    types = {c.get("type") for c in o.get("components", [])}
+    if "layer" not in o and types & {"Mesh_Renderer", "Particle_System"} and not types & set(COLLIDERS):
+        o["layer"] = CHARACTER_LAYER
+    for child in o.get("children", []):
+        on_character_layer(child)
+    return o
 
 
 def ragdoll(mass, collider, connected=None, anchor=(0, 0, 0), axis=(1, 0, 0), limits=BODY_LIMITS):
@@ -188,7 +202,7 @@ def character():
     # Dust puffs at every landing, one per foot, carried by the foot targets.
     root["children"][1]["children"] = [splash("L", "Left")]
     root["children"][2]["children"] = [splash("R", "Right")]
-    return root
+    return on_character_layer(root)
 
 
 # ---------------------------------------------------------------- props

@@ -57,6 +57,11 @@ def scroll(name, path, rect_component, height):
                               {"type": "Content_Size_Fitter", "Horizontal_Fit": "Preferred_Size"}])])
 
 
+# What the view draws: the giant (his ragdoll's parts and the rest of what he wears) and its own backdrop,
+# never the level around him.
+VIEW_LAYERS = ["Ragdoll", "Character"]
+
+
 def character_view(extra_poses):
     """The live view: a camera drawing the level's character into the shop's View_Area. It leaves the
     canvas when first shown, so its poses and its backdrop are in the world, around the giant at the
@@ -70,13 +75,13 @@ def character_view(extra_poses):
     render = {"name": "Render_Cam", "position": list(pos), "rotation": list(rot),
               "components": [{"type": "Camera", "Field_Of_View": fov, "Near": 0.05, "Far": 60, "Depth": 10,
                               "Viewport": [0, 0.13, 1, 0.4], "Clear": "Background_Color",
-                              "Background": VIEW_BG}]}
+                              "Background": VIEW_BG, "Culling_Layers": VIEW_LAYERS}]}
     backdrop = [kit.obj("Backdrop_Wall", position=(0, 8, -3), components=[
-                    kit.mesh("Box", (60, 22, 0.2), VIEW_BG, Unlit=True)]),
+                    kit.mesh("Box", (60, 22, 0.2), VIEW_BG, Unlit=True)], layer="Character"),
                 kit.obj("Backdrop_Floor", position=(0, 0.005, 2.5), components=[
-                    kit.mesh("Box", (60, 0.02, 11), VIEW_BG, Unlit=True)]),
+                    kit.mesh("Box", (60, 0.02, 11), VIEW_BG, Unlit=True)], layer="Character"),
                 kit.obj("Podium", position=(0, 0.012, 0), components=[
-                    kit.mesh("Cylinder", (1.6, 0.02, 1.6), "#3d2c63", Unlit=True)])]
+                    kit.mesh("Cylinder", (1.6, 0.02, 1.6), "#3d2c63", Unlit=True)], layer="Character")]
     return {"name": "Character_View", "active": False,
             "components": [{"type": "Shop_Character_View", "Render_Cam": "Character_View/Render_Cam",
                             "Cameras": ["Character_View/Pose_%d" % i for i in range(len(extra_poses))],

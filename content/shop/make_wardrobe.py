@@ -267,6 +267,14 @@ WARDROBES = {"Wardrobe_Head": HEAD, "Wardrobe_Torso": TORSO, "Wardrobe_Arm": ARM
              "Wardrobe_Thigh": THIGH, "Wardrobe_Shin": SHIN, "Wardrobe_Ankle": ANKLE}
 
 
+def on_character_layer(o):
+    """Every piece is drawn on the giant's own layer (the shop's view draws it and nothing of the level)."""
+    o["layer"] = "Character"
+    for child in o.get("children", []):
+        on_character_layer(child)
+    return o
+
+
 def find(obj, path):
     for name in path.split("/"):
         obj = next((c for c in obj.get("children", []) if c.get("name") == name), None)
@@ -294,7 +302,7 @@ def main():
     prefabs = {}
     for name, pieces in WARDROBES.items():
         file = name.lower() + ".json"
-        kit.write(HERE / file, {"name": name, "children": pieces})
+        kit.write(HERE / file, {"name": name, "children": [on_character_layer(p) for p in pieces]})
         prefabs[name] = "shop/" + file
     kit.update_manifest(HERE / "manifest.json", prefabs=prefabs)
     hook_into_giant()

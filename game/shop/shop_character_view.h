@@ -9,8 +9,9 @@ class Rect_Transform;
 }  // namespace engine
 
 // The camera that shows the character in the shop, moved to one pose per category. It draws the
-// level's character into its own viewport of the screen. Authored inside a screen of the canvas, it
-// moves out of the canvas (to the scene's roots) when first used, so its poses are world poses.
+// level's character into its own viewport of the screen, and only him: the camera draws the giant's layers
+// (content/shop/make_shop_screens.py), so no prop of the level shows in front of him. Authored inside a screen of the
+// canvas, it moves out of the canvas (to the scene's roots) when first used, so its poses are world poses.
 class Shop_Character_View : public engine::Component {
 public:
     engine::Camera* Render_Cam = nullptr;
@@ -19,8 +20,6 @@ public:
     // Where on the screen the character shows: the camera's viewport follows this rectangle of the
     // shop, so the view fills the gap its panels leave on every screen shape. None: the authored viewport.
     engine::Rect_Transform* View_Area = nullptr;
-    // How far in front of his middle the giant and what he wears reach: what is nearer the view is not drawn.
-    static constexpr float Giant_Front = 0.75f;
 
     void Set_Camera(int index);
 

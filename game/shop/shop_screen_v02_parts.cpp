@@ -1,5 +1,4 @@
 // The tiered shop's companions: tabs, unlock buttons, the character view and the item button.
-#include <algorithm>
 #include <string>
 
 #include "engine/core/clock.h"
@@ -108,12 +107,7 @@ void Shop_Character_View::Leave_Canvas() {
 }
 
 void Shop_Character_View::Late_Update() {
-    if (!Render_Cam) return;
-    // Nothing of the level between the view and the giant: the near plane lies just in front of him (a
-    // shop opens while he stands at the level's start, the origin).
-    const engine::Object& cam = Render_Cam->Owner();
-    Render_Cam->Near = std::max(0.1f, glm::dot(-cam.Position(), cam.Forward()) - Giant_Front);
-    if (!View_Area || !engine::Engine::Exists()) return;
+    if (!Render_Cam || !View_Area || !engine::Engine::Exists()) return;
     const engine::Engine& engine = engine::Engine::Current();
     const auto area = engine::UI_Screen_Rect(View_Area->Owner());
     if (!area || engine.Screen_Width() <= 0 || engine.Screen_Height() <= 0) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "engine/render/animator.h"
 #include "engine/render/components.h"
 #include "engine/render/draw_list_2d.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/ui.h"
@@ -57,8 +59,11 @@ struct Canvas_Fixture : UI_Fixture {
         engine->Set_Content(std::make_shared<Layered_Content>(content));
         content->Put(
             "manifest.json",
-            R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI", "Crush_Object"],
-                         "scenes": {"Game": "game.json"}, "include": ["ui/manifest.json", "shop/manifest.json", "unlocks/manifest.json"]})");
+            R"({"layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI", "Player", "Foot",
+                                    "Crush_Object", "Finish", "Ragdoll", "Character"],
+                         "scenes": {"Game": "game.json"},
+                         "include": ["ui/manifest.json", "shop/manifest.json", "unlocks/manifest.json",
+                                     "levels/manifest.json"]})");
         std::string error;
         EXPECT_TRUE(engine->Load_Manifest(&error)) << error;
         canvas = engine->Instantiate("UI_Canvas", nullptr, &error);
@@ -646,11 +651,25 @@ TEST(UI_Canvas, The_Confetti_Flies_Under_The_Gauge_And_Its_Claim_Button) {
     EXPECT_LT(drawn().first, marker) << "the title is drawn under it";
 }
 
-// The shop's view of the giant draws nothing of the level in front of him: from every pose of both shops,
-// a point of the level just in front of him lies before the view's near plane, and his own front beyond it.
-TEST(UI_Canvas, The_Shop_View_Draws_No_Level_Props_In_Front_Of_The_Giant) {
+// The shop's view of the giant draws him and its own backdrop, nothing of the level: a prop of the level set
+// down between the view and the giant, in plain sight of the view and nearer than he is, is not drawn in that
+// view, in both shops, while his head and what he wears are.
+TEST(UI_Canvas, The_Shop_View_Draws_The_Giant_And_No_Prop_Of_The_Level_In_Front_Of_Him) {
     Canvas_Fixture f;
     ASSERT_NE(f.canvas, nullptr);
+    std::string error;
+    engine::Object* giant = f.engine->Instantiate("Giant", nullptr, &error);
+    ASSERT_NE(giant, nullptr) << error;
+    engine::Object* head = giant->Find("Pelvis/Torso/Head");
+    engine::Object* hair = giant->Find("Pelvis/Torso/Head/Hair");
+    ASSERT_TRUE(head && hair);
+    auto drawn_in = [](const engine::Camera_Pass& pass, engine::Object& object) {
+        auto* renderer = object.Get_Component<engine::Mesh_Renderer>();
+        const engine::Mat4 model = renderer->Mesh_Matrix();
+        return std::any_of(pass.Meshes.begin(), pass.Meshes.end(), [&](const engine::Mesh_Draw& draw) {
+            return draw.Mesh == &renderer->Current_Mesh() && draw.Model == model;
+        });
+    };
     for (bool tiered : {false, true}) {
         auto* view =
             tiered ? Zorv::UI_Control->Shop_Screen_v02->Shop_Character_View
@@ -660,14 +679,30 @@ TEST(UI_Canvas, The_Shop_View_Draws_No_Level_Props_In_Front_Of_The_Giant) {
             Zorv::UI_Control->Shop_Screen_v02->Show();
         else
             Zorv::UI_Control->Shop_Screen_v01->Show();
-        for (size_t pose = 0; pose < view->Cameras.size(); ++pose) {
-            view->Set_Camera(static_cast<int>(pose));
-            f.Run_Frames(30);
-            const engine::Object& cam = view->Render_Cam->Owner();
-            auto depth = [&](engine::Vec3 p) { return glm::dot(p - cam.Position(), cam.Forward()); };
-            const engine::Vec3 aim = cam.Position() + cam.Forward() * depth(engine::Vec3(0));  // his middle, in view
-            EXPECT_LT(depth(aim + engine::Vec3(0, 0, 0.9f)), view->Render_Cam->Near) << tiered << " pose " << pose;
-            EXPECT_GT(depth(aim + engine::Vec3(0, 0, 0.5f)), view->Render_Cam->Near) << tiered << " pose " << pose;
-        }
+        view->Set_Camera(0);
+        f.Run_Frames(30);
+        const engine::Camera& cam = *view->Render_Cam;
+        const engine::Vec3 eye = cam.Owner().Position(), middle = head->Position() - engine::Vec3(0, 0.4f, 0);
+        engine::Object* prop = f.engine->Instantiate("Prop_Car", nullptr, &error);
+        ASSERT_NE(prop, nullptr) << error;
+        prop->Set_Position(eye + (middle - eye) * 0.5f);
+        f.Run_Frames(1);
+        const auto parts = prop->Get_Components_In_Children<engine::Mesh_Renderer>();
+        ASSERT_FALSE(parts.empty());
+        engine::Object* body = &parts.front()->Owner();
+        const engine::Vec3 seen = cam.World_To_Screen_Point(body->Position(), 1080, 1920);
+        ASSERT_GT(seen.z, cam.Near) << tiered << ": the prop is in front of the view";
+        ASSERT_LT(seen.z, glm::dot(middle - eye, cam.Owner().Forward())) << tiered << ": and nearer than the giant";
+
+        const engine::Render_Frame& frame = engine::Build_Frame(1080, 1920);
+        const engine::Camera_Pass* pass = nullptr;
+        for (int i = 0; i < frame.Pass_Count; ++i)
+            if (frame.Passes[i].View == cam.View_Matrix()) pass = &frame.Passes[i];
+        ASSERT_NE(pass, nullptr) << tiered;
+        EXPECT_FALSE(drawn_in(*pass, *body)) << tiered << ": the prop";
+        EXPECT_TRUE(drawn_in(*pass, *head)) << tiered << ": his head";
+        EXPECT_TRUE(drawn_in(*pass, *hair)) << tiered << ": his hair";
+        engine::Destroy(prop);
+        f.Run_Frames(1);
     }
 }
