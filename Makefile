@@ -21,7 +21,7 @@ FUZZ_TARGETS := fuzz_scene_loader fuzz_prefs_reader fuzz_remote_values fuzz_save
 # (tests/scenarios/CMakeLists.txt).
 SANITIZER_EXCLUDE := ^format$$|web_|^scenario_worn_items_show$$|^Instanced_Draw\.|Shipped_Levels.The_Bot_Completes_Every_Level_With_Every_Finish_Set|^content_balance$$|^soak_quick_memory$$
 
-.PHONY: setup build asan web play desktop sim test bench web-figures web-size screenshots shop-screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
+.PHONY: setup build asan web play desktop sim test bench web-figures icons web-size screenshots shop-screenshots crash-test soak fuzz fuzz-run fuzz-corpus clean content lab
 
 setup:
 	@bash tools/setup.sh
@@ -104,6 +104,11 @@ LAB_PLAYS ?= 4
 lab: build
 	@python3 tools/lab/lab.py --sim build/native/apps/zorv-sim/zorv-sim --plays $(LAB_PLAYS) --jobs $(JOBS) \
 		--out build/lab $(if $(EVENTS),--events $(EVENTS)) $(if $(BASE),--base $(BASE))
+
+# The shop's item icons drawn from the giant's pieces into content/shop/item_icons.png (`make content` does it
+# too); it needs an offscreen renderer (EGL).
+icons: build
+	./build/native/tools/item_icons/item_icons content
 
 # The page's files as served (raw, gzip, Brotli) against its budgets; the reading goes to build/bench/web_size.json.
 web-size: web

@@ -21,8 +21,9 @@ CHECKS = [
      "two tops at one height: raise or lower one of the two objects named by a few millimetres where it is made"),
     ("every shop item has an icon and its pieces on the giant", r"^Shipped_Catalogue\.",
      "a piece missing: add it to WARDROBES in content/shop/make_wardrobe.py (named like the item, in its slots); "
-     "an icon wrong or too pale for its card: fix the item's entry in ICONS (a kind drawn in "
-     "game/shop/item_icons.cpp, its parameters, its colour) or in CATALOGUE in content/shop/make_shop_lists.py"),
+     "the icons' atlas stale: `make icons` (or `make content` where there is EGL) draws it anew, commit it; "
+     "an icon that does not show its item: look at its pieces, or its side in ICON_TURNS in "
+     "content/shop/make_shop_lists.py"),
     ("every sound is made and audible", r"^Sound_Bank\.The_Shipped_Sounds",
      "fix the sound's description in content/sounds.json"),
     ("the balance stays within its bounds", "^content_balance$",
@@ -33,7 +34,7 @@ CHECKS = [
 
 
 # What the checks run (a target this build does not have is left out, and so is its check).
-CHECK_TARGETS = ["content_names", "zorv_game_tests", "zorv_engine_audio_tests", "zorv-sim"]
+CHECK_TARGETS = ["item_icons", "content_names", "zorv_game_tests", "zorv_engine_audio_tests", "zorv-sim"]
 
 
 def snapshot(root):
@@ -198,6 +199,8 @@ def run_checks(build, jobs=4):
             print(f"make content: the build of {target} failed, so the checks cannot run:")
             print("\n".join(built.stdout.splitlines()[-20:]))
             return False
+    if not draw_icons(build):
+        return False
     for label, pattern, what_to_do in CHECKS:
         start = time.monotonic()
         done = subprocess.run(["ctest", "--test-dir", str(build), "-R", pattern, "-j", str(jobs), "--output-on-failure"],
@@ -216,6 +219,26 @@ def run_checks(build, jobs=4):
         return False
     print("make content: every check passed")
     return True
+
+
+def draw_icons(build):
+    """Draws the shop's item icons from the giant's pieces (tools/item_icons); where there is no offscreen
+    renderer the checked-in atlas stays, and the catalogue's check tells whether it is stale."""
+    tool = build / "tools" / "item_icons" / "item_icons"
+    if not tool.exists():
+        print("make content: icons: no tools/item_icons in this build, the checked-in atlas stays")
+        return True
+    root = Path(__file__).resolve().parent.parent
+    done = subprocess.run([str(tool), str(root / "content")], capture_output=True, text=True)
+    if done.returncode == 0:
+        print("make content: icons: drawn from the giant's pieces into content/shop/item_icons.png")
+        return True
+    if done.returncode == 2:
+        print("make content: icons: " + done.stderr.strip().removeprefix("item_icons: "))
+        return True
+    print("make content: icons: FAILED")
+    print("\n".join("    " + line for line in done.stderr.splitlines()))
+    return False
 
 
 def _fault_lines(output):

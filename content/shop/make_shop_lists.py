@@ -6,13 +6,12 @@ Shop_Catalogue that holds Shop_Control with the three lists. Edit the tables her
 
 Every item's object name is the name of its worn pieces on the character (content/shop/make_wardrobe.py;
 Crown, Viking_Helmet, Superhero_Cape and Gold_Boots are the giant's own pieces, which crushed props also put
-on for a level) and its icon is "Item_" + name. The icons are described in ICONS below and written to
-item_icons.json: a silhouette kind (the kinds are drawn in game/shop/item_icons.cpp), its parameters and its
-colour, by default the colour its wear pieces are worn in; an item left out of ICONS shows its slot's
-default silhouette.
+on for a level) and its icon is "Item_" + name: a picture of those pieces, drawn by tools/item_icons into the
+atlas content/shop/item_icons.png, whose index (item_icons.json) is written here.
 List 1 is the one the default remote value selects; lists 0 and 2 reuse its items with other states and
 prices, so the same pieces dress the giant whichever list is active.
 """
+import hashlib
 import json
 import sys
 from pathlib import Path
@@ -140,91 +139,75 @@ GLAMOUR_LEVELS_2 = {"Hair_Afro": 1, "Hair_Bun": 2, "Viking_Helmet": 3, "Shirt_Ho
                     "Suit_Tuxedo": 6, "Shoes_High_Tops": 7, "Tatoo_Tiger": 8, "FX_Hearts": 9, "FX_Fire": 10}
 
 
-# Each item's icon: a kind and its parameters ("Sleeve" 0 none, 1 short, 2 long; "Length" of trousers from the
-# waistband; "Height" of a shoe's shaft; "Slant" and "Gap" of stripes), "Emblem": "Star" cut out of it, and a
-# "Color" only where it differs from the item's wear pieces.
-ICONS = {
-    "Hair_Buzz": {"Kind": "Cap"},
-    "Hair_Spiky": {"Kind": "Spiky_Hair"},
-    "Hair_Mohawk": {"Kind": "Mohawk", "Color": "#e63946"},  # its crest, over a dark cap
-    "Hair_Ponytail": {"Kind": "Ponytail"},
-    "Hair_Afro": {"Kind": "Afro"},
-    "Hair_Bun": {"Kind": "Bun"},
-    "Hair_Long": {"Kind": "Long_Hair"},
-    "Viking_Helmet": {"Kind": "Horned_Helmet", "Color": "#9aa5b1"},  # the giant's own pieces
-    "Crown": {"Kind": "Crown", "Color": "#ffc83d"},
-    "Shirt_Tee": {"Kind": "Shirt", "Sleeve": 1},
-    "Shirt_Tank": {"Kind": "Shirt", "Sleeve": 0},
-    "Shirt_Striped": {"Kind": "Striped_Shirt", "Sleeve": 1},
-    "Shirt_Hoodie": {"Kind": "Hoodie"},
-    "Shirt_Hawaiian": {"Kind": "Flowered_Shirt", "Sleeve": 1},
-    "Jacket_Leather": {"Kind": "Zipped_Jacket"},
-    "Jacket_Puffer": {"Kind": "Puffer_Jacket"},
-    "Superhero_Cape": {"Kind": "Cape", "Color": "#d7263d"},
-    "Pants_Jeans": {"Kind": "Pants", "Length": 1.45},
-    "Pants_Shorts": {"Kind": "Pants", "Length": 0.75},
-    "Pants_Track": {"Kind": "Track_Pants", "Length": 1.45},
-    "Pants_Cargo": {"Kind": "Cargo_Pants", "Length": 1.45},
-    "Skirt_Kilt": {"Kind": "Skirt"},
-    "Pants_Camo": {"Kind": "Camo_Pants", "Length": 1.45},
-    "Pants_Gold": {"Kind": "Pants", "Length": 1.45, "Emblem": "Star"},
-    "Suit_Overalls": {"Kind": "Overalls"},
-    "Suit_Tuxedo": {"Kind": "Tuxedo"},
-    "Suit_Astronaut": {"Kind": "Space_Suit"},
-    "Suit_Hero": {"Kind": "Figure", "Emblem": "Star"},
-    "Shoes_Sneakers": {"Kind": "Sneaker", "Height": 0},
-    "Shoes_Flipflops": {"Kind": "Flipflop"},
-    "Shoes_Boots": {"Kind": "Shoe", "Height": 0.8},
-    "Shoes_High_Tops": {"Kind": "Sneaker", "Height": 0.45},
-    "Shoes_Rollers": {"Kind": "Roller_Skate", "Height": 0.3},
-    "Gold_Boots": {"Kind": "Shoe", "Height": 0.8, "Emblem": "Star", "Color": "#ffc83d"},
-    "Tatoo_Stripes": {"Kind": "Stripes", "Slant": 0, "Gap": 0.42},
-    "Tatoo_Dots": {"Kind": "Dots"},
-    "Tatoo_Tiger": {"Kind": "Stripes", "Slant": 0.8, "Gap": 0.45},
-    "Tatoo_Flames": {"Kind": "Flames"},
-    "Tatoo_Tribal": {"Kind": "Tribal"},
-    "FX_Dust": {"Kind": "Dust"},
-    "FX_Sparkles": {"Kind": "Sparkles"},
-    "FX_Hearts": {"Kind": "Hearts"},
-    "FX_Fire": {"Kind": "Flame"},
-    "FX_Rainbow": {"Kind": "Rainbow", "Color": "#7b2cbf"},  # its trail is every colour
-}
+# Each item's icon is a picture of its own pieces as the giant wears them, on the parts of him they hang on,
+# drawn by tools/item_icons (which `make content` runs) into a cell of content/shop/item_icons.png. The index
+# written here gives each item its cell; how it is seen where not the usual three-quarter view from his front
+# of every piece ("Turn": degrees from his front towards his left; "Mount": only the pieces on that part of
+# him); the colour it is worn in, which the catalogue's check finds in its icon ("Color"); and what the atlas
+# is drawn from ("Source": the index, the giant and his wardrobe, the drawing tool), so that a checked-in atlas
+# drawn from anything else is told to be stale.
+ICON_CELL_PIXELS, ICON_COLUMNS = 48, 8
+ICON_VIEWS_BY_SLOT = {SHOES: {"Turn": 50, "Mount": "Ankle_L"},  # one shoe, from its side
+                      FX: {"Turn": 50, "Mount": "Ankle_L"},  # and its trail
+                      TATOO: {"Turn": 160, "Mount": "Arm_L"}}  # on the back of the forearm
+ICON_VIEWS = {"Superhero_Cape": {"Turn": 160},  # worn on his back
+              "Tatoo_Tiger": {"Turn": 20, "Mount": "Head"}, "Tatoo_Tribal": {"Turn": 20, "Mount": "Head"}}  # cheeks
+ICON_SOURCES = ["content/levels/prefabs/giant.json"] + [
+    "content/shop/" + name.lower() + ".json" for name in sorted(wardrobe.WARDROBES)] + [
+    "tools/item_icons/item_icons.cpp"]
 
-# The silhouette of an item with no entry in ICONS, by its slots.
-SLOT_ICONS = {(HAIR,): {"Kind": "Cap"}, (UPPER,): {"Kind": "Shirt", "Sleeve": 1},
-              (LOWER,): {"Kind": "Pants", "Length": 1.45}, (UPPER, LOWER): {"Kind": "Figure"},
-              (SHOES,): {"Kind": "Shoe", "Height": 0}, (TATOO,): {"Kind": "Stripes"}, (FX,): {"Kind": "Sparkles"}}
-
-# Where an item's colour is read: the wardrobe that shows the most of it in each slot.
+# Where an item's colour is read: the wardrobe that shows the most of it in each slot (the giant's own pieces,
+# Crown, Viking_Helmet, Superhero_Cape and Gold_Boots, are read in the giant).
 COLOUR_FROM = {(HAIR,): ["HEAD"], (UPPER,): ["TORSO"], (LOWER,): ["PELVIS"], (UPPER, LOWER): ["TORSO"],
                (SHOES,): ["ANKLE"], (TATOO,): ["ARM", "HEAD"], (FX,): ["ANKLE"]}
 
 
-def wear_colour(name, slots):
-    """The first colour of the item's wear pieces that is not the giant's skin: a mesh's, or a trail's."""
-    for table in COLOUR_FROM[tuple(slots)]:
-        for piece in getattr(wardrobe, table):
-            if piece["name"] != name:
-                continue
-            for child in piece.get("children", []):
-                for component in child.get("components", []):
-                    colour = component.get("Color") or (component.get("Palette") or [None])[0]
-                    if colour and colour != wardrobe.SKIN:
-                        return colour
+def pieces_in(obj, name):
+    if obj.get("name") == name and any(c.get("type") == "Wear_Item" for c in obj.get("components", [])):
+        yield obj
+    for child in obj.get("children", []):
+        yield from pieces_in(child, name)
+
+
+def first_colour(obj):
+    """The first colour of a piece that is not the giant's skin: a mesh's, or a trail's."""
+    for component in obj.get("components", []):
+        colour = component.get("Color") or (component.get("Palette") or [None])[0]
+        if isinstance(colour, str) and colour != wardrobe.SKIN:
+            return colour
+    for child in obj.get("children", []):
+        colour = first_colour(child)
+        if colour:
+            return colour
     return None
 
 
+def wear_colour(name, slots):
+    roots = [{"children": getattr(wardrobe, table)} for table in COLOUR_FROM[tuple(slots)]]
+    roots.append(kit.read(HERE.parent / "levels" / "prefabs" / "giant.json"))
+    for root in roots:
+        for piece in pieces_in(root, name):
+            colour = first_colour(piece)
+            if colour:
+                return colour
+    raise SystemExit(f"content/shop/make_shop_lists.py: CATALOGUE: {name}: the giant wears no piece named like it "
+                     "with a colour: add one to WARDROBES in content/shop/make_wardrobe.py")
+
+
 def item_icons():
-    icons = {}
-    for _, items in CATALOGUE:
-        for (name, slots, *_) in items:
-            icon = dict(ICONS.get(name) or SLOT_ICONS[tuple(slots)])
-            icon.setdefault("Color", wear_colour(name, slots))
-            if not icon["Color"]:
-                raise SystemExit(f"content/shop/make_shop_lists.py: ICONS[{name!r}]: the item has no wear pieces "
-                                 "to take a colour from; give its icon a \"Color\"")
-            icons[name] = icon
-    return icons
+    items = {}
+    for _, group in CATALOGUE:
+        for (name, slots, *_) in group:
+            entry = {"Cell": len(items), "Color": wear_colour(name, slots)}
+            entry.update(ICON_VIEWS_BY_SLOT.get(slots[0], {}) if len(slots) == 1 else {})
+            entry.update(ICON_VIEWS.get(name, {}))
+            items[name] = entry
+    root = HERE.parents[1]
+    digest = hashlib.sha256(json.dumps(items, sort_keys=True).encode())
+    for source in ICON_SOURCES:
+        digest.update(source.encode() + b"\0" + (root / source).read_bytes())
+    return {"Cell_Pixels": ICON_CELL_PIXELS, "Columns": ICON_COLUMNS,
+            "Items": items, "Source": digest.hexdigest()[:16]}
 
 
 def removable(slots):

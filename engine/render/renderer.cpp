@@ -295,7 +295,7 @@ int Count_Draw_Calls(const Render_Frame& frame, Mesh_Batches& batches) {
     const Alpha_Texture* texture = nullptr;
     size_t run = 0;
     for (const Quad_2D& q : frame.UI.Quads) {
-        const bool glyph = q.Kind == Quad_2D::Shape::Glyph;
+        const bool glyph = q.Textured();
         if (run == 0 || run == batch || (glyph && texture && q.Texture != texture)) {
             ++calls;
             run = 0;

@@ -123,7 +123,9 @@ void Image::Draw(const Draw_Context& ctx, Draw_List_2D& out) {
     const float half = smaller * 0.5f / Icon_Cell_Fill;
     const Vec2 cell_lo = centre - Vec2(half), cell_hi(cell_lo.x + 2 * half * fill, centre.y + half);
     auto icon_quad = [&](const Icon_Part& part, Vec2 offset, engine::Color c) {
-        Quad_2D g = Make_Quad(ctx, Quad_2D::Shape::Glyph, cell_lo + offset, cell_hi + offset, c);
+        const bool picture = texture && texture->Channels == 4;
+        Quad_2D g = Make_Quad(ctx, picture ? Quad_2D::Shape::Picture : Quad_2D::Shape::Glyph, cell_lo + offset,
+                              cell_hi + offset, c);
         g.Texture = texture;
         g.Uv = part.uv;
         g.Uv.z = part.uv.x + (part.uv.z - part.uv.x) * fill;

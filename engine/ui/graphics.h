@@ -11,6 +11,7 @@
 namespace engine {
 
 struct Draw_List_2D;
+struct Alpha_Texture;
 
 // Alignment of a text inside its rectangle, and of a layout group's children inside the group.
 enum class Text_Anchor {
@@ -120,6 +121,13 @@ struct Icon_Layer {
     std::function<float(Vec2)> Distance;
 };
 void Register_Icon(const std::string& name, std::vector<Icon_Layer> layers);
+// An icon that is a rectangle of a picture (a texture of 4 channels; `uv`: u0, v0, u1, v1, from the top
+// left), drawn in its own colours times the Image's Color. A picture of the same name as a drawn icon
+// is drawn instead of it.
+void Register_Picture(const std::string& name, std::shared_ptr<const Alpha_Texture> texture, Vec4 uv);
+// The picture in a PNG file's bytes, as 4 channels: an indexed PNG stored without compression, as the tools
+// write them (the page's download compresses it); false, with what is wrong in `error`, for any other.
+bool Decode_Png(const std::string& bytes, Alpha_Texture& out, std::string& error);
 // Icons described by content: `load` registers them and says whether it could (false: asked again at the next
 // look-up of an icon not yet drawn, as once the engine has its content).
 void Add_Icon_Source(std::function<bool()> load);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -306,8 +307,15 @@ struct Icon_Drawing {
     bool Done() const { return full || layer == layers.size(); }
 };
 
+// A cell of a picture (an RGBA texture of its own), drawn in its own colours.
+struct Picture {
+    std::shared_ptr<const Alpha_Texture> texture;
+    std::vector<Icon_Part> parts;
+};
+
 struct Icon_Atlas {
     Alpha_Texture texture;
+    std::map<std::string, Picture> pictures;
     int used_cells = 0;
     std::map<std::string, std::vector<Icon_Part>> icons;
     std::map<std::string, std::vector<Icon_Layer>> custom;
@@ -390,6 +398,10 @@ void Load_Icon_Sources() {
 
 void Add_Icon_Source(std::function<bool()> load) { Icon_Sources().push_back(std::move(load)); }
 
+void Register_Picture(const std::string& name, std::shared_ptr<const Alpha_Texture> texture, Vec4 uv) {
+    Atlas().pictures[name] = Picture{std::move(texture), {Icon_Part{uv, Color(1)}}};
+}
+
 void Register_Icon(const std::string& name, std::vector<Icon_Layer> layers) {
     auto& atlas = Atlas();
     atlas.custom[name] = std::move(layers);
@@ -403,6 +415,8 @@ std::vector<std::string> Sprite_Names() {
     for (auto& [name, builder] : Built_In()) names.push_back(name);
     for (auto& [name, layers] : Atlas().custom)
         if (!Built_In().count(name)) names.push_back(name);
+    for (auto& [name, picture] : Atlas().pictures)
+        if (!Built_In().count(name) && !Atlas().custom.count(name)) names.push_back(name);
     return names;
 }
 
@@ -411,7 +425,7 @@ bool Is_Sprite_Name(const std::string& name) {
     Load_Icon_Sources();
     for (auto& shape : Shape_Names())
         if (shape == name) return true;
-    return Built_In().count(name) || Atlas().custom.count(name);
+    return Built_In().count(name) || Atlas().custom.count(name) || Atlas().pictures.count(name);
 }
 
 namespace {
@@ -439,9 +453,13 @@ const std::vector<Icon_Part>* Keep_Icon(Icon_Drawing& d) {
 
 const std::vector<Icon_Part>* Find_Icon(const std::string& name, const Alpha_Texture*& texture) {
     auto& atlas = Atlas();
+    Load_Icon_Sources();
+    if (auto it = atlas.pictures.find(name); it != atlas.pictures.end()) {
+        texture = it->second.texture.get();
+        return &it->second.parts;
+    }
     texture = &atlas.texture;
     if (auto it = atlas.icons.find(name); it != atlas.icons.end()) return &it->second;
-    Load_Icon_Sources();
     if (!atlas.ahead.name.empty() && atlas.ahead.name == name) {
         // Begun ahead: its cells are finished, not drawn again.
         Icon_Drawing d = std::move(atlas.ahead);

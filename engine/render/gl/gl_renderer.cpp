@@ -176,7 +176,7 @@ void main() {
 }
 )";
 
-// params: kind (0 rect, 1 rounded rect, 2 ellipse, 3 ring, 4 glyph), corner radius or ring width,
+// params: kind (0 rect, 1 rounded rect, 2 ellipse, 3 ring, 4 glyph, 5 picture), corner radius or ring width,
 // fill amount, softness.
 const char* Ui_Fragment_Shader = R"(#version 300 es
 precision highp float;
@@ -198,9 +198,14 @@ void main() {
     float soft = max(v_params.w, 0.5);
     float fill = v_params.z;
     float alpha = 1.0;
+    vec3 shade = vec3(1.0);
     vec2 p = v_local;
     if (kind == 4) {
         alpha = texture(u_texture, v_uv).r;
+    } else if (kind == 5) {
+        vec4 picture = texture(u_texture, v_uv);
+        alpha = picture.a;
+        shade = picture.rgb;
     } else {
         float d;
         if (kind == 0) {
@@ -231,7 +236,7 @@ void main() {
     }
     float a = v_color.a * alpha;
     if (a <= 0.002) discard;
-    o_color = vec4(v_color.rgb, a);
+    o_color = vec4(v_color.rgb * shade, a);
 }
 )";
 
@@ -487,8 +492,9 @@ Gl_Renderer::Gl_Mesh& Gl_Renderer::Mesh_Buffers(const Mesh& mesh) {
 }
 
 unsigned Gl_Renderer::Texture_For(const Alpha_Texture* texture) {
+    const bool rgba = texture && texture->Channels == 4;
     if (!texture || texture->Width <= 0 || texture->Height <= 0 ||
-        texture->Pixels.size() < static_cast<size_t>(texture->Width) * texture->Height)
+        texture->Pixels.size() < static_cast<size_t>(texture->Width) * texture->Height * (rgba ? 4 : 1))
         return white_texture_;
     Gl_Texture& t = textures_[texture];
     t.used = frame_;
@@ -496,8 +502,8 @@ unsigned Gl_Renderer::Texture_For(const Alpha_Texture* texture) {
     if (!t.id) glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture->Width, texture->Height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 texture->Pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, texture->Width, texture->Height, 0, rgba ? GL_RGBA : GL_RED,
+                 GL_UNSIGNED_BYTE, texture->Pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -656,7 +662,7 @@ void Gl_Renderer::Draw_UI(const Render_Frame& frame, size_t first, size_t last) 
         ui_vertices_.clear();
         for (; end < last && end - start < static_cast<size_t>(Max_Batch_Quads); ++end) {
             const Quad_2D& q = quads[end];
-            if (q.Kind == Quad_2D::Shape::Glyph) {
+            if (q.Textured()) {
                 if (texture && q.Texture != texture) break;
                 texture = q.Texture;
             }

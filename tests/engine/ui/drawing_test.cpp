@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -128,6 +130,33 @@ TEST_F(Drawing, Sprites_Pick_Their_Shape_And_Fill_Amount_Cuts_It) {
     EXPECT_FLOAT_EQ(Draw().Quads[0].Corner_Radius, 50);
     image->Fill_Amount = 0;
     EXPECT_TRUE(Draw().Quads.empty());
+}
+
+// A picture is drawn as its rectangle of its texture, in the texture's own colours times the image's, over
+// a drawn icon of the same name; a damaged PNG is told, not drawn.
+TEST_F(Drawing, A_Picture_Is_Drawn_As_Its_Rectangle_Of_Its_Texture_In_Its_Own_Colours) {
+    auto texture = std::make_shared<engine::Alpha_Texture>();
+    texture->Width = 4, texture->Height = 2, texture->Channels = 4;
+    texture->Pixels.assign(4 * 2 * 4, 200);
+    engine::Register_Icon("Test_Picture", {{Color(1), [](Vec2 p) { return glm::length(p) - 0.5f; }}});
+    engine::Register_Picture("Test_Picture", texture, engine::Vec4(0.5f, 0, 1, 1));
+    EXPECT_TRUE(engine::Is_Sprite_Name("Test_Picture"));
+    auto* image = Image("Picture", nullptr, Vec2(0), Vec2(100));
+    image->Sprite = "Test_Picture";
+    image->Color = Color(1, 1, 1, 0.5f);
+    const auto list = Draw();
+    ASSERT_EQ(list.Quads.size(), 1u);
+    const Quad_2D& q = list.Quads[0];
+    EXPECT_EQ(q.Kind, Quad_2D::Shape::Picture);
+    EXPECT_EQ(q.Texture, texture.get());
+    EXPECT_EQ(q.Uv, engine::Vec4(0.5f, 0, 1, 1));
+    EXPECT_EQ(q.Fill, Color(1, 1, 1, 0.5f));
+
+    engine::Alpha_Texture decoded;
+    std::string error;
+    EXPECT_FALSE(engine::Decode_Png(std::string("\x89PNG\r\n\x1a\n broken", 16), decoded, error));
+    EXPECT_NE(error.find("not a PNG"), std::string::npos) << error;
+    EXPECT_TRUE(decoded.Pixels.empty());
 }
 
 TEST_F(Drawing, Every_Named_Icon_Has_Visible_Layers) {

@@ -13,9 +13,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/render/draw_list_2d.h"
 #include "engine/services/services.h"
 #include "engine/ui/graphics.h"
-#include "engine/ui/ui_internal.h"
 #include "game/player/crush_object.h"
 #include "game/player/wear_item.h"
 #include "game/player/wearing_control.h"
@@ -105,7 +105,7 @@ TEST_F(Shipped_Catalogue, Every_Item_Has_An_Icon_And_Pieces_On_The_Giant_In_Its_
             EXPECT_FALSE(item->Image.empty()) << Where(list, item) << "Shop_Item.Image is empty";
             EXPECT_TRUE(engine::Is_Sprite_Name(item->Image))
                 << Where(list, item) << "Shop_Item.Image \"" << item->Image
-                << "\" names no icon (the icons are described in ICONS in content/shop/make_shop_lists.py)";
+                << "\" names no icon (content/shop/make_shop_lists.py writes its cell in item_icons.json)";
             ASSERT_TRUE(pieces.count(item->Item_Name()))
                 << Where(list, item) << "no piece on the giant: " << add_pieces;
             for (auto group : item->Toggle_Groups) {
@@ -116,42 +116,108 @@ TEST_F(Shipped_Catalogue, Every_Item_Has_An_Icon_And_Pieces_On_The_Giant_In_Its_
         }
 }
 
-// An icon drawn past its unit square is cut at the edge of its cell (the toolkit warns once per icon).
-TEST_F(Shipped_Catalogue, Every_Item_Icon_Fits_Its_Square) {
-    std::vector<std::string> warnings;
-    const int sink = engine::Add_Log_Sink([&](engine::Log_Level level, const std::string& line) {
-        if (level == engine::Log_Level::Warning) warnings.push_back(line);
-    });
+// The shipped icons' atlas and its index: every item of every list has a cell, drawn (something covers it)
+// and kept inside it (its outermost pixels clear, so no neighbour bleeds in), and the atlas is drawn from the
+// giant and the index as they are now.
+struct Shipped_Icons : Shipped_Catalogue {
+    Item_Icon_Atlas atlas;
+    nlohmann::json index;
+    void SetUp() override {
+        Shipped_Catalogue::SetUp();
+        std::vector<std::string> faults;
+        auto read = Read_Item_Icons(engine.Content(), faults);
+        for (const auto& fault : faults) ADD_FAILURE() << fault;
+        ASSERT_TRUE(read);
+        atlas = *read;
+        index = nlohmann::json::parse(*engine.Content().Read(Item_Icons_File));
+    }
+    // The item's pixels, RGBA from 0 to 1, row by row.
+    std::vector<engine::Vec4> Cell(const std::string& item) const {
+        std::vector<engine::Vec4> pixels;
+        const int cell = atlas.Cells.at(item), side = atlas.Cell_Pixels;
+        const int x0 = (cell % atlas.Columns) * side, y0 = (cell / atlas.Columns) * side;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const uint8_t* p =
+                    &atlas.Texture->Pixels[(static_cast<size_t>(y0 + y) * atlas.Texture->Width + x0 + x) * 4];
+                pixels.push_back(engine::Vec4(p[0], p[1], p[2], p[3]) / 255.0f);
+            }
+        return pixels;
+    }
+};
+
+TEST_F(Shipped_Icons, Every_Item_Has_A_Cell_Of_The_Atlas_Drawn_Inside_It_From_The_Giant_As_He_Is) {
+    std::string drawn = engine.Content().Read(Item_Icons_Drawn_File).value_or("");
+    drawn.erase(drawn.find_last_not_of(" \n") + 1);
+    EXPECT_EQ(drawn, atlas.Source) << "content/" << Item_Icons_Atlas_File
+                                   << " is stale: drawn from other items or pieces than content/" << Item_Icons_File
+                                   << " names (\"Source\"); `make icons` draws it anew (it needs EGL), commit it";
     for (int list = 0; list < 3; ++list)
         for (auto* item : List(list)) {
-            const engine::Alpha_Texture* texture = nullptr;
-            EXPECT_NE(engine::Find_Icon(item->Image, texture), nullptr)
-                << Where(list, item) << "Shop_Item.Image \"" << item->Image
-                << "\" names no icon (the icons are described in ICONS in content/shop/make_shop_lists.py)";
+            ASSERT_TRUE(atlas.Cells.count(item->Item_Name()))
+                << Where(list, item) << "no cell in content/" << Item_Icons_File << " (Items: " << item->Item_Name()
+                << "): run `make content`";
+            EXPECT_EQ(item->Image, "Item_" + item->Item_Name()) << Where(list, item) << "Shop_Item.Image";
+            const auto pixels = Cell(item->Item_Name());
+            const int side = atlas.Cell_Pixels;
+            int covered = 0, edge = 0;
+            for (int i = 0; i < side * side; ++i) {
+                covered += pixels[i].a > 0.5f;
+                const int x = i % side, y = i / side;
+                edge += (x == 0 || y == 0 || x == side - 1 || y == side - 1) && pixels[i].a > 0;
+            }
+            EXPECT_GT(covered, side * side / 16) << Where(list, item) << "its icon is (nearly) empty";
+            EXPECT_EQ(edge, 0) << Where(list, item) << "its icon reaches the edge of its cell";
         }
-    engine::Remove_Log_Sink(sink);
-    for (const auto& line : warnings) EXPECT_EQ(line.find("reaches past"), std::string::npos) << line;
 }
 
-// Every icon shows on its card: its bottom layer against the card, each layer against the one under it.
-TEST_F(Shipped_Catalogue, Every_Item_Icon_Contrasts_With_Its_Card) {
-    const auto text = engine.Content().Read(Item_Icons_File);
-    ASSERT_TRUE(text) << Item_Icons_File;
-    std::vector<std::string> faults;
-    std::map<std::string, Item_Icon> icons;
-    for (auto& icon : Read_Item_Icons(*text, faults)) icons[icon.Item] = icon;
-    for (const auto& fault : faults) ADD_FAILURE() << fault;
+// Every icon shows on its white card, however pale the item: its rim (each covered pixel beside an uncovered
+// one), laid on the card, contrasts with it.
+TEST_F(Shipped_Icons, Every_Item_Icon_Contrasts_With_Its_Card) {
+    const int side = atlas.Cell_Pixels;
     for (int list = 0; list < 3; ++list)
         for (auto* item : List(list)) {
-            const auto icon = icons.find(item->Item_Name());
-            ASSERT_NE(icon, icons.end()) << Where(list, item) << "no entry in content/shop/item_icons.json";
-            engine::Color under = Item_Card_Color;
-            for (const auto& layer : icon->second.Layers) {
-                EXPECT_GE(Contrast_Ratio(layer.Color, under), Item_Icon_Min_Contrast)
-                    << Where(list, item) << "its icon's colour is lost on what lies under it";
-                under = layer.Color;
-            }
+            const auto pixels = Cell(item->Item_Name());
+            auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * side + x]; };
+            int rim = 0, faint = 0;
+            for (int y = 1; y < side - 1; ++y)
+                for (int x = 1; x < side - 1; ++x) {
+                    const engine::Vec4 p = at(x, y);
+                    if (p.a < 0.5f || (at(x - 1, y).a >= 0.5f && at(x + 1, y).a >= 0.5f && at(x, y - 1).a >= 0.5f &&
+                                       at(x, y + 1).a >= 0.5f))
+                        continue;
+                    ++rim;
+                    const engine::Vec3 card(Item_Card_Color);
+                    const engine::Vec3 on_card = engine::Vec3(p) * p.a + card * (1 - p.a);
+                    faint += Contrast_Ratio(engine::Color(on_card, 1), Item_Card_Color) < Item_Icon_Min_Contrast;
+                }
+            ASSERT_GT(rim, 0) << Where(list, item);
+            EXPECT_LT(faint, rim / 20) << Where(list, item) << faint << " of the " << rim
+                                       << " pixels of its icon's rim are lost on its card";
         }
+}
+
+// An icon shows the item as it is worn: clothes in the colour of their pieces (overalls worn blue over his
+// orange shirt show that blue, a bought hair its own colour, not his own hair's).
+TEST_F(Shipped_Icons, Every_Clothes_Icon_Shows_The_Colour_Its_Pieces_Are_Worn_In) {
+    for (auto* item : List(1)) {
+        const auto& groups = item->Toggle_Groups;
+        if (std::any_of(groups.begin(), groups.end(), [](Group g) { return g == Group::Tatoo || g == Group::Foot_FX; }))
+            continue;  // small marks and trails: shown on their part of him and by their puffs
+        const std::string hex = index["Items"][item->Item_Name()].value("Color", "");
+        ASSERT_EQ(hex.size(), 7u) << Where(1, item) << "no \"Color\" in content/" << Item_Icons_File;
+        const engine::Vec3 worn(std::stoi(hex.substr(1, 2), nullptr, 16) / 255.0f,
+                                std::stoi(hex.substr(3, 2), nullptr, 16) / 255.0f,
+                                std::stoi(hex.substr(5, 2), nullptr, 16) / 255.0f);
+        int covered = 0, near = 0;
+        for (const engine::Vec4& p : Cell(item->Item_Name())) {
+            if (p.a < 0.4f) continue;
+            ++covered;
+            near += glm::length(engine::Vec3(p) - worn) < 0.2f;
+        }
+        EXPECT_GT(near, covered / 20) << Where(1, item) << "its icon hardly shows " << hex
+                                      << ", the colour it is worn in";
+    }
 }
 
 // A crushed prop puts its item on for the rest of the level, each piece of the item hiding every piece of
