@@ -17,9 +17,10 @@ ZORV_COMPONENT(Screen_Exit, 0) {
 
 namespace {
 // What is drawn of `from` (its place, images, labels, shadows, clipping and fades), without what acts
-// (buttons, layouts, the screen's own components), under `parent`; its shown children likewise.
+// (buttons, layouts, the screen's own components), under `parent`; its shown children likewise. A copy is
+// named after what it copies with a suffix, so no path to the screen's own widgets finds a copy.
 engine::Object* Drawn_Copy(const engine::Object& from, engine::Object* parent) {
-    engine::Object* copy = engine::Create_Object(from.Name, parent);
+    engine::Object* copy = engine::Create_Object(from.Name + "_Exit", parent);
     copy->Set_Local_Rotation(from.Local_Rotation());
     copy->Set_Local_Scale(from.Local_Scale());
     if (auto* rt = from.Get_Component<engine::Rect_Transform>()) {

@@ -185,9 +185,10 @@ TEST(Play_Effects, The_Game_Screen_Goes_At_Once_And_A_Copy_Of_It_Slides_Away_Cat
     game.host->Run_Frames(1);
     EXPECT_FALSE(screen.Owner().Active_Self()) << "the screen itself must go at once";
     ASSERT_TRUE(exit->Playing());
-    engine::Object* coin_copy = exit_object->Find("Game_Screen/Coins/Coins_Text");
+    engine::Object* coin_copy = exit_object->Find("Game_Screen_Exit/Coins_Exit/Coins_Text_Exit");
     ASSERT_NE(coin_copy, nullptr) << "the coins are not in the copy";
     EXPECT_EQ(coin_copy->Get_Component<engine::Text>()->Get_Text(), coins);
+    EXPECT_NE(coin_copy->Name, screen.Coins_Indicator->Owner().Name) << "a path to the screen's coins finds the copy";
     EXPECT_FALSE(Within(*coin_copy, &screen.Owner()));
     EXPECT_TRUE(exit_object->Get_Components_In_Children<engine::Button>(true).empty()) << "the copy has buttons";
     for (auto* graphic : exit_object->Get_Components_In_Children<engine::Graphic>(true))
