@@ -51,6 +51,10 @@
   try { sizes = JSON.parse(document.body.dataset.sizes || '{}'); } catch (e) { sizes = {}; }
   var parts = {};
   var shown = 0;
+  // The bar's fill is scaled, not sized: the page lays nothing out again while the bar moves.
+  function showBar() {
+    fill.style.transform = 'scaleX(' + shown.toFixed(4) + ')';
+  }
   function showProgress() {
     var loaded = 0, total = 0, known = true;
     for (var name in parts) {
@@ -61,11 +65,11 @@
     // Sizes unknown: the bar creeps toward its share as bytes arrive.
     var share = known && total > 0 ? Math.min(1, loaded / total) : loaded / (loaded + 1048576);
     shown = Math.max(shown, share * DOWNLOAD_SHARE);
-    fill.style.width = (shown * 100).toFixed(2) + '%';
+    showBar();
   }
   window.zorvStartProgress = function (share) {
     shown = Math.max(shown, DOWNLOAD_SHARE + Math.min(1, share) * START_SHARE);
-    fill.style.width = (shown * 100).toFixed(2) + '%';
+    showBar();
   };
   // The overlay is the game's loading screen until that screen begins to fade (main.cpp tells): the bar
   // follows the game's own meanwhile, and the canvas, drawing the same picture under it, is then shown
@@ -73,7 +77,7 @@
   window.zorvLoadingFill = function (share) {
     if (!(share >= shown)) return;
     shown = Math.min(1, share);
-    fill.style.width = (shown * 100).toFixed(2) + '%';
+    showBar();
   };
   window.zorvLoadingDone = function () {
     if (performance.mark) performance.mark('zorv-canvas-shown');
@@ -169,7 +173,7 @@
     var levelPtr = M._malloc(levelName.length);
     M.HEAPU8.set(levelName, levelPtr);
     shown = DOWNLOAD_SHARE;
-    fill.style.width = (shown * 100) + '%';
+    showBar();
     var started = M._zorv_start(data, bytes.length, namePtr, trace ? 1 : 0, DOWNLOAD_SHARE + START_SHARE, levelPtr);
     M._free(namePtr);
     M._free(levelPtr);
