@@ -28,7 +28,9 @@ def shown(value, unit=""):
 
 
 def figure_list(figures):
-    return ", ".join(f"{f['name']} {f['median']:g} {f['unit']} (worst {f['worst']:g})" for f in figures)
+    # A figure a run could not measure (NaN, written as null) is left out.
+    return ", ".join(f"{f['name']} {f['median']:g} {f['unit']} (worst {f['worst']:g})" for f in figures
+                     if f["median"] is not None and f["median"] == f["median"])
 
 
 def lines(site, bench):
@@ -42,12 +44,12 @@ def lines(site, bench):
     if frame:
         out.append(f"- The page's CPU a frame while its bot plays level index {frame['levels'][0]}, medians of "
                    f"{frame['runs']} runs of {frame['seconds']} s at load {frame['load']}-{frame['load_after']}: "
-                   + figure_list([f for f in frame["figures"] if f["median"] == f["median"]]) + ".")
+                   + figure_list(frame["figures"]) + ".")
     play = read(os.path.join(bench, "web_play.json"))
     if play:
         out.append(f"- In play at 390x844, three pixels a point (canvas {play['canvas'][0]}x{play['canvas'][1]}, "
                    f"the scene at {play['scene_scale']:.2f} of it), load {play['load']}-{play['load_after']} on "
-                   f"{play['cores']} cores: {play['fps']:.1f} frames a second; a touch reaches the handler in "
+                   f"{play['cores']} cores: {shown(play['fps'] and round(play['fps'], 1))} frames a second; a touch reaches the handler in "
                    f"{play['touch_to_handler_ms']} ms and the next game frame in {play['touch_to_frame_ms']} ms "
                    f"(medians of {play['touches']}); at most {play['draw_calls_most']} draw calls a frame "
                    f"({', '.join(f'{k} {v}' for k, v in play['draw_calls'].items())}).")

@@ -26,6 +26,10 @@ RUNS = {
     "web_size.json": {"gzip": 348160, "brotli": 286720, "raw": 1048576, "files": {
         "zorv.wasm": {"raw": 700000, "gzip": 296960, "brotli": 245760},
         "content.pack": {"raw": 348576, "gzip": 51200, "brotli": 40960}}},
+    # A run that saw no frames of play: the benchmark writes null for what it could not measure.
+    "web_play.json": {"canvas": [585, 1266], "scene_scale": 0.5, "load": 7.0, "load_after": 8.0, "cores": 15,
+                      "fps": None, "touch_to_handler_ms": 90, "touch_to_frame_ms": 95, "touches": 20,
+                      "draw_calls": {"play": 37}, "draw_calls_most": 37},
 }
 
 
@@ -59,6 +63,7 @@ class Web_Figures(unittest.TestCase):
                 self.assertIn("none (TBT none, SI 6100 ms, TTI none, load 6.0)", text)
                 self.assertIn("The page as served: 340.0 KB gzip, 280.0 KB Brotli (2 files: wasm 290 / 240 KB, "
                               "content pack 50 / 40 KB)", text)
+                self.assertIn("15 cores: none frames a second; a touch reaches the handler in 90 ms", text)
             # Again from the same runs: the same text, one block.
             before = readmes[0].read_text()
             self.run_tool(folder, *readmes)
