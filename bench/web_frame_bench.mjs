@@ -1,5 +1,6 @@
 // The page's CPU per frame while its bot plays the heaviest level in this machine's headless Chromium,
-// 390 x 844 points at two pixels a point (a 585 x 1266 canvas, the pixel ratio capped at 1.5): the medians of the page's own probe
+// 390 x 844 points at two pixels a point (the page caps its canvas at 1.5 pixels a point; the canvas's size is
+// read from the page and printed with the figures): the medians of the page's own probe
 // (update: the frame outside the render phase; render: the render phase, the GL calls included), each
 // against its budget (`make bench`). Writes the figures to build/bench/web_frame.json (tools/web_figures.py).
 //   node bench/web_frame_bench.mjs [SITE_DIR] [--runs N] [--seconds S] [--out FILE]
@@ -51,13 +52,14 @@ async function oneRun(browser, base) {
   await page.waitForFunction(() => window.zorvSnapshot && window.zorvSnapshot().playing === true, null,
                              { timeout: 60000 });
   const level = (await page.evaluate(() => window.zorvSnapshot())).level_index;
+  const canvas = await page.evaluate(() => { const c = document.getElementById('canvas'); return `${c.width}x${c.height}`; });
   await page.evaluate(() => window.zorvBot('end'));
   // The probe keeps the latest 3,600 frames: these are all frames of play.
   await page.waitForTimeout(seconds * 1000);
   const probe = await page.evaluate(() => window.zorvFrameTimes());
   await page.evaluate(() => window.zorvBot(''));
   await context.close();
-  return { level, probe };
+  return { level, canvas, probe };
 }
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor((s.length - 1) / 2)]; };
@@ -75,7 +77,7 @@ try {
   for (let i = 0; i < runs; ++i) results.push(await oneRun(browser, server.base));
   const figures = [];
   console.log(`page frames in headless Chromium (SwiftShader), ${runs} runs of ${seconds} s of the bot playing ` +
-              `level index ${results.map((r) => r.level).join(', ')}, 585x1266`);
+              `level index ${results.map((r) => r.level).join(', ')}, canvas ${[...new Set(results.map((r) => r.canvas))].join(', ')}`);
   console.log(`${'figure'.padEnd(40)} ${'median'.padStart(9)} ${'worst'.padStart(9)} ${'budget'.padStart(9)}`);
   for (const f of FIGURES) {
     const values = results.map((r) => f.read(r.probe));

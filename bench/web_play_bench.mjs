@@ -1,8 +1,10 @@
 // The page in play on a phone (390 x 844 points at three pixels a point) in this machine's headless Chromium
-// (SwiftShader, no GPU): frames a second while the bot plays, how long a touch takes to reach the page's
+// (SwiftShader, no GPU): frames a second while the bot walks, how long a touch takes to reach the page's
 // handler and the next game frame (from the DevTools touch), and the WebGL draw calls of a frame, counted on
-// the page, the most of any frame in each screen the run went through. Writes build/bench/web_play.json.
-//   node bench/web_play_bench.mjs [SITE_DIR] [--seconds S] [--touches N] [--goal end|complete|fail] [--out FILE]
+// the page, the most of any frame in each state the runs go through: walking, the finish row, the level
+// complete screen (the bot completing the level), a ragdoll's fall and the failed screen (the bot failing it),
+// and both shops (opened with a finger from the game screen). Writes build/bench/web_play.json.
+//   node bench/web_play_bench.mjs [SITE_DIR] [--seconds S] [--touches N] [--scale K] [--out FILE]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -12,15 +14,14 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '..', 'tests', 'web', 'package.json'));
 const { chromium } = require('playwright-core');
-const { findChromium, launch, serve, PHONE } = await import(path.join(here, '..', 'tests', 'web', 'harness.mjs'));
+const { findChromium, launch, serve, Finger, PHONE } = await import(path.join(here, '..', 'tests', 'web', 'harness.mjs'));
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
 const site = path.resolve(args.find((a, i) => !a.startsWith('--') && !args[i - 1]?.startsWith('--')) ||
                           path.join(here, '..', 'build', 'web', 'site'));
-const seconds = +option('--seconds', 20);
+const seconds = +option('--seconds', 90);  // the most a run may watch for its state
 const touches = +option('--touches', 30);
-const goal = option('--goal', 'end');  // the bot's: 'end' (either end), 'complete' or 'fail' (a ragdoll fall)
 const out = path.resolve(option('--out', path.join(here, '..', 'build', 'bench', 'web_play.json')));
 
 // In the page before anything else: the time of every game frame (the host sets window.zorvFrames once a
@@ -55,19 +56,55 @@ function probe() {
 
 const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.floor((s.length - 1) / 2)] : NaN; };
 
-async function screen(page) {
-  const s = await page.evaluate(() => window.zorvSnapshot());
-  const shown = Object.keys(s.visible || {}).filter((k) => s.visible[k]);
-  return { playing: s.playing, scene: s.scene, shown };
+// The state a frame's draw calls are counted for.
+function stateOf(s) {
+  const on = (k) => s.screens?.[k] === true || s.screens?.[k]?.visible === true;
+  if (on('Shop_Screen_v01')) return 'shop list';
+  if (on('Shop_Screen_v02')) return 'shop tiered';
+  if (on('Level_Completed_Screen')) return 'level complete';
+  if (s.player?.ragdoll) return 'fall';  // the failed screen shows over the falling giant
+  if (on('Level_Failed_Screen')) return 'level failed';
+  if (s.playing && (s.player?.multiplier_reached || s.player?.multiply > 1)) return 'finish';  // on the finish row
+  if (s.playing) return 'walking';
+  return 'other';
 }
 
-async function run(browser, base) {
+async function openPage(browser, base, query = '') {
   const context = await browser.newContext({ ...PHONE, deviceScaleFactor: +option('--scale', 3) });
   await context.addInitScript(probe);
   const page = await context.newPage();
   const session = await context.newCDPSession(page);
-  await page.goto(base + '?trace=1');
+  await page.goto(base + '?trace=1' + query);
   await page.waitForFunction(() => window.zorvSnapshot && window.zorvSnapshot().playing === true, null, { timeout: 120000 });
+  return { context, page, session, finger: new Finger(session) };
+}
+
+// Watches the page in windows of a quarter second until `done(state, seconds in it)` or `seconds` pass: the
+// most draw calls of a frame for each state (a window counts when its state held from its start to its end),
+// and the frames and time of the windows spent walking.
+async function watch(page, { draws, walk, seen }, done) {
+  const held = {};
+  let before = await page.evaluate(() => ({ n: window.zorvFrames, t: Date.now(), c: window.zorvProbe.calls.length, s: window.zorvSnapshot() }));
+  for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
+    await page.waitForTimeout(250);
+    const after = await page.evaluate((c) => ({ n: window.zorvFrames, t: Date.now(), c: window.zorvProbe.calls.length,
+                                               most: Math.max(0, ...window.zorvProbe.calls.slice(c)), s: window.zorvSnapshot() }), before.c);
+    const state = stateOf(after.s);
+    if (state === stateOf(before.s)) {
+      draws[state] = Math.max(draws[state] || 0, after.most);
+      held[state] = (held[state] || 0) + (after.t - before.t) / 1000;
+      seen[state] = +((seen[state] || 0) + (after.t - before.t) / 1000).toFixed(1);
+      if (state === 'walking') { walk.frames += after.n - before.n; walk.time += after.t - before.t; }
+    }
+    before = after;
+    if (done(state, held[state] || 0)) return true;
+  }
+  return false;
+}
+
+async function run(browser, base) {
+  const draws = {}, walk = { frames: 0, time: 0 }, missed = [], seen = {}, acc = { draws, walk, seen };
+  let { context, page, session } = await openPage(browser, base);
   const canvas = await page.evaluate(() => { const c = document.getElementById('canvas'); return [c.width, c.height]; });
 
   // Touches in play: a press, a frame's wait, a release, a pause; each press timed to the handler and to the
@@ -90,28 +127,38 @@ async function run(browser, base) {
     const now = await page.evaluate(() => window.zorvSnapshot().playing);
     if (!now) break;
   }
-
-  // Frames a second and draw calls while the bot plays to the level's end and past it, the screens seen.
-  await page.evaluate((goal) => window.zorvBot(goal), goal);
-  const draws = {};
-  const start = await page.evaluate(() => ({ n: window.zorvProbe.frames.length, t: Date.now() }));
-  let playFrames = 0, playTime = 0;
-  for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
-    const a = await page.evaluate(() => ({ n: window.zorvFrames, t: Date.now(), c: window.zorvProbe.calls.length }));
-    await page.waitForTimeout(500);
-    const b = await page.evaluate((c) => ({ n: window.zorvFrames, t: Date.now(), most: Math.max(0, ...window.zorvProbe.calls.slice(c)) }), a.c);
-    const s = await screen(page);
-    const name = s.playing ? 'play' : s.shown.join('+') || s.scene || 'other';
-    draws[name] = Math.max(draws[name] || 0, b.most);
-    if (s.playing) { playFrames += b.n - a.n; playTime += b.t - a.t; }
-  }
   const sceneScale = await page.evaluate(() => window.zorvSceneScale ?? 1);
+  await context.close();
+
+  // The bot walks the level to its end: the walk, the finish row, the level complete screen.
+  ({ context, page } = await openPage(browser, base));
+  await page.evaluate(() => window.zorvBot('complete'));
+  if (!await watch(page, acc, (state, held) => state === 'level complete' && held >= 2)) missed.push('level complete');
   await page.evaluate(() => window.zorvBot(''));
   await context.close();
+
+  // The bot fails a level: the ragdoll's fall under the failed screen.
+  ({ context, page } = await openPage(browser, base));
+  await page.evaluate(() => window.zorvBot('fail'));
+  if (!await watch(page, acc, (state, held) => state === 'fall' && held >= 4)) missed.push('fall');
+  await page.evaluate(() => window.zorvBot(''));
+  await context.close();
+
+  // Both shops, opened with a finger from the game screen; the tiered one is the remote value's other choice.
+  for (const [state, query] of [['shop list', ''], ['shop tiered', '&remote.shop_screen=1']]) {
+    let finger;
+    ({ context, page, finger } = await openPage(browser, base, query));
+    await page.waitForFunction(() => window.zorvFind('Game_Screen/Shop_Button') !== null, null, { timeout: 10000, polling: 100 });
+    const at = await page.evaluate(() => window.zorvFind('Game_Screen/Shop_Button'));
+    await finger.tap(at.x, at.y);
+    if (!await watch(page, acc, (s, held) => s === state && held >= 2)) missed.push(state);
+    await context.close();
+  }
+
   return {
-    canvas, scene_scale: sceneScale, fps: playTime ? (playFrames * 1000) / playTime : NaN,
+    canvas, scene_scale: sceneScale, fps: walk.time ? (walk.frames * 1000) / walk.time : NaN,
     touch_to_handler_ms: median(lags.handler), touch_to_frame_ms: median(lags.frame), touches: lags.handler.length,
-    draw_calls: draws, draw_calls_most: Math.max(0, ...Object.values(draws)), seconds: (Date.now() - start.t) / 1000,
+    draw_calls: draws, draw_calls_most: Math.max(0, ...Object.values(draws)), missed, seen,
   };
 }
 
@@ -133,6 +180,8 @@ try {
   console.log(`  touch to handler, median         ${result.touch_to_handler_ms} ms (${result.touches} touches)`);
   console.log(`  touch to next game frame, median ${result.touch_to_frame_ms} ms`);
   console.log(`  draw calls, most in a frame      ${result.draw_calls_most} ${JSON.stringify(result.draw_calls)}`);
+  console.log(`  seconds in each state            ${JSON.stringify(result.seen)}`);
+  if (result.missed.length) console.log(`  never reached                    ${result.missed.join(', ')}`);
 } finally {
   await browser.close();
   server.close();

@@ -12,8 +12,10 @@ bool Write_Frame_Png(const std::string& path, int width, int height, std::string
 
 struct Render_Frame;
 // Draws a frame as it is given, at its size, and reads it back: RGBA rows from the bottom up. The camera
-// passes are drawn at `scene_scale` of that size and stretched over it (the page's pixel budget).
+// passes are drawn at `scene_scale` of that size and stretched over it (the page's pixel budget). The GL
+// backend is kept from call to call (what it keeps of one frame for the next included); `draw_calls` gets the
+// draw calls it issued.
 bool Draw_Frame_Offscreen(const Render_Frame& frame, std::vector<uint8_t>& rgba, std::string* error = nullptr,
-                          float scene_scale = 1);
+                          float scene_scale = 1, int* draw_calls = nullptr);
 
 }  // namespace engine

@@ -279,31 +279,27 @@ void Fill_Pass(Camera_Pass& pass, const Camera* camera, float shadow_height, flo
         }
     }
 }
-// What the GL backend issues: the sky, one call per batch of meshes, sprites and UI quads in batches.
-int Count_Draw_Calls(const Render_Frame& frame, Mesh_Batches& batches) {
-    constexpr size_t batch = 8192;
+// What the GL backend issues: the sky, one call per batch of meshes, sprites in batches, the interface's
+// batches under and over the particles drawn over it.
+int Count_Draw_Calls(const Render_Frame& frame, Mesh_Batches& batches, std::vector<UI_Batch>& ui) {
+    const auto sprite_calls = [](const std::vector<Sprite_Vertex>& sprites) {
+        constexpr size_t batch = UI_Batch::Max_Quads;
+        return static_cast<int>((sprites.size() / 4 + batch - 1) / batch);
+    };
     int calls = 0;
     for (int i = 0; i < frame.Pass_Count; ++i) {
         const Camera_Pass& pass = frame.Passes[i];
         if (pass.Clear == 0) ++calls;
         Batch_Meshes(pass, batches);
         calls += static_cast<int>(batches.Batches.size());
-        calls += static_cast<int>((pass.Shadows.size() / 4 + batch - 1) / batch);
-        calls += static_cast<int>((pass.Particles.size() / 4 + batch - 1) / batch);
-        calls += static_cast<int>((pass.Through.size() / 4 + batch - 1) / batch);
+        calls += sprite_calls(pass.Shadows) + sprite_calls(pass.Particles) + sprite_calls(pass.Through) +
+                 sprite_calls(pass.Overlay_Particles);
     }
-    const Alpha_Texture* texture = nullptr;
-    size_t run = 0;
-    for (const Quad_2D& q : frame.UI.Quads) {
-        const bool glyph = q.Textured();
-        if (run == 0 || run == batch || (glyph && texture && q.Texture != texture)) {
-            ++calls;
-            run = 0;
-            texture = nullptr;
-        }
-        if (glyph) texture = q.Texture;
-        ++run;
-    }
+    const size_t split = std::min(frame.UI.Overlay_Particles_At, frame.UI.Quads.size());
+    Batch_UI(frame.UI, 0, split, ui);
+    calls += static_cast<int>(ui.size());
+    Batch_UI(frame.UI, split, frame.UI.Quads.size(), ui);
+    calls += static_cast<int>(ui.size());
     return calls;
 }
 }  // namespace
@@ -319,7 +315,7 @@ void Null_Backend::Draw(const Render_Frame& frame) {
         Stats.Particle_Sprites += static_cast<int>((pass.Particles.size() + pass.Overlay_Particles.size()) / 4);
     }
     Stats.UI_Quads = static_cast<int>(frame.UI.Quads.size());
-    Stats.Draw_Calls = Count_Draw_Calls(frame, batches_);
+    Stats.Draw_Calls = Count_Draw_Calls(frame, batches_, ui_batches_);
 }
 
 void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out) {
@@ -330,10 +326,14 @@ void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out) {
         return d.Mesh && !d.Mesh->Vertices.empty() && d.Tint.a > 0;
     };
     const auto transparent = [&](int i) { return pass.Meshes[static_cast<size_t>(i)].Tint.a < 0.999f; };
-    // The opaque draws by mesh, meshes in the order of their ids, each mesh's draws in the pass's order.
-    // A pass holds many draws of few meshes: each draw is counted in its mesh's slot (found in a small
-    // hash table; ids count up, so their low bits spread well), only the slots are sorted, and each draw
-    // goes to its slot's next place.
+    const auto mesh_of = [&](int i) { return pass.Meshes[static_cast<size_t>(i)].Mesh; };
+    const auto mergeable = [](const Mesh* mesh, int draws) {
+        return static_cast<size_t>(draws) * mesh->Vertices.size() <= static_cast<size_t>(Merged_Vertices);
+    };
+    // The opaque draws by mesh, meshes in the order of their ids (the merged ones last), each mesh's draws in
+    // the pass's order. A pass holds many draws of few meshes: each draw is counted in its mesh's slot (found
+    // in a small hash table; ids count up, so their low bits spread well), only the slots are sorted, and
+    // each draw goes to its slot's next place.
     auto& scratch = out.Scratch;
     const int count = static_cast<int>(pass.Meshes.size());
     size_t table_size = 16;
@@ -344,21 +344,24 @@ void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out) {
     scratch.Slot_Of.assign(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i) {
         if (!visible(i) || transparent(i)) continue;
-        const uint64_t id = pass.Meshes[static_cast<size_t>(i)].Mesh->Id;
+        const uint64_t id = mesh_of(i)->Id;
         size_t h = static_cast<size_t>(id) & mask;
-        while (scratch.Table[h] >= 0 && scratch.Slots[static_cast<size_t>(scratch.Table[h])].Id != id)
+        while (scratch.Table[h] >= 0 && scratch.Slots[static_cast<size_t>(scratch.Table[h])].Mesh->Id != id)
             h = (h + 1) & mask;
         if (scratch.Table[h] < 0) {
             scratch.Table[h] = static_cast<int>(scratch.Slots.size());
-            scratch.Slots.push_back({id, 0});
+            scratch.Slots.push_back({mesh_of(i), 0, false});
         }
         ++scratch.Slots[static_cast<size_t>(scratch.Table[h])].Next;
         scratch.Slot_Of[static_cast<size_t>(i)] = scratch.Table[h];
     }
+    for (Mesh_Batches::Mesh_Slot& slot : scratch.Slots) slot.Merged = mergeable(slot.Mesh, slot.Next);
     scratch.Slot_Order.resize(scratch.Slots.size());
     for (size_t k = 0; k < scratch.Slot_Order.size(); ++k) scratch.Slot_Order[k] = static_cast<int>(k);
     std::sort(scratch.Slot_Order.begin(), scratch.Slot_Order.end(), [&](int a, int b) {
-        return scratch.Slots[static_cast<size_t>(a)].Id < scratch.Slots[static_cast<size_t>(b)].Id;
+        const Mesh_Batches::Mesh_Slot &x = scratch.Slots[static_cast<size_t>(a)],
+                                      &y = scratch.Slots[static_cast<size_t>(b)];
+        return x.Merged != y.Merged ? y.Merged : x.Mesh->Id < y.Mesh->Id;
     });
     int placed = 0;
     for (const int slot : scratch.Slot_Order) {
@@ -370,15 +373,55 @@ void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out) {
     for (int i = 0; i < count; ++i)
         if (const int slot = scratch.Slot_Of[static_cast<size_t>(i)]; slot >= 0)
             out.Order[static_cast<size_t>(scratch.Slots[static_cast<size_t>(slot)].Next++)] = i;
-    const size_t opaque = out.Order.size();
-    for (int i = 0; i < static_cast<int>(pass.Meshes.size()); ++i)
-        if (visible(i) && transparent(i)) out.Order.push_back(i);
     for (size_t k = 0; k < out.Order.size(); ++k) {
-        const engine::Mesh* mesh = pass.Meshes[static_cast<size_t>(out.Order[k])].Mesh;
-        const bool see_through = k >= opaque;
-        if (out.Batches.empty() || out.Batches.back().Mesh != mesh || out.Batches.back().Transparent != see_through)
-            out.Batches.push_back({mesh, static_cast<int>(k), 0, see_through});
+        const int slot = scratch.Slot_Of[static_cast<size_t>(out.Order[k])];
+        const engine::Mesh* mesh = scratch.Slots[static_cast<size_t>(slot)].Merged ? nullptr : mesh_of(out.Order[k]);
+        if (out.Batches.empty() || out.Batches.back().Mesh != mesh)
+            out.Batches.push_back({mesh, static_cast<int>(k), 0, false});
         ++out.Batches.back().Count;
+    }
+    // The see-through ones in order: a run of one mesh is a batch of its own or joins the merged batch before it.
+    const size_t opaque = out.Order.size();
+    for (int i = 0; i < count; ++i)
+        if (visible(i) && transparent(i)) out.Order.push_back(i);
+    for (size_t k = opaque; k < out.Order.size();) {
+        const engine::Mesh* mesh = mesh_of(out.Order[k]);
+        size_t end = k + 1;
+        while (end < out.Order.size() && mesh_of(out.Order[end]) == mesh) ++end;
+        const int run = static_cast<int>(end - k);
+        const engine::Mesh* batch_mesh = mergeable(mesh, run) ? nullptr : mesh;
+        const bool joins =
+            !batch_mesh && !out.Batches.empty() && out.Batches.back().Transparent && !out.Batches.back().Mesh;
+        if (joins)
+            out.Batches.back().Count += run;
+        else
+            out.Batches.push_back({batch_mesh, static_cast<int>(k), run, true});
+        k = end;
+    }
+}
+
+void Batch_UI(const Draw_List_2D& ui, size_t first, size_t last, std::vector<UI_Batch>& out) {
+    out.clear();
+    last = std::min(last, ui.Quads.size());
+    for (size_t i = first; i < last; ++i) {
+        const Quad_2D& q = ui.Quads[i];
+        if (out.empty() || out.back().End - out.back().First >= static_cast<size_t>(UI_Batch::Max_Quads)) {
+            out.emplace_back();
+            out.back().First = i;
+        }
+        if (q.Textured()) {
+            UI_Batch* b = &out.back();
+            const Alpha_Texture* const* end = b->Textures + b->Texture_Count;
+            if (std::find<const Alpha_Texture* const*>(b->Textures, end, q.Texture) == end) {
+                if (b->Texture_Count == UI_Batch::Max_Textures) {
+                    out.emplace_back();
+                    b = &out.back();
+                    b->First = i;
+                }
+                b->Textures[b->Texture_Count++] = q.Texture;
+            }
+        }
+        out.back().End = i + 1;
     }
 }
 

@@ -79,18 +79,23 @@ struct Render_Frame {
 // The meshes of a pass grouped into the draws a backend issues: the opaque ones by mesh (behind the depth
 // test any order draws the same pixels), then the see-through ones in the order given, runs of one mesh
 // together. `Order` lists indices into the pass's meshes, batch after batch; empty and invisible
-// meshes are left out.
+// meshes are left out. A mesh drawn so few times that its draws come to at most `Merged_Vertices`
+// vertices (a squashed crushable's own copy, a rounded box of one size) is not drawn on its own: those
+// draws go into a merged batch (`Mesh` null) of vertices placed in the world, one for all the opaque ones
+// (after the other opaque batches) and one for each run of see-through ones.
+constexpr int Merged_Vertices = 4096;
 struct Mesh_Batch {
-    const engine::Mesh* Mesh = nullptr;
-    int First = 0, Count = 0;  // in Order
+    const engine::Mesh* Mesh = nullptr;  // null: merged, each draw of its own mesh
+    int First = 0, Count = 0;            // in Order
     bool Transparent = false;
 };
 struct Mesh_Batches {
     std::vector<int> Order;
     std::vector<Mesh_Batch> Batches;
     struct Mesh_Slot {
-        uint64_t Id;
+        const engine::Mesh* Mesh;
         int Next;  // the draws counted, then where the next draw goes
+        bool Merged;
     };
     struct {
         std::vector<int> Table, Slot_Of, Slot_Order;
@@ -98,6 +103,17 @@ struct Mesh_Batches {
     } Scratch;
 };
 void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out);
+
+// The interface's quads [First, End) that one draw takes: at most `Max_Quads` of them, their glyphs and pictures from
+// at most `Max_Textures` textures (a glyph samples the one of `Textures` it names).
+struct UI_Batch {
+    static constexpr int Max_Textures = 8, Max_Quads = 8192;
+    size_t First = 0, End = 0;
+    const Alpha_Texture* Textures[Max_Textures] = {};
+    int Texture_Count = 0;
+};
+// The quads [first, last) of the list in the draws a backend issues, in order.
+void Batch_UI(const Draw_List_2D& ui, size_t first, size_t last, std::vector<UI_Batch>& out);
 
 class Render_Backend {
 public:
@@ -109,7 +125,7 @@ public:
 struct Render_Stats {
     long long Frames = 0;
     int Passes = 0, Mesh_Draws = 0, Shadow_Sprites = 0, Particle_Sprites = 0, UI_Quads = 0;
-    int Draw_Calls = 0;  // as the GL backend issues them for this frame
+    int Draw_Calls = 0;  // as the GL backend issues them for this frame (a scene drawn smaller adds its stretch)
 };
 class Null_Backend : public Render_Backend {
 public:
@@ -118,6 +134,7 @@ public:
 
 private:
     Mesh_Batches batches_;
+    std::vector<UI_Batch> ui_batches_;
 };
 
 // ---- The renderer ----

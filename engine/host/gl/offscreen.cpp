@@ -102,8 +102,8 @@ bool Resize(Offscreen& o, int width, int height) {
 }
 }  // namespace
 
-bool Draw_Frame_Offscreen(const Render_Frame& frame, std::vector<uint8_t>& rgba, std::string* error,
-                          float scene_scale) {
+bool Draw_Frame_Offscreen(const Render_Frame& frame, std::vector<uint8_t>& rgba, std::string* error, float scene_scale,
+                          int* draw_calls) {
     static Offscreen o;
     std::string local;
     std::string& e = error ? *error : local;
@@ -132,6 +132,7 @@ bool Draw_Frame_Offscreen(const Render_Frame& frame, std::vector<uint8_t>& rgba,
     o.renderer.Set_Scene_Scale(scene_scale);
     o.renderer.Draw(frame);
     o.renderer.Set_Scene_Scale(1);
+    if (draw_calls) *draw_calls = o.renderer.Draw_Calls();
     rgba.assign(static_cast<size_t>(width) * height * 4, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -15,10 +15,14 @@ namespace engine {
 namespace {
 
 // The quad index buffer holds this many quads; bigger batches are drawn in pieces.
-constexpr int Max_Batch_Quads = 8192;
+constexpr int Max_Batch_Quads = UI_Batch::Max_Quads;
 constexpr int Ui_Floats_Per_Vertex = 20;
 // Per mesh instance: the model matrix, the normal matrix, the tint and the unlit switch.
 constexpr int Instance_Floats = 16 + 9 + 4 + 1;
+// Per vertex of a merged draw: its position and normal in the world, the tint and the unlit switch.
+constexpr int Merged_Floats = 3 + 3 + 4 + 1;
+// Changed draws this many vertices apart or closer are sent together.
+constexpr int Merged_Gap = 512;
 
 // Meshes are drawn instanced: what differs between the objects drawn with one mesh (their placement,
 // colour and lighting) comes per instance from a buffer.
@@ -176,8 +180,8 @@ void main() {
 }
 )";
 
-// params: kind (0 rect, 1 rounded rect, 2 ellipse, 3 ring, 4 glyph, 5 picture), corner radius or ring width,
-// fill amount, softness.
+// params: kind (0 rect, 1 rounded rect, 2 ellipse, 3 ring, 4 glyph, 5 picture) plus 8 times the batch's texture a
+// glyph or a picture samples, corner radius or ring width, fill amount, softness.
 const char* Ui_Fragment_Shader = R"(#version 300 es
 precision highp float;
 in vec2 v_pixel;
@@ -187,23 +191,34 @@ in vec4 v_color;
 in vec4 v_params;
 in vec2 v_uv;
 in vec4 v_clip;
-uniform sampler2D u_texture;
+uniform sampler2D u_textures[8];
 out vec4 o_color;
+// The batch's texture a glyph or a picture names (samplers are picked by constant indices only).
+vec4 sampled(int slot, vec2 uv) {
+    if (slot == 0) return textureLod(u_textures[0], uv, 0.0);
+    if (slot == 1) return textureLod(u_textures[1], uv, 0.0);
+    if (slot == 2) return textureLod(u_textures[2], uv, 0.0);
+    if (slot == 3) return textureLod(u_textures[3], uv, 0.0);
+    if (slot == 4) return textureLod(u_textures[4], uv, 0.0);
+    if (slot == 5) return textureLod(u_textures[5], uv, 0.0);
+    if (slot == 6) return textureLod(u_textures[6], uv, 0.0);
+    return textureLod(u_textures[7], uv, 0.0);
+}
 float ellipse_distance(vec2 p, vec2 h) {
     return (length(p / max(h, vec2(0.001))) - 1.0) * min(h.x, h.y);
 }
 void main() {
     if (v_pixel.x < v_clip.x || v_pixel.y < v_clip.y || v_pixel.x > v_clip.z || v_pixel.y > v_clip.w) discard;
-    int kind = int(v_params.x + 0.5);
+    int code = int(v_params.x + 0.5), kind = code % 8, slot = code / 8;
     float soft = max(v_params.w, 0.5);
     float fill = v_params.z;
     float alpha = 1.0;
     vec3 shade = vec3(1.0);
     vec2 p = v_local;
     if (kind == 4) {
-        alpha = texture(u_texture, v_uv).r;
+        alpha = sampled(slot, v_uv).r;
     } else if (kind == 5) {
-        vec4 picture = texture(u_texture, v_uv);
+        vec4 picture = sampled(slot, v_uv);
         alpha = picture.a;
         shade = picture.rgb;
     } else {
@@ -401,6 +416,7 @@ void Gl_Renderer::Forget_Resources() {
     scene_width_ = scene_height_ = 0;
     meshes_.clear();
     textures_.clear();
+    merged_.clear();
 }
 
 void Gl_Renderer::Release() {
@@ -410,6 +426,10 @@ void Gl_Renderer::Release() {
         glDeleteVertexArrays(1, &m.vao);
     }
     for (auto& [t, tex] : textures_) glDeleteTextures(1, &tex.id);
+    for (Merged_Buffer& m : merged_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
     for (Program* p : {&mesh_program_, &sky_program_, &sprite_program_, &ui_program_, &scene_program_})
         glDeleteProgram(p->id);
     const unsigned arrays[3] = {empty_vao_, sprite_vao_, ui_vao_};
@@ -549,9 +569,10 @@ void Gl_Renderer::Draw_Sky(const Render_Frame& frame, const Camera_Pass& pass) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draw_calls_;
 }
 
-void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass) {
+void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass, size_t pass_index) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -572,32 +593,53 @@ void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass
     glUniform2f(p.U("u_fog"), frame.Sky.Fog_Start, frame.Sky.Fog_End);
     Batch_Meshes(pass, batches_);
     instances_.clear();
-    for (int index : batches_.Order) {
-        const Mesh_Draw& d = pass.Meshes[static_cast<size_t>(index)];
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
-        instances_.insert(instances_.end(), &d.Model[0][0], &d.Model[0][0] + 16);
-        instances_.insert(instances_.end(), &normal[0][0], &normal[0][0] + 9);
-        instances_.insert(instances_.end(), {d.Tint.r, d.Tint.g, d.Tint.b, d.Tint.a, d.Unlit ? 1.0f : 0.0f});
+    batch_starts_.clear();
+    batch_vertices_.assign(batches_.Batches.size(), 0);
+    for (const Mesh_Batch& batch : batches_.Batches) {
+        batch_starts_.push_back(static_cast<int>(instances_.size() / Instance_Floats));
+        if (!batch.Mesh) continue;
+        for (int k = batch.First; k < batch.First + batch.Count; ++k) {
+            const Mesh_Draw& d = pass.Meshes[static_cast<size_t>(batches_.Order[static_cast<size_t>(k)])];
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
+            instances_.insert(instances_.end(), &d.Model[0][0], &d.Model[0][0] + 16);
+            instances_.insert(instances_.end(), &normal[0][0], &normal[0][0] + 9);
+            instances_.insert(instances_.end(), {d.Tint.r, d.Tint.g, d.Tint.b, d.Tint.a, d.Unlit ? 1.0f : 0.0f});
+        }
     }
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     if (!instances_.empty())
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)), instances_.data(),
                      GL_STREAM_DRAW);
+    if (merged_.size() <= pass_index) merged_.resize(pass_index + 1);
+    Merged_Buffer& merged = merged_[pass_index];
+    Place_Merged(pass, merged);
     // Opaque first, then the see-through ones without writing depth.
     glDisable(GL_BLEND);
     bool blending = false;
-    for (const Mesh_Batch& batch : batches_.Batches) {
+    for (size_t b = 0; b < batches_.Batches.size(); ++b) {
+        const Mesh_Batch& batch = batches_.Batches[b];
         if (batch.Transparent && !blending) {
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             blending = true;
         }
+        if (!batch.Mesh) {
+            // Placed in the world already: the instance's matrices are the identity.
+            glBindVertexArray(merged.vao);
+            for (unsigned column = 0; column < 4; ++column)
+                glVertexAttrib4f(2 + column, column == 0, column == 1, column == 2, column == 3);
+            for (unsigned column = 0; column < 3; ++column)
+                glVertexAttrib3f(6 + column, column == 0, column == 1, column == 2);
+            glDrawArrays(GL_TRIANGLES, batch_starts_[b], batch_vertices_[b]);
+            ++draw_calls_;
+            continue;
+        }
         Gl_Mesh& m = Mesh_Buffers(*batch.Mesh);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
         const GLsizei stride = Instance_Floats * sizeof(float);
-        const size_t first = static_cast<size_t>(batch.First) * Instance_Floats * sizeof(float);
+        const size_t first = static_cast<size_t>(batch_starts_[b]) * Instance_Floats * sizeof(float);
         const auto at = [&](int floats) {
             return reinterpret_cast<void*>(first + static_cast<size_t>(floats) * sizeof(float));
         };
@@ -608,9 +650,86 @@ void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass
         glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(25));
         glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(29));
         glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, batch.Count);
+        ++draw_calls_;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
+}
+
+void Gl_Renderer::Place_Merged(const Camera_Pass& pass, Merged_Buffer& buffer) {
+    // This frame's merged draws, each batch's first vertex in batch_starts_.
+    merged_draws_.clear();
+    int vertices = 0;
+    for (size_t b = 0; b < batches_.Batches.size(); ++b) {
+        const Mesh_Batch& batch = batches_.Batches[b];
+        if (batch.Mesh) continue;
+        batch_starts_[b] = vertices;
+        for (int k = batch.First; k < batch.First + batch.Count; ++k) {
+            const Mesh_Draw& d = pass.Meshes[static_cast<size_t>(batches_.Order[static_cast<size_t>(k)])];
+            merged_draws_.push_back({d.Mesh->Id, d.Mesh->Version, vertices, d.Model, d.Tint, d.Unlit});
+            vertices += static_cast<int>(d.Mesh->Vertices.size());
+        }
+        batch_vertices_[b] = vertices - batch_starts_[b];
+    }
+    if (!buffer.vao) {
+        glGenVertexArrays(1, &buffer.vao);
+        glGenBuffers(1, &buffer.vbo);
+        glBindVertexArray(buffer.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
+        const GLsizei stride = Merged_Floats * sizeof(float);
+        const int locations[4] = {0, 1, 9, 10}, sizes[4] = {3, 3, 4, 1};
+        for (int i = 0, offset = 0; i < 4; offset += sizes[i], ++i) {
+            glEnableVertexAttribArray(static_cast<unsigned>(locations[i]));
+            glVertexAttribPointer(static_cast<unsigned>(locations[i]), sizes[i], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(static_cast<size_t>(offset) * sizeof(float)));
+        }
+        buffer.capacity = 0;
+        buffer.draws.clear();
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
+    const bool grown = static_cast<size_t>(vertices) > buffer.capacity;
+    buffer.vertices.resize(static_cast<size_t>(vertices) * Merged_Floats);
+    // The runs of vertices placed again, sent in one piece each.
+    int run_first = -1, run_end = -1;
+    const auto send = [&] {
+        if (run_first < 0 || grown) return;
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(run_first) * Merged_Floats * sizeof(float),
+                        static_cast<GLsizeiptr>(run_end - run_first) * Merged_Floats * sizeof(float),
+                        &buffer.vertices[static_cast<size_t>(run_first) * Merged_Floats]);
+        run_first = -1;
+    };
+    size_t at = 0;
+    for (size_t b = 0; b < batches_.Batches.size(); ++b) {
+        const Mesh_Batch& batch = batches_.Batches[b];
+        if (batch.Mesh) continue;
+        for (int k = batch.First; k < batch.First + batch.Count; ++k, ++at) {
+            const Merged_Draw& key = merged_draws_[at];
+            if (!grown && at < buffer.draws.size() && buffer.draws[at] == key) continue;
+            const Mesh_Draw& d = pass.Meshes[static_cast<size_t>(batches_.Order[static_cast<size_t>(k)])];
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.Model)));
+            float* out = &buffer.vertices[static_cast<size_t>(key.first) * Merged_Floats];
+            for (const Mesh_Vertex& v : d.Mesh->Vertices) {
+                const Vec3 p = Vec3(d.Model * Vec4(v.Position, 1)), n = normal * v.Normal;
+                const float vertex[Merged_Floats] = {
+                    p.x, p.y, p.z, n.x, n.y, n.z, d.Tint.r, d.Tint.g, d.Tint.b, d.Tint.a, d.Unlit ? 1.0f : 0.0f};
+                out = std::copy(vertex, vertex + Merged_Floats, out);
+            }
+            const int end = key.first + static_cast<int>(d.Mesh->Vertices.size());
+            if (run_first >= 0 && key.first > run_end + Merged_Gap) send();
+            if (run_first < 0) run_first = key.first;
+            run_end = end;
+        }
+    }
+    send();
+    if (grown) {
+        buffer.capacity = std::max(static_cast<size_t>(vertices), buffer.capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * Merged_Floats * sizeof(float)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        if (vertices > 0)
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(buffer.vertices.size() * sizeof(float)),
+                            buffer.vertices.data());
+    }
+    buffer.draws.swap(merged_draws_);
 }
 
 void Gl_Renderer::Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness,
@@ -635,6 +754,7 @@ void Gl_Renderer::Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 4 * sizeof(Sprite_Vertex)), &sprites[first * 4],
                      GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+        ++draw_calls_;
     }
     glDepthMask(GL_TRUE);
 }
@@ -649,23 +769,21 @@ void Gl_Renderer::Draw_UI(const Render_Frame& frame, size_t first, size_t last) 
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui_program_.id);
     glUniform2f(ui_program_.U("u_screen"), static_cast<float>(frame.Width), static_cast<float>(frame.Height));
-    glUniform1i(ui_program_.U("u_texture"), 0);
-    glActiveTexture(GL_TEXTURE0);
+    static constexpr int units[UI_Batch::Max_Textures] = {0, 1, 2, 3, 4, 5, 6, 7};
+    glUniform1iv(ui_program_.U("u_textures"), UI_Batch::Max_Textures, units);
     glBindVertexArray(ui_vao_);
     glBindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
 
-    size_t start = first;
-    while (start < last) {
-        // One batch per run of quads that share a texture (shapes take whatever is bound).
-        const Alpha_Texture* texture = nullptr;
-        size_t end = start;
+    Batch_UI(frame.UI, first, last, ui_batches_);
+    for (const UI_Batch& batch : ui_batches_) {
         ui_vertices_.clear();
-        for (; end < last && end - start < static_cast<size_t>(Max_Batch_Quads); ++end) {
-            const Quad_2D& q = quads[end];
-            if (q.Textured()) {
-                if (texture && q.Texture != texture) break;
-                texture = q.Texture;
-            }
+        for (size_t index = batch.First; index < batch.End; ++index) {
+            const Quad_2D& q = quads[index];
+            float kind = static_cast<float>(q.Kind);
+            if (q.Textured())
+                kind += 8.0f *
+                        static_cast<float>(std::find(batch.Textures, batch.Textures + batch.Texture_Count, q.Texture) -
+                                           batch.Textures);
             const Vec2 half(glm::length(q.Corners[1] - q.Corners[0]) * 0.5f,
                             glm::length(q.Corners[3] - q.Corners[0]) * 0.5f);
             const Vec2 local[4] = {Vec2(-half.x, -half.y), Vec2(half.x, -half.y), Vec2(half.x, half.y),
@@ -683,7 +801,7 @@ void Gl_Renderer::Draw_UI(const Render_Frame& frame, size_t first, size_t last) 
                                                        q.Fill.g,
                                                        q.Fill.b,
                                                        q.Fill.a,
-                                                       static_cast<float>(q.Kind),
+                                                       kind,
                                                        param,
                                                        std::clamp(q.Fill_Amount, 0.0f, 1.0f),
                                                        q.Softness,
@@ -696,11 +814,16 @@ void Gl_Renderer::Draw_UI(const Render_Frame& frame, size_t first, size_t last) 
                 ui_vertices_.insert(ui_vertices_.end(), v, v + Ui_Floats_Per_Vertex);
             }
         }
-        glBindTexture(GL_TEXTURE_2D, Texture_For(texture));
+        // Units past the batch's textures keep what they had: no glyph of this batch samples them.
+        for (int t = 0; t < std::max(1, batch.Texture_Count); ++t) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<unsigned>(t));
+            glBindTexture(GL_TEXTURE_2D, Texture_For(batch.Texture_Count ? batch.Textures[t] : nullptr));
+        }
+        glActiveTexture(GL_TEXTURE0);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_vertices_.size() * sizeof(float)), ui_vertices_.data(),
                      GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_SHORT, nullptr);
-        start = end;
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((batch.End - batch.First) * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++draw_calls_;
     }
     glDepthMask(GL_TRUE);
 }
@@ -708,6 +831,7 @@ void Gl_Renderer::Draw_UI(const Render_Frame& frame, size_t first, size_t last) 
 void Gl_Renderer::Draw(const Render_Frame& frame) {
     if (!ready_) return;
     ++frame_;
+    draw_calls_ = 0;
     // The passes' buffer: the frame, or a smaller one stretched over it once they are drawn.
     const float s = scene_scale_;
     const auto scaled = [s](int v) { return static_cast<int>(std::lround(v * s)); };
@@ -738,7 +862,7 @@ void Gl_Renderer::Draw(const Render_Frame& frame) {
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
         if (pass.Clear == 0) Draw_Sky(frame, pass);
-        Draw_Meshes(frame, pass);
+        Draw_Meshes(frame, pass, static_cast<size_t>(i));
         Draw_Sprites(pass, pass.Shadows, 0.35f);
         Draw_Sprites(pass, pass.Particles, 0.7f);
         Draw_Sprites(pass, pass.Through, 0.35f, false);
@@ -757,6 +881,7 @@ void Gl_Renderer::Draw(const Render_Frame& frame) {
         glUniform1i(scene_program_.U("u_scene"), 0);
         glBindVertexArray(empty_vao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++draw_calls_;
     }
     const size_t split = std::min(frame.UI.Overlay_Particles_At, frame.UI.Quads.size());
     Draw_UI(frame, 0, split);

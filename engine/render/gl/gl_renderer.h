@@ -32,6 +32,7 @@ public:
     // passes draw straight into the frame.
     void Set_Scene_Scale(float scale);
     float Scene_Scale() const { return scene_scale_; }
+    int Draw_Calls() const { return draw_calls_; }  // issued for the last frame
     // The context was lost: every handle is dead; Init again once it is back.
     void Forget_Resources();
     void Release();  // deletes every GL object (the context is still current)
@@ -53,10 +54,31 @@ private:
         long long used = 0;
     };
 
+    // A pass's merged draws (Batch_Meshes), placed in the world: kept from frame to frame, so only the draws
+    // that changed (or moved along the buffer) are placed and sent again.
+    struct Merged_Draw {
+        uint64_t mesh = 0;
+        int version = 0, first = 0;  // first: its first vertex in the buffer
+        Mat4 model;
+        Color tint;
+        bool unlit = false;
+        bool operator==(const Merged_Draw& o) const {
+            return mesh == o.mesh && version == o.version && first == o.first && model == o.model && tint == o.tint &&
+                   unlit == o.unlit;
+        }
+    };
+    struct Merged_Buffer {
+        unsigned vao = 0, vbo = 0;
+        size_t capacity = 0;  // vertices
+        std::vector<Merged_Draw> draws;
+        std::vector<float> vertices;
+    };
+
     Gl_Mesh& Mesh_Buffers(const Mesh& mesh);
+    void Place_Merged(const Camera_Pass& pass, Merged_Buffer& buffer);
     unsigned Texture_For(const Alpha_Texture* texture);
     void Draw_Sky(const Render_Frame& frame, const Camera_Pass& pass);
-    void Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass);
+    void Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass, size_t pass_index);
     void Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness,
                       bool depth_test = true);
     void Draw_UI(const Render_Frame& frame, size_t first, size_t last);  // quads [first, last)
@@ -76,6 +98,12 @@ private:
     unsigned instance_vbo_ = 0;  // this pass's mesh instances
     Mesh_Batches batches_;
     std::vector<float> instances_;
+    std::vector<int> batch_starts_;      // each batch's first instance, or its first vertex in the merged buffer
+    std::vector<int> batch_vertices_;    // a merged batch's vertices
+    std::vector<Merged_Buffer> merged_;  // by pass
+    std::vector<Merged_Draw> merged_draws_;
+    std::vector<UI_Batch> ui_batches_;
+    int draw_calls_ = 0;
     unsigned white_texture_ = 0;
     std::map<uint64_t, Gl_Mesh> meshes_;
     std::map<const Alpha_Texture*, Gl_Texture> textures_;

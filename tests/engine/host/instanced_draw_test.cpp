@@ -15,8 +15,8 @@ using engine::Vec3;
 
 namespace {
 
-// Six boxes of one shared mesh, each placed, turned, sized and coloured its own way, seen by one camera:
-// the GL backend draws them as one instanced batch.
+// Six rounded boxes of one shared mesh, each placed, turned, sized and coloured its own way, seen by one camera:
+// the GL backend draws them as one instanced batch (they are too many vertices to merge).
 struct Instanced_Draw : ::testing::Test, Core_Fixture {
     static constexpr int Width = 160, Height = 120;
 
@@ -32,6 +32,8 @@ struct Instanced_Draw : ::testing::Test, Core_Fixture {
         for (int i = 0; i < 6; ++i) {
             Object* box = engine::Create_Object("Box_" + std::to_string(i));
             auto* mesh = box->Add_Component<engine::Mesh_Renderer>();
+            mesh->Set_Shape(engine::Mesh_Shape::Rounded_Box);
+            mesh->Set_Size(Vec3(1));
             mesh->Set_Color(colours[i]);
             box->Set_Local_Position(Vec3(-2.8f + 2.8f * static_cast<float>(i % 3), i < 3 ? 1.5f : -1.5f, 0));
             box->Set_Local_Rotation(
@@ -42,12 +44,28 @@ struct Instanced_Draw : ::testing::Test, Core_Fixture {
         return engine::Build_Frame(Width, Height);
     }
 
-    static std::vector<uint8_t> Pixels(const engine::Render_Frame& frame, float scene_scale = 1) {
+    static std::vector<uint8_t> Pixels(const engine::Render_Frame& frame, float scene_scale = 1,
+                                       int* draw_calls = nullptr) {
         std::vector<uint8_t> rgba;
         std::string error;
-        EXPECT_TRUE(engine::Draw_Frame_Offscreen(frame, rgba, &error, scene_scale)) << error;
+        EXPECT_TRUE(engine::Draw_Frame_Offscreen(frame, rgba, &error, scene_scale, draw_calls)) << error;
         return rgba;
     }
+
+    // The frame with each draw's mesh a copy of its own: batches of one, merged into one draw.
+    engine::Render_Frame With_Own_Meshes(const engine::Render_Frame& frame) {
+        engine::Render_Frame single = frame;
+        for (engine::Mesh_Draw& d : single.Passes[0].Meshes) {
+            auto copy = std::make_unique<engine::Mesh>();
+            copy->Vertices = d.Mesh->Vertices;
+            copy->Bounds_Min = d.Mesh->Bounds_Min;
+            copy->Bounds_Max = d.Mesh->Bounds_Max;
+            d.Mesh = copy.get();
+            copies.push_back(std::move(copy));
+        }
+        return single;
+    }
+    std::vector<std::unique_ptr<engine::Mesh>> copies;
 
     // Pixels whose colour differs by more than a step of rounding in any channel.
     static int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -63,7 +81,8 @@ struct Instanced_Draw : ::testing::Test, Core_Fixture {
     }
 };
 
-TEST_F(Instanced_Draw, Draws_The_Same_Pixels_As_One_Draw_Per_Mesh) {
+// The same boxes drawn instanced and, each its own mesh, merged into one draw of vertices placed in the world.
+TEST_F(Instanced_Draw, Instanced_And_Merged_Draws_Give_The_Same_Pixels) {
     const engine::Render_Frame batched = Frame();
     ASSERT_EQ(batched.Pass_Count, 1);
     const engine::Camera_Pass& pass = batched.Passes[0];
@@ -76,19 +95,10 @@ TEST_F(Instanced_Draw, Draws_The_Same_Pixels_As_One_Draw_Per_Mesh) {
     std::vector<uint8_t> reference;
     if (!engine::Draw_Frame_Offscreen(batched, reference, &error)) GTEST_SKIP() << error;
 
-    // The same frame with each box's mesh its own copy: six batches of one.
-    engine::Render_Frame single = batched;
-    std::vector<std::unique_ptr<engine::Mesh>> copies;
-    for (engine::Mesh_Draw& d : single.Passes[0].Meshes) {
-        auto copy = std::make_unique<engine::Mesh>();
-        copy->Vertices = d.Mesh->Vertices;
-        copy->Bounds_Min = d.Mesh->Bounds_Min;
-        copy->Bounds_Max = d.Mesh->Bounds_Max;
-        d.Mesh = copy.get();
-        copies.push_back(std::move(copy));
-    }
+    engine::Render_Frame single = With_Own_Meshes(batched);
     engine::Batch_Meshes(single.Passes[0], batches);
-    ASSERT_EQ(batches.Batches.size(), 6u);
+    ASSERT_EQ(batches.Batches.size(), 1u);
+    ASSERT_EQ(batches.Batches[0].Mesh, nullptr) << "six meshes drawn once each are merged";
 
     int background = 0;
     for (size_t i = 0; i < reference.size(); i += 4)
@@ -98,7 +108,7 @@ TEST_F(Instanced_Draw, Draws_The_Same_Pixels_As_One_Draw_Per_Mesh) {
 
     EXPECT_EQ(Differing(Pixels(single), reference), 0);
 
-    // What the comparison catches: one box's placement or colour drawn on another.
+    // What the comparison catches: one box's placement or colour drawn on another, instanced and merged.
     struct Case {
         const char* swapped;
         void (*swap)(engine::Mesh_Draw&, engine::Mesh_Draw&);
@@ -107,10 +117,107 @@ TEST_F(Instanced_Draw, Draws_The_Same_Pixels_As_One_Draw_Per_Mesh) {
         {"matrices", [](engine::Mesh_Draw& a, engine::Mesh_Draw& b) { std::swap(a.Model, b.Model); }},
         {"tints", [](engine::Mesh_Draw& a, engine::Mesh_Draw& b) { std::swap(a.Tint, b.Tint); }},
     };
+    for (const Case& c : cases)
+        for (const engine::Render_Frame* frame : {&batched, static_cast<const engine::Render_Frame*>(&single)}) {
+            engine::Render_Frame wrong = *frame;
+            c.swap(wrong.Passes[0].Meshes[1], wrong.Passes[0].Meshes[4]);
+            EXPECT_GT(Differing(Pixels(wrong), reference), 100) << c.swapped << (frame == &single ? ", merged" : "");
+        }
+}
+
+// The merged draws' vertices are kept from frame to frame: after each change the picture is the one the
+// backend draws when it places every draw afresh (after a frame without them).
+TEST_F(Instanced_Draw, Kept_Merged_Vertices_Follow_Every_Change) {
+    const engine::Render_Frame first = With_Own_Meshes(Frame());
+    std::string error;
+    std::vector<uint8_t> probe;
+    if (!engine::Draw_Frame_Offscreen(first, probe, &error)) GTEST_SKIP() << error;
+    engine::Render_Frame empty = first;
+    empty.Passes[0].Meshes.clear();
+    struct Case {
+        const char* name;
+        void (*change)(engine::Render_Frame&);
+    };
+    const Case cases[] = {
+        {"a box moves",
+         [](engine::Render_Frame& f) { f.Passes[0].Meshes[4].Model[3] += engine::Vec4(0.6f, 0.4f, 0, 0); }},
+        {"a box turns red", [](engine::Render_Frame& f) { f.Passes[0].Meshes[1].Tint = engine::Color(1, 0, 0, 1); }},
+        {"a box goes", [](engine::Render_Frame& f) { f.Passes[0].Meshes.erase(f.Passes[0].Meshes.begin() + 2); }},
+        {"the first and the last box swap places",
+         [](engine::Render_Frame& f) { std::swap(f.Passes[0].Meshes.front().Model, f.Passes[0].Meshes.back().Model); }},
+    };
     for (const Case& c : cases) {
-        engine::Render_Frame wrong = batched;
-        c.swap(wrong.Passes[0].Meshes[1], wrong.Passes[0].Meshes[4]);
-        EXPECT_GT(Differing(Pixels(wrong), reference), 100) << c.swapped;
+        engine::Render_Frame changed = first;
+        c.change(changed);
+        Pixels(first);
+        const std::vector<uint8_t> kept = Pixels(changed);
+        Pixels(empty);
+        const std::vector<uint8_t> fresh = Pixels(changed);
+        EXPECT_EQ(Differing(kept, fresh), 0) << c.name;
+        EXPECT_GT(Differing(fresh, Pixels(first)), 100) << c.name << ": the change shows";
+    }
+}
+
+// What the counting backend counts is what the GL backend issues, through every kind of batch: the sky,
+// instanced and merged meshes, solid and see-through, shadows and particles, the interface's shapes and
+// glyphs of more textures than one draw takes, particles drawn over it.
+TEST_F(Instanced_Draw, The_Counted_Draw_Calls_Are_The_Ones_Issued) {
+    engine::Render_Frame frame = Frame();
+    frame.Passes[0].Clear = 0;  // with the sky
+    engine::Render_Frame merged = With_Own_Meshes(frame);
+    for (engine::Render_Frame* f : {&frame, &merged}) {
+        engine::Mesh_Draw glass = f->Passes[0].Meshes[0];
+        glass.Tint.a = 0.5f;
+        f->Passes[0].Meshes.push_back(glass);
+        engine::Sprite_Vertex corner{Vec3(0), engine::Vec2(0), engine::Color(1), 0};
+        for (auto* sprites : {&f->Passes[0].Shadows, &f->Passes[0].Particles, &f->Passes[0].Overlay_Particles})
+            sprites->assign(8, corner);
+    }
+    // Eleven glyphs in a row, each from a texture of its own coverage.
+    std::vector<engine::Alpha_Texture> textures(11);
+    const auto coverage = [](size_t i) { return static_cast<uint8_t>(30 + 20 * i); };
+    for (size_t i = 0; i < textures.size(); ++i) {
+        textures[i].Width = textures[i].Height = 2;
+        textures[i].Pixels.assign(4, coverage(i));
+    }
+    const auto quad = [](float x, float y, float size) {
+        engine::Quad_2D q;
+        q.Corners[0] = {x, y}, q.Corners[1] = {x + size, y}, q.Corners[2] = {x + size, y + size},
+        q.Corners[3] = {x, y + size};
+        return q;
+    };
+    for (engine::Render_Frame* f : {&frame, &merged}) {
+        f->UI.Quads.push_back(quad(4, 100, 10));
+        for (size_t i = 0; i < textures.size(); ++i) {
+            engine::Quad_2D glyph = quad(4 + 14 * static_cast<float>(i), 4, 10);
+            glyph.Kind = engine::Quad_2D::Shape::Glyph;
+            glyph.Texture = &textures[i];
+            f->UI.Quads.push_back(glyph);
+        }
+        f->UI.Overlay_Particles_At = 2;
+    }
+    std::string error;
+    std::vector<uint8_t> probe;
+    if (!engine::Draw_Frame_Offscreen(frame, probe, &error)) GTEST_SKIP() << error;
+    for (const engine::Render_Frame* f : {&frame, &merged}) {
+        engine::Null_Backend counting;
+        counting.Draw(*f);
+        int issued = -1;
+        Pixels(*f, 1, &issued);
+        // The sky; the boxes (instanced or merged) and the see-through one; shadows, particles and those over
+        // the interface; the interface under them (a shape and a glyph), over them eight glyphs, then two.
+        EXPECT_EQ(counting.Stats.Draw_Calls, 1 + 2 + 3 + 1 + 2) << (f == &merged ? "merged" : "instanced");
+        EXPECT_EQ(issued, counting.Stats.Draw_Calls) << (f == &merged ? "merged" : "instanced");
+    }
+    // Each glyph shows its own texture's coverage, white over the black background.
+    engine::Render_Frame glyphs = frame;
+    glyphs.Passes[0].Clear = 1;
+    glyphs.Passes[0].Meshes.clear();
+    glyphs.Passes[0].Overlay_Particles.clear();
+    const std::vector<uint8_t> rgba = Pixels(glyphs);
+    for (size_t i = 0; i < textures.size(); ++i) {
+        const size_t at = (static_cast<size_t>(Height - 1 - 9) * Width + 9 + 14 * i) * 4;
+        EXPECT_NEAR(rgba[at], coverage(i), 2) << "glyph " << i;
     }
 }
 

@@ -322,34 +322,55 @@ TEST_F(Render_Fixture, A_Mesh_Is_Culled_Where_It_Is_Now_After_Its_Chain_Or_Shape
     }
 }
 
-// Meshes of one shape are drawn together; a squashed one has a mesh of its own until it is whole again.
-TEST_F(Render_Fixture, Draws_Of_One_Mesh_Are_Batched_And_A_Squashed_Mesh_Goes_Alone) {
+// A mesh drawn many times is one instanced draw; the few draws of small meshes (a ball, a squashed box's own
+// copy) are merged into one draw after it, and the see-through ones into one after the solid ones.
+TEST_F(Render_Fixture, Draws_Are_Batched_By_Mesh_And_The_Few_Draws_Of_Small_Meshes_Merged) {
     Make("Camera")->Add_Component<engine::Camera>();  // the sky is one draw
+    // More boxes than merge, even one less: their vertices come to more than a merged batch takes.
+    const int boxes =
+        engine::Merged_Vertices / static_cast<int>(engine::Shared_Mesh(engine::Mesh_Shape::Box).Vertices.size()) + 2;
     std::vector<engine::Skinned_Mesh_Renderer*> squashable;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < boxes; ++i) {
         Object* o = Make("Box");
-        o->Set_Local_Position(Vec3(float(i) - 2, 0, 6));
+        o->Set_Local_Position(Vec3(float(i % 12) - 6, float(i / 12) - 5, 30));
         if (i < 2) {
             squashable.push_back(o->Add_Component<engine::Skinned_Mesh_Renderer>());
         } else {
             auto* r = o->Add_Component<engine::Mesh_Renderer>();
-            r->Set_Color(engine::Color(0.1f * float(i), 0.5f, 0.5f, 1));
+            r->Set_Color(engine::Color(0.1f * float(i % 10), 0.5f, 0.5f, 1));
         }
     }
     Make("Ball")->Add_Component<engine::Mesh_Renderer>()->Set_Shape(engine::Mesh_Shape::Sphere);
-    engine::Object* ball = Make("Glass");
-    ball->Add_Component<engine::Mesh_Renderer>()->Set_Color(engine::Color(1, 1, 1, 0.5f));
-    ball->Set_Local_Position(Vec3(0, 0, 4));
-    host.Run_Frames(1);
+    engine::Object* glass = Make("Glass");
+    glass->Add_Component<engine::Mesh_Renderer>()->Set_Color(engine::Color(1, 1, 1, 0.5f));
+    glass->Set_Local_Position(Vec3(0, 0, 4));
+    struct Case {
+        const char* name;
+        float squash;  // the first box's weight
+        int calls;     // after the sky
+    };
+    const Case cases[] = {
+        {"the boxes; the ball; the glass", 0, 3},
+        {"a squashed box joins the ball", 60, 3},
+        {"whole again, it is one of the boxes", 0, 3},
+    };
     const auto& s = engine::Last_Render_Stats();
-    EXPECT_EQ(s.Mesh_Draws, 7);
-    EXPECT_EQ(s.Draw_Calls, 1 + 3);  // the sky; the boxes; the ball; the see-through box after the solid ones
-    squashable[0]->Set_Blend_Shape_Weight(0, 60);
-    host.Run_Frames(1);
-    EXPECT_EQ(s.Draw_Calls, 1 + 4);
-    squashable[0]->Set_Blend_Shape_Weight(0, 0);
-    host.Run_Frames(1);
-    EXPECT_EQ(s.Draw_Calls, 1 + 3);
+    engine::Mesh_Batches batches;
+    for (const Case& c : cases) {
+        squashable[0]->Set_Blend_Shape_Weight(0, c.squash);
+        host.Run_Frames(1);
+        EXPECT_EQ(s.Mesh_Draws, boxes + 2) << c.name;
+        EXPECT_EQ(s.Draw_Calls, 1 + c.calls) << c.name;
+        engine::Batch_Meshes(engine::Build_Frame(200, 200).Passes[0], batches);
+        ASSERT_EQ(batches.Batches.size(), 3u) << c.name;
+        const engine::Mesh_Batch &instanced = batches.Batches[0], &merged = batches.Batches[1],
+                                 &clear = batches.Batches[2];
+        EXPECT_EQ(instanced.Mesh, &engine::Shared_Mesh(engine::Mesh_Shape::Box)) << c.name;
+        EXPECT_EQ(instanced.Count, c.squash > 0 ? boxes - 1 : boxes) << c.name;
+        EXPECT_EQ(merged.Mesh, nullptr) << c.name;
+        EXPECT_EQ(merged.Count, c.squash > 0 ? 2 : 1) << c.name;
+        EXPECT_TRUE(!merged.Transparent && clear.Transparent && !clear.Mesh) << c.name;
+    }
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "apps/zorv-sim/autoplay.h"
+#include "engine/core/clock.h"
 #include "engine/core/content.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -20,9 +22,6 @@
 #include "game/player/player_control.h"
 #include "shipped_levels.h"
 #include "tests/game/player/play_fixture.h"
-
-// The bot lives with the scenario runner; the game tests do not link the runner, so it is built here.
-#include "apps/zorv-sim/autoplay.cpp"
 
 namespace {
 
