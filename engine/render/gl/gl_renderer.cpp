@@ -25,7 +25,9 @@ constexpr int Merged_Floats = 3 + 3 + 4 + 1;
 constexpr int Merged_Gap = 512;
 
 // Meshes are drawn instanced: what differs between the objects drawn with one mesh (their placement,
-// colour and lighting) comes per instance from a buffer.
+// colour and lighting) comes per instance from a buffer. Every face is flat (its three vertices carry its
+// normal), so the light is worked out per vertex: the same colour over the face as per pixel, for less work;
+// the fog, which varies over a face, stays per pixel.
 const char* Mesh_Vertex_Shader = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -34,46 +36,40 @@ layout(location = 6) in mat3 a_normal_matrix;
 layout(location = 9) in vec4 a_tint;
 layout(location = 10) in float a_unlit;
 uniform mat4 u_view_proj;
-out vec3 v_normal;
+uniform vec3 u_to_light;
+uniform vec3 u_light;
+uniform vec3 u_sky_ambient;
+uniform vec3 u_ground_ambient;
 out vec3 v_world;
-out vec4 v_tint;
-out float v_unlit;
+out vec4 v_color;
 void main() {
     vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = a_normal_matrix * a_normal;
-    v_tint = a_tint;
-    v_unlit = a_unlit;
+    vec3 n = normalize(a_normal_matrix * a_normal);
+    // Wrapped diffuse keeps the shadowed sides readable; the hemisphere ambient tints them by the sky.
+    float wrap = clamp((dot(n, u_to_light) + 0.35) / 1.35, 0.0, 1.0);
+    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
+    vec3 lit = a_tint.rgb * (ambient + u_light * wrap * wrap);
+    v_color = vec4(mix(lit, a_tint.rgb, a_unlit), a_tint.a);
     gl_Position = u_view_proj * world;
 }
 )";
 
 const char* Mesh_Fragment_Shader = R"(#version 300 es
 precision mediump float;
-in vec3 v_normal;
 in vec3 v_world;
-in vec4 v_tint;
-in float v_unlit;
-uniform vec3 u_to_light;
-uniform vec3 u_light;
-uniform vec3 u_sky_ambient;
-uniform vec3 u_ground_ambient;
+in vec4 v_color;
 uniform vec3 u_eye;
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 out vec4 o_color;
 void main() {
-    vec3 n = normalize(v_normal);
-    // Wrapped diffuse keeps the shadowed sides readable; the hemisphere ambient tints them by the sky.
-    float wrap = clamp((dot(n, u_to_light) + 0.35) / 1.35, 0.0, 1.0);
-    vec3 ambient = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
-    vec3 lit = v_tint.rgb * (ambient + u_light * wrap * wrap);
-    vec3 color = mix(lit, v_tint.rgb, v_unlit);
+    vec3 color = v_color.rgb;
     if (u_fog.y > u_fog.x) {
         float f = clamp((distance(v_world, u_eye) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0);
         color = mix(color, u_fog_color, f * f);
     }
-    o_color = vec4(color, v_tint.a);
+    o_color = vec4(color, v_color.a);
 }
 )";
 
@@ -82,7 +78,7 @@ out vec2 v_ndc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     v_ndc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -565,14 +561,18 @@ void Gl_Renderer::Draw_Sky(const Render_Frame& frame, const Camera_Pass& pass) {
     Uniform(sky_program_.U("u_bottom"), Vec3(frame.Sky.Bottom));
     glUniform1f(sky_program_.U("u_power"), std::max(0.05f, frame.Sky.Power));
     glUniform1f(sky_program_.U("u_gradient"), frame.Sky.Gradient ? 1.0f : 0.0f);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);  // where the depth is still the cleared far plane
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glBindVertexArray(empty_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++draw_calls_;
+    glDepthFunc(GL_LESS);
 }
 
-void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass, size_t pass_index) {
+void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass, size_t pass_index, bool sky) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -613,17 +613,24 @@ void Gl_Renderer::Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass
     if (merged_.size() <= pass_index) merged_.resize(pass_index + 1);
     Merged_Buffer& merged = merged_[pass_index];
     Place_Merged(pass, merged);
-    // Opaque first, then the see-through ones without writing depth.
+    // Opaque first, then the sky behind them, then the see-through ones without writing depth.
     glDisable(GL_BLEND);
     bool blending = false;
-    for (size_t b = 0; b < batches_.Batches.size(); ++b) {
-        const Mesh_Batch& batch = batches_.Batches[b];
-        if (batch.Transparent && !blending) {
+    for (size_t b = 0; b <= batches_.Batches.size(); ++b) {
+        const bool see_through = b == batches_.Batches.size() || batches_.Batches[b].Transparent;
+        if (see_through && !blending) {
+            if (sky) {
+                Draw_Sky(frame, pass);
+                glUseProgram(mesh_program_.id);
+                glEnable(GL_CULL_FACE);
+            }
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             blending = true;
         }
+        if (b == batches_.Batches.size()) break;
+        const Mesh_Batch& batch = batches_.Batches[b];
         if (!batch.Mesh) {
             // Placed in the world already: the instance's matrices are the identity.
             glBindVertexArray(merged.vao);
@@ -861,8 +868,7 @@ void Gl_Renderer::Draw(const Render_Frame& frame) {
         }
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
-        if (pass.Clear == 0) Draw_Sky(frame, pass);
-        Draw_Meshes(frame, pass, static_cast<size_t>(i));
+        Draw_Meshes(frame, pass, static_cast<size_t>(i), pass.Clear == 0);
         Draw_Sprites(pass, pass.Shadows, 0.35f);
         Draw_Sprites(pass, pass.Particles, 0.7f);
         Draw_Sprites(pass, pass.Through, 0.35f, false);

@@ -78,7 +78,7 @@ private:
     void Place_Merged(const Camera_Pass& pass, Merged_Buffer& buffer);
     unsigned Texture_For(const Alpha_Texture* texture);
     void Draw_Sky(const Render_Frame& frame, const Camera_Pass& pass);
-    void Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass, size_t pass_index);
+    void Draw_Meshes(const Render_Frame& frame, const Camera_Pass& pass, size_t pass_index, bool sky);
     void Draw_Sprites(const Camera_Pass& pass, const std::vector<Sprite_Vertex>& sprites, float softness,
                       bool depth_test = true);
     void Draw_UI(const Render_Frame& frame, size_t first, size_t last);  // quads [first, last)

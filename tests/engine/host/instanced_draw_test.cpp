@@ -221,6 +221,37 @@ TEST_F(Instanced_Draw, The_Counted_Draw_Calls_Are_The_Ones_Issued) {
     }
 }
 
+// The sky is drawn after the solid meshes, behind them: where a box is, the frame with the sky is the frame
+// on a plain background; everywhere else the sky shows.
+TEST_F(Instanced_Draw, The_Sky_Shows_Only_Where_No_Mesh_Is) {
+    const engine::Render_Frame plain = Frame();
+    std::string error;
+    std::vector<uint8_t> flat;
+    if (!engine::Draw_Frame_Offscreen(plain, flat, &error)) GTEST_SKIP() << error;
+    for (const engine::Render_Frame& frame : {plain, With_Own_Meshes(plain)}) {
+        engine::Render_Frame with_sky = frame;
+        with_sky.Passes[0].Clear = 0;
+        const std::vector<uint8_t> rgba = Pixels(with_sky);
+        int boxes_changed = 0, sky_missing = 0, background = 0;
+        for (size_t i = 0; i < flat.size(); i += 4) {
+            const bool box = flat[i] || flat[i + 1] || flat[i + 2];
+            if (!box) {
+                ++background;
+                sky_missing += !rgba[i] && !rgba[i + 1] && !rgba[i + 2];
+                continue;
+            }
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(int(rgba[i + c]) - int(flat[i + c])) > 1) {
+                    ++boxes_changed;
+                    break;
+                }
+        }
+        EXPECT_GT(background, Width * Height / 4);
+        EXPECT_EQ(sky_missing, 0);
+        EXPECT_EQ(boxes_changed, 0);
+    }
+}
+
 // The page draws the scene smaller than the canvas on a slow GPU: the scene is the same picture, stretched,
 // and the interface over it keeps the canvas's own pixels, its edges where they are at full size.
 TEST_F(Instanced_Draw, A_Scene_Drawn_Smaller_Keeps_Its_Picture_And_The_Interface_Sharp) {
