@@ -328,7 +328,9 @@ void Batch_Meshes(const Camera_Pass& pass, Mesh_Batches& out) {
     const auto transparent = [&](int i) { return pass.Meshes[static_cast<size_t>(i)].Tint.a < 0.999f; };
     const auto mesh_of = [&](int i) { return pass.Meshes[static_cast<size_t>(i)].Mesh; };
     const auto mergeable = [](const Mesh* mesh, int draws) {
-        return static_cast<size_t>(draws) * mesh->Vertices.size() <= static_cast<size_t>(Merged_Vertices);
+        const size_t vertices = mesh->Vertices.size();
+        return vertices <= static_cast<size_t>(Merged_Mesh_Vertices) &&
+               static_cast<size_t>(draws) * vertices <= static_cast<size_t>(Merged_Vertices);
     };
     // The opaque draws by mesh, meshes in the order of their ids (the merged ones last), each mesh's draws in
     // the pass's order. A pass holds many draws of few meshes: each draw is counted in its mesh's slot (found

@@ -79,11 +79,11 @@ struct Render_Frame {
 // The meshes of a pass grouped into the draws a backend issues: the opaque ones by mesh (behind the depth
 // test any order draws the same pixels), then the see-through ones in the order given, runs of one mesh
 // together. `Order` lists indices into the pass's meshes, batch after batch; empty and invisible
-// meshes are left out. A mesh drawn so few times that its draws come to at most `Merged_Vertices`
-// vertices (a squashed crushable's own copy, a rounded box of one size) is not drawn on its own: those
-// draws go into a merged batch (`Mesh` null) of vertices placed in the world, one for all the opaque ones
-// (after the other opaque batches) and one for each run of see-through ones.
-constexpr int Merged_Vertices = 4096;
+// meshes are left out. A small mesh (at most `Merged_Mesh_Vertices`) drawn so few times that its draws come to
+// at most `Merged_Vertices` vertices (a squashed crate's own copy, a capsule of one size) is not drawn on its
+// own: those draws go into a merged batch (`Mesh` null) of vertices placed in the world, one for all the
+// opaque ones (after the other opaque batches) and one for each run of see-through ones.
+constexpr int Merged_Mesh_Vertices = 512, Merged_Vertices = 2048;
 struct Mesh_Batch {
     const engine::Mesh* Mesh = nullptr;  // null: merged, each draw of its own mesh
     int First = 0, Count = 0;            // in Order

@@ -15,8 +15,8 @@ using engine::Vec3;
 
 namespace {
 
-// Six rounded boxes of one shared mesh, each placed, turned, sized and coloured its own way, seen by one camera:
-// the GL backend draws them as one instanced batch (they are too many vertices to merge).
+// Six capsules of one shared mesh, each placed, turned, sized and coloured its own way, seen by one camera:
+// the GL backend draws them as one instanced batch (together they are too many vertices to merge).
 struct Instanced_Draw : ::testing::Test, Core_Fixture {
     static constexpr int Width = 160, Height = 120;
 
@@ -32,7 +32,7 @@ struct Instanced_Draw : ::testing::Test, Core_Fixture {
         for (int i = 0; i < 6; ++i) {
             Object* box = engine::Create_Object("Box_" + std::to_string(i));
             auto* mesh = box->Add_Component<engine::Mesh_Renderer>();
-            mesh->Set_Shape(engine::Mesh_Shape::Rounded_Box);
+            mesh->Set_Shape(engine::Mesh_Shape::Capsule);
             mesh->Set_Size(Vec3(1));
             mesh->Set_Color(colours[i]);
             box->Set_Local_Position(Vec3(-2.8f + 2.8f * static_cast<float>(i % 3), i < 3 ? 1.5f : -1.5f, 0));
